@@ -1,0 +1,141 @@
+#pragma once
+// The seam between the engine and a concrete front end (SDL2 window or headless).
+// The engine owns the scene and produces a DrawList each frame; a backend turns
+// platform events into InputEvents, measures and draws glyphs, loads sprites,
+// plays audio and keeps time. Everything here is in canvas units unless a name
+// says pixels: origin at the canvas centre, y growing upwards, 1280 x 720.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct Vec2 {
+    float x = 0, y = 0;
+};
+
+struct Color {
+    float r = 1, g = 1, b = 1, a = 1;
+};
+
+// Axis-aligned rectangle: centre and size.
+struct Rect {
+    float cx = 0, cy = 0, w = 0, h = 0;
+};
+
+inline constexpr float kCanvasWidth = 1280.0f;
+inline constexpr float kCanvasHeight = 720.0f;
+
+using SpriteId = int;   // -1 = none
+using ClipId = int;     // -1 = none
+
+// Key codes the game names (numbers as the game expects them).
+namespace Key {
+inline constexpr int Backspace = 8;
+inline constexpr int Tab = 9;
+inline constexpr int Return = 13;
+inline constexpr int Escape = 27;
+inline constexpr int Space = 32;
+inline constexpr int P = 112;          // lower-case letters are 97..122
+inline constexpr int Delete = 127;
+inline constexpr int UpArrow = 273;
+inline constexpr int DownArrow = 274;
+inline constexpr int RightArrow = 275;
+inline constexpr int LeftArrow = 276;
+inline constexpr int Home = 278;
+inline constexpr int End = 279;
+inline constexpr int F11 = 292;
+inline constexpr int Mouse0 = 323;
+inline constexpr int JoystickButton0 = 330;
+}  // namespace Key
+
+struct InputEvent {
+    enum class Type {
+        KeyDown,      // key: a game key code
+        KeyUp,
+        PointerDown,  // pos: window pixels, y up; pointer: 0 mouse/first touch, >0 extra touches
+        PointerMove,
+        PointerUp,
+        Text,         // text: UTF-8 typed text
+        Resize,       // window size changed
+        Quit,
+    };
+    Type type = Type::KeyDown;
+    int key = 0;
+    int pointer = 0;
+    Vec2 pos;
+    std::string text;
+};
+
+// One thing to draw, in drawing order. Positions are canvas units after the
+// whole hierarchy's transform; size already includes scale (negative w = mirrored).
+struct DrawItem {
+    enum class Kind { Sprite, Glyph, Fill };
+    Kind kind = Kind::Sprite;
+    SpriteId sprite = -1;    // Sprite
+    char32_t glyph = 0;      // Glyph: code point
+    float fontSize = 0;      // Glyph: font size in canvas units (before scale)
+    Rect dst;                // canvas units
+    Color color;             // multiplied with the sprite/glyph; a = opacity
+};
+
+struct DrawList {
+    Color clear{0, 0, 0, 1};
+    std::vector<DrawItem> items;
+};
+
+// Glyph metrics for one code point at one font size, canvas units.
+struct GlyphMetrics {
+    float advance = 0;
+    float minX = 0, maxX = 0;  // ink box relative to the pen position
+    float minY = 0, maxY = 0;  // y up, relative to the baseline
+};
+
+class TextMetrics {
+public:
+    virtual ~TextMetrics() = default;
+    virtual GlyphMetrics glyph(char32_t cp, float fontSize) = 0;
+    virtual float lineHeight(float fontSize) = 0;
+    virtual float ascent(float fontSize) = 0;
+};
+
+class AudioDevice {
+public:
+    virtual ~AudioDevice() = default;
+    virtual ClipId loadClip(const std::string& path) = 0;  // -1 when it cannot be loaded
+    virtual void playMusic(ClipId clip, bool loop, float volume) = 0;
+    virtual void setMusicVolume(float volume) = 0;
+    virtual void stopMusic() = 0;
+    virtual bool musicPlaying() const = 0;
+    virtual void playEffect(ClipId clip, float volume) = 0;  // overlapping one-shots
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // Drains platform events into out (appends).
+    virtual void pollEvents(std::vector<InputEvent>& out) = 0;
+    // Blocks until an event arrives or maxSeconds pass (idle screens do not spin).
+    virtual void waitEvents(double maxSeconds) = 0;
+
+    virtual Vec2 windowPixels() const = 0;
+    virtual void render(const DrawList& list) = 0;
+    // Writes the last rendered frame to a PNG file; false on failure.
+    virtual bool saveScreenshot(const std::string& path) = 0;
+
+    virtual SpriteId loadSprite(const std::string& path) = 0;  // -1 when missing
+    virtual Vec2 spriteSize(SpriteId id) const = 0;            // canvas units
+    virtual TextMetrics& text() = 0;
+    virtual AudioDevice& audio() = 0;
+
+    virtual double realTimeSeconds() const = 0;  // since start-up
+    virtual std::string clipboardText() const = 0;
+    virtual void setClipboardText(const std::string& text) = 0;
+    virtual void startTextInput() = 0;
+    virtual void stopTextInput() = 0;
+    virtual void setFullscreen(bool on) = 0;
+};
+
+}  // namespace platform
