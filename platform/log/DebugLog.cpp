@@ -1,0 +1,79 @@
+#include "DebugLog.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace platform {
+namespace {
+
+struct LogState {
+    std::mutex mutex;
+    LogLevel level = LogLevel::Info;
+    FILE* file = stderr;
+    bool ownsFile = false;
+};
+
+LogState& state() {
+    static LogState s;
+    return s;
+}
+
+const char* levelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Error: return "error";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Info: return "info";
+        case LogLevel::Debug: return "debug";
+    }
+    return "info";
+}
+
+}  // namespace
+
+bool DebugLog::setDestination(const std::string& destination) {
+    LogState& s = state();
+    FILE* next = nullptr;
+    bool owns = false;
+    if (destination.empty() || destination == "stderr") {
+        next = stderr;
+    } else if (destination != "none") {
+        next = std::fopen(destination.c_str(), "a");
+        if (!next) return false;
+        owns = true;
+    }
+    std::lock_guard lock(s.mutex);
+    if (s.ownsFile && s.file) std::fclose(s.file);
+    s.file = next;
+    s.ownsFile = owns;
+    return true;
+}
+
+void DebugLog::setLevel(LogLevel level) {
+    std::lock_guard lock(state().mutex);
+    state().level = level;
+}
+
+LogLevel DebugLog::level() {
+    std::lock_guard lock(state().mutex);
+    return state().level;
+}
+
+bool DebugLog::parseLevel(std::string_view text, LogLevel& out) {
+    for (LogLevel l : {LogLevel::Error, LogLevel::Warning, LogLevel::Info, LogLevel::Debug}) {
+        if (text == levelName(l)) {
+            out = l;
+            return true;
+        }
+    }
+    return false;
+}
+
+void DebugLog::write(LogLevel level, std::string_view line) {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    if (!s.file || level > s.level) return;
+    std::fprintf(s.file, "[%s] %.*s\n", levelName(level), static_cast<int>(line.size()), line.data());
+    std::fflush(s.file);
+}
+
+}  // namespace platform
