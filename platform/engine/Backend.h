@@ -27,6 +27,30 @@ struct Rect {
 inline constexpr float kCanvasWidth = 1280.0f;
 inline constexpr float kCanvasHeight = 720.0f;
 
+// The canvas scaled uniformly into a window: the whole 1280 x 720 canvas is visible,
+// centred, at the largest scale that fits. Window pixels have y growing upwards with
+// the origin at the bottom-left corner; canvas units have the origin at the centre.
+struct CanvasFit {
+    Vec2 window{kCanvasWidth, kCanvasHeight};  // window size in pixels
+    float scale = 1;                           // window pixels per canvas unit
+
+    static CanvasFit forWindow(Vec2 windowPixels) {
+        CanvasFit fit;
+        fit.window = windowPixels;
+        float sx = windowPixels.x / kCanvasWidth;
+        float sy = windowPixels.y / kCanvasHeight;
+        fit.scale = sx < sy ? sx : sy;
+        if (!(fit.scale > 0)) fit.scale = 1;  // zero-sized or broken window size
+        return fit;
+    }
+    Vec2 toCanvas(Vec2 windowPos) const {
+        return {(windowPos.x - window.x / 2) / scale, (windowPos.y - window.y / 2) / scale};
+    }
+    Vec2 toWindow(Vec2 canvasPos) const {
+        return {canvasPos.x * scale + window.x / 2, canvasPos.y * scale + window.y / 2};
+    }
+};
+
 using SpriteId = int;   // -1 = none
 using ClipId = int;     // -1 = none
 
@@ -66,10 +90,15 @@ struct InputEvent {
     int pointer = 0;
     Vec2 pos;
     std::string text;
+    bool touch = false;  // pointer events: true when a finger on a touch screen made it
 };
 
 // One thing to draw, in drawing order. Positions are canvas units after the
-// whole hierarchy's transform; size already includes scale (negative w = mirrored).
+// whole hierarchy's transform; size already includes scale (negative w = mirrored
+// left-right, negative h = mirrored top-bottom).
+// Sprite: the sprite stretched over dst. Fill: dst filled with color.
+// Glyph: dst is the glyph's ink box (GlyphMetrics minX..maxX, minY..maxY placed at
+// the pen position, times scale); the backend draws the glyph's ink stretched over it.
 struct DrawItem {
     enum class Kind { Sprite, Glyph, Fill };
     Kind kind = Kind::Sprite;
@@ -109,6 +138,7 @@ public:
     virtual void stopMusic() = 0;
     virtual bool musicPlaying() const = 0;
     virtual void playEffect(ClipId clip, float volume) = 0;  // overlapping one-shots
+    virtual void stopEffects() {}                            // silences every one-shot still sounding
 };
 
 class Backend {
