@@ -1,0 +1,17 @@
+#pragma once
+// Physical keys and gamepad buttons -> the game's key codes (platform::Key).
+
+#include <SDL2/SDL.h>
+
+namespace platform {
+
+class InputMapping {
+public:
+    // 0 when the key means nothing to the game.
+    static int gameKeyForKeycode(SDL_Keycode key);
+    static int gameKeyForControllerButton(SDL_GameControllerButton button);
+    // Key repeats from the OS count as presses only for these, and only while text input is on.
+    static bool repeatsWhileTyping(int gameKey);
+};
+
+}  // namespace platform

@@ -1,0 +1,122 @@
+#include "platform/sdl/SdlAudio.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+#include "platform/log/DebugLog.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kEffectChannels = 16;
+
+int mixerVolume(float volume) {
+    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+}  // namespace
+
+SdlAudio::SdlAudio() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        DebugLog::warning(std::string("audio: no audio device, playing silently (") +
+                          SDL_GetError() + ")");
+        return;
+    }
+    Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        DebugLog::warning(std::string("audio: no audio device, playing silently (") +
+                          Mix_GetError() + ")");
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    Mix_AllocateChannels(kEffectChannels);
+    opened_ = true;
+}
+
+SdlAudio::~SdlAudio() {
+    if (opened_) {
+        Mix_HaltMusic();
+        Mix_HaltChannel(-1);
+    }
+    for (Clip& clip : clips_) {
+        if (clip.music) Mix_FreeMusic(clip.music);
+        if (clip.effect) Mix_FreeChunk(clip.effect);
+    }
+    if (opened_) {
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+SdlAudio::Clip* SdlAudio::find(ClipId clip) {
+    if (clip < 0 || clip >= static_cast<ClipId>(clips_.size())) return nullptr;
+    return &clips_[clip];
+}
+
+ClipId SdlAudio::loadClip(const std::string& path) {
+    for (size_t i = 0; i < clips_.size(); ++i)
+        if (clips_[i].path == path) return static_cast<ClipId>(i);
+    Clip clip;
+    clip.path = path;
+    if (opened_) {
+        // Opening as music reads only the header, so this checks the file cheaply.
+        clip.music = Mix_LoadMUS(path.c_str());
+        if (!clip.music) {
+            DebugLog::warning("audio: cannot load " + path + ": " + Mix_GetError());
+            return -1;
+        }
+    } else if (!std::ifstream(path, std::ios::binary)) {
+        DebugLog::warning("audio: sound file not found: " + path);
+        return -1;
+    }
+    clips_.push_back(clip);
+    return static_cast<ClipId>(clips_.size()) - 1;
+}
+
+void SdlAudio::playMusic(ClipId id, bool loop, float volume) {
+    Clip* clip = find(id);
+    if (!opened_ || !clip || !clip->music) return;
+    Mix_VolumeMusic(mixerVolume(volume));
+    if (Mix_PlayMusic(clip->music, loop ? -1 : 1) != 0)
+        DebugLog::warning("audio: cannot play " + clip->path + ": " + Mix_GetError());
+}
+
+void SdlAudio::setMusicVolume(float volume) {
+    if (opened_) Mix_VolumeMusic(mixerVolume(volume));
+}
+
+void SdlAudio::stopMusic() {
+    if (opened_) Mix_HaltMusic();
+}
+
+bool SdlAudio::musicPlaying() const { return opened_ && Mix_PlayingMusic() != 0; }
+
+void SdlAudio::playEffect(ClipId id, float volume) {
+    Clip* clip = find(id);
+    if (!opened_ || !clip) return;
+    if (!clip->effect && !clip->effectFailed) {
+        clip->effect = Mix_LoadWAV(clip->path.c_str());
+        if (!clip->effect) {
+            clip->effectFailed = true;
+            DebugLog::warning("audio: cannot decode " + clip->path + ": " + Mix_GetError());
+        }
+    }
+    if (!clip->effect) return;
+    // Set the channel's volume before it starts, so no sample plays at the old volume.
+    int channel = Mix_GroupAvailable(-1);
+    if (channel < 0) {
+        channel = Mix_GroupOldest(-1);
+        if (channel >= 0) Mix_HaltChannel(channel);
+    }
+    if (channel < 0) return;
+    Mix_Volume(channel, mixerVolume(volume));
+    Mix_PlayChannel(channel, clip->effect, 0);
+}
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+#pragma once
+// Audio through SDL2_mixer: one streamed music track and overlapping effect channels.
+// Without an audio device everything plays silently (one log line says so).
+
+#include <SDL2/SDL_mixer.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/Backend.h"
+
+namespace platform {
+
+class SdlAudio : public AudioDevice {
+public:
+    SdlAudio();
+    ~SdlAudio() override;
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    bool silent() const { return !opened_; }
+
+    ClipId loadClip(const std::string& path) override;
+    void playMusic(ClipId clip, bool loop, float volume) override;
+    void setMusicVolume(float volume) override;
+    void stopMusic() override;
+    bool musicPlaying() const override;
+    void playEffect(ClipId clip, float volume) override;
+
+private:
+    struct Clip {
+        std::string path;
+        Mix_Music* music = nullptr;   // opened on first use as music
+        Mix_Chunk* effect = nullptr;  // decoded on first use as an effect
+        bool effectFailed = false;
+    };
+    Clip* find(ClipId clip);
+
+    bool opened_ = false;
+    std::vector<Clip> clips_;
+};
+
+}  // namespace platform

@@ -1,0 +1,283 @@
+#include "platform/sdl/SdlBackend.h"
+
+#include <SDL2/SDL_image.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/log/DebugLog.h"
+
+namespace platform {
+
+namespace {
+
+constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+constexpr double kRescaleDelay = 0.15;  // seconds a new window size must hold before re-rasterising
+
+bool sameColor(const Color& a, const Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+bool sameItem(const DrawItem& a, const DrawItem& b) {
+    return a.kind == b.kind && a.sprite == b.sprite && a.glyph == b.glyph &&
+           a.fontSize == b.fontSize && a.dst.cx == b.dst.cx && a.dst.cy == b.dst.cy &&
+           a.dst.w == b.dst.w && a.dst.h == b.dst.h && sameColor(a.color, b.color);
+}
+
+bool sameList(const DrawList& a, const DrawList& b) {
+    if (!sameColor(a.clear, b.clear) || a.items.size() != b.items.size()) return false;
+    for (size_t i = 0; i < a.items.size(); ++i)
+        if (!sameItem(a.items[i], b.items[i])) return false;
+    return true;
+}
+
+int driverIndex(const std::string& name) {
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && name == info.name) return i;
+    }
+    return -2;
+}
+
+}  // namespace
+
+std::unique_ptr<SdlBackend> SdlBackend::open(const SdlBackendOptions& options, std::string& error) {
+    std::unique_ptr<SdlBackend> backend(new SdlBackend());
+    if (!backend->create(options, error)) return nullptr;
+    return backend;
+}
+
+bool SdlBackend::create(const SdlBackendOptions& options, std::string& error) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(kSubsystems) != 0) {
+        error = std::string("cannot start SDL video: ") + SDL_GetError();
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        DebugLog::info(std::string("no game controller support: ") + SDL_GetError());
+    startCounter_ = SDL_GetPerformanceCounter();
+    if (IMG_Init(IMG_INIT_PNG) == 0) DebugLog::warning(std::string("SDL_image: ") + IMG_GetError());
+
+    fullscreen_ = options.fullscreen;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               std::max(options.windowWidth, 1), std::max(options.windowHeight, 1),
+                               flags);
+    if (!window_) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, 320, 180);
+
+    std::string choice = options.renderer;
+    if (choice.empty()) {
+        const char* env = std::getenv("CRATELINE_RENDERER");
+        if (env) choice = env;
+    }
+    Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    if (choice == "software") {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    } else if (!choice.empty()) {
+        int index = driverIndex(choice);
+        if (index < 0) {
+            error = "unknown renderer \"" + choice + "\"";
+            return false;
+        }
+        renderer_ = SDL_CreateRenderer(window_, index, vsync);
+    } else {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
+        if (!renderer_) {
+            DebugLog::info(std::string("no accelerated renderer, using software: ") + SDL_GetError());
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        }
+    }
+    if (!renderer_) {
+        error = std::string("cannot create a renderer: ") + SDL_GetError();
+        return false;
+    }
+    SDL_RendererInfo info;
+    SDL_GetRendererInfo(renderer_, &info);
+    accelerated_ = (info.flags & SDL_RENDERER_ACCELERATED) != 0 && std::string(info.name) != "software";
+    DebugLog::info(std::string("renderer: ") + info.name);
+
+    SDL_StopTextInput();  // SDL starts with text input on; fields switch it on when focused
+    updateWindowSize();
+    text_.setRenderer(renderer_);
+    sprites_ = std::make_unique<SpriteStore>(renderer_, transform_.scale());
+    drawer_ = std::make_unique<DrawListRenderer>(renderer_, accelerated_);
+    return true;
+}
+
+SdlBackend::~SdlBackend() {
+    drawer_.reset();
+    sprites_.reset();
+    text_.setRenderer(nullptr);
+    audio_.reset();
+    input_.closeControllers();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (startCounter_ != 0) {
+        IMG_Quit();
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        SDL_QuitSubSystem(kSubsystems);
+    }
+}
+
+void SdlBackend::updateWindowSize() {
+    int windowWidth = 0, windowHeight = 0, pixelWidth = 0, pixelHeight = 0;
+    SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+    if (SDL_GetRendererOutputSize(renderer_, &pixelWidth, &pixelHeight) != 0) {
+        pixelWidth = windowWidth;
+        pixelHeight = windowHeight;
+    }
+    if (pixelWidth != transform_.windowWidth() || pixelHeight != transform_.windowHeight()) {
+        transform_ = CanvasTransform(pixelWidth, pixelHeight);
+        dirty_ = true;
+    }
+    input_.setWindowSize(windowWidth, windowHeight, pixelWidth, pixelHeight);
+}
+
+void SdlBackend::pollEvents(std::vector<InputEvent>& out) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_WINDOWEVENT) {
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                    updateWindowSize();
+                    lastResizeTime_ = realTimeSeconds();
+                    InputEvent resize;
+                    resize.type = InputEvent::Type::Resize;
+                    out.push_back(resize);
+                    break;
+                }
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_RESTORED:
+                    dirty_ = true;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    input_.releasePointers(out);
+                    break;
+                default:
+                    break;
+            }
+            continue;
+        }
+        if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) {
+            dirty_ = true;
+            continue;
+        }
+        size_t before = out.size();
+        input_.translate(event, out);
+        if (out.size() > before && out[before].type == InputEvent::Type::KeyDown &&
+            out[before].key == Key::F11)
+            setFullscreen(!fullscreen_);
+    }
+}
+
+void SdlBackend::waitEvents(double maxSeconds) {
+    int ms = static_cast<int>(maxSeconds * 1000.0);
+    if (ms <= 0) return;
+    SDL_WaitEventTimeout(nullptr, ms);
+}
+
+Vec2 SdlBackend::windowPixels() const {
+    return {static_cast<float>(transform_.windowWidth()), static_cast<float>(transform_.windowHeight())};
+}
+
+void SdlBackend::render(const DrawList& list) {
+    updateWindowSize();
+    if (std::fabs(transform_.scale() - sprites_->scale()) > 1e-4f) {
+        // Re-rasterise only once the size holds, not on every step of a drag.
+        dirty_ = true;
+        if (!hasFrame_ || realTimeSeconds() - lastResizeTime_ >= kRescaleDelay) {
+            sprites_->setScale(transform_.scale());
+            text_.dropImages();
+        }
+    }
+    if (hasFrame_ && !dirty_ && sameList(list, lastList_)) return;
+    drawer_->draw(list, transform_, *sprites_, text_);
+    SDL_RenderPresent(renderer_);
+    lastList_ = list;
+    hasFrame_ = true;
+    dirty_ = false;
+    ++framesDrawn_;
+}
+
+bool SdlBackend::saveScreenshot(const std::string& path) {
+    if (!hasFrame_) {
+        DebugLog::warning("screenshot: nothing has been rendered yet");
+        return false;
+    }
+    // The back buffer is undefined after a present, so draw the last frame again.
+    drawer_->draw(lastList_, transform_, *sprites_, text_);
+    int width = transform_.windowWidth(), height = transform_.windowHeight();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return false;
+    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels,
+                                   surface->pitch) == 0;
+    if (ok) {
+        // Opaque output: the alpha a renderer leaves in its buffer means nothing in a PNG.
+        SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
+        Uint32* pixels = static_cast<Uint32*>(surface->pixels);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) pixels[y * (surface->pitch / 4) + x] |= 0xff000000u;
+        ok = IMG_SavePNG(surface, path.c_str()) == 0;
+    }
+    if (!ok) DebugLog::warning("screenshot: cannot write " + path + ": " + SDL_GetError());
+    SDL_FreeSurface(surface);
+    dirty_ = true;
+    return ok;
+}
+
+SpriteId SdlBackend::loadSprite(const std::string& path) { return sprites_->load(path); }
+
+Vec2 SdlBackend::spriteSize(SpriteId id) const { return sprites_->size(id); }
+
+AudioDevice& SdlBackend::audio() {
+    if (!audio_) audio_ = std::make_unique<SdlAudio>();
+    return *audio_;
+}
+
+double SdlBackend::realTimeSeconds() const {
+    return static_cast<double>(SDL_GetPerformanceCounter() - startCounter_) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+std::string SdlBackend::clipboardText() const {
+    char* text = SDL_GetClipboardText();
+    std::string result = text ? text : "";
+    SDL_free(text);
+    return result;
+}
+
+void SdlBackend::setClipboardText(const std::string& text) { SDL_SetClipboardText(text.c_str()); }
+
+void SdlBackend::startTextInput() {
+    SDL_StartTextInput();
+    input_.setTextInputActive(true);
+}
+
+void SdlBackend::stopTextInput() {
+    SDL_StopTextInput();
+    input_.setTextInputActive(false);
+}
+
+void SdlBackend::setFullscreen(bool on) {
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        DebugLog::warning(std::string("fullscreen: ") + SDL_GetError());
+        return;
+    }
+    fullscreen_ = on;
+    dirty_ = true;
+}
+
+std::string SdlBackend::rendererName() const {
+    SDL_RendererInfo info;
+    if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0) return "";
+    return info.name;
+}
+
+}  // namespace platform

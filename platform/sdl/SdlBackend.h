@@ -1,0 +1,90 @@
+#pragma once
+// The desktop front end: an SDL2 window with the 1280 x 720 canvas scaled uniformly into it,
+// SDL's accelerated renderer (OpenGL) where one exists and its software renderer otherwise,
+// text through SDL2_ttf, audio through SDL2_mixer, keyboard, mouse, touch and gamepads.
+
+#include <SDL2/SDL.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Backend.h"
+#include "platform/sdl/CanvasTransform.h"
+#include "platform/sdl/DrawListRenderer.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlInput.h"
+#include "platform/sdl/SdlText.h"
+#include "platform/sdl/SpriteStore.h"
+
+namespace platform {
+
+struct SdlBackendOptions {
+    std::string title = "Crateline";
+    int windowWidth = 1280;
+    int windowHeight = 720;
+    bool fullscreen = false;
+    // Renderer: "" = accelerated if possible, "software", or an SDL driver name ("opengl").
+    // The environment variable CRATELINE_RENDERER overrides an empty choice.
+    std::string renderer;
+    bool vsync = true;
+};
+
+class SdlBackend : public Backend {
+public:
+    // nullptr (and a message in error) when no window or renderer can be made.
+    static std::unique_ptr<SdlBackend> open(const SdlBackendOptions& options, std::string& error);
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    void pollEvents(std::vector<InputEvent>& out) override;
+    void waitEvents(double maxSeconds) override;
+
+    Vec2 windowPixels() const override;
+    void render(const DrawList& list) override;
+    bool saveScreenshot(const std::string& path) override;
+
+    SpriteId loadSprite(const std::string& path) override;
+    Vec2 spriteSize(SpriteId id) const override;
+    TextMetrics& text() override { return text_; }
+    AudioDevice& audio() override;
+
+    double realTimeSeconds() const override;
+    std::string clipboardText() const override;
+    void setClipboardText(const std::string& text) override;
+    void startTextInput() override;
+    void stopTextInput() override;
+    void setFullscreen(bool on) override;
+
+    bool fullscreen() const { return fullscreen_; }
+    std::string rendererName() const;
+    bool accelerated() const { return accelerated_; }
+    // Frames actually drawn and presented (an unchanged DrawList is not drawn again).
+    long framesDrawn() const { return framesDrawn_; }
+    const CanvasTransform& transform() const { return transform_; }
+
+private:
+    SdlBackend() = default;
+    bool create(const SdlBackendOptions& options, std::string& error);
+    void updateWindowSize();
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    bool accelerated_ = false;
+    bool fullscreen_ = false;
+    Uint64 startCounter_ = 0;
+    CanvasTransform transform_;
+    SdlText text_;
+    SdlInput input_;
+    std::unique_ptr<SdlAudio> audio_;
+    std::unique_ptr<SpriteStore> sprites_;
+    std::unique_ptr<DrawListRenderer> drawer_;
+    DrawList lastList_;
+    bool hasFrame_ = false;
+    bool dirty_ = true;
+    double lastResizeTime_ = -1.0;
+    long framesDrawn_ = 0;
+};
+
+}  // namespace platform

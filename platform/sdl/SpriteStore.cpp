@@ -1,0 +1,118 @@
+#include "platform/sdl/SpriteStore.h"
+
+#include <SDL2/SDL_image.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "platform/log/DebugLog.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kPageSize = 2048;
+
+bool hasSvgExtension(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string ext = path.substr(path.size() - 4);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".svg";
+}
+
+bool readFile(const std::string& path, std::vector<char>& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+SDL_Surface* loadSvg(const std::vector<char>& text, int width) {
+    SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+    if (!rw) return nullptr;
+    SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, width, 0);
+    SDL_RWclose(rw);
+    return surface;
+}
+
+}  // namespace
+
+SpriteStore::SpriteStore(SDL_Renderer* renderer, float scale)
+    : atlas_(renderer, kPageSize), scale_(scale) {}
+
+SpriteStore::~SpriteStore() {
+    for (Sprite& sprite : sprites_) SDL_FreeSurface(sprite.pixels);
+}
+
+SpriteId SpriteStore::load(const std::string& path) {
+    auto known = byPath_.find(path);
+    if (known != byPath_.end()) return known->second;
+
+    Sprite sprite;
+    sprite.path = path;
+    if (hasSvgExtension(path)) {
+        if (!readFile(path, sprite.svgText)) {
+            DebugLog::warning("sprite not found: " + path);
+            return -1;
+        }
+        SDL_Surface* natural = loadSvg(sprite.svgText, 0);
+        if (!natural || natural->w <= 0 || natural->h <= 0) {
+            DebugLog::warning("sprite is not a readable SVG: " + path);
+            SDL_FreeSurface(natural);
+            return -1;
+        }
+        sprite.size = {static_cast<float>(natural->w), static_cast<float>(natural->h)};
+        SDL_FreeSurface(natural);
+    } else {
+        SDL_Surface* image = IMG_Load(path.c_str());
+        if (!image) {
+            DebugLog::warning("sprite cannot be loaded: " + path + ": " + IMG_GetError());
+            return -1;
+        }
+        sprite.pixels = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(image);
+        if (!sprite.pixels) return -1;
+        sprite.size = {static_cast<float>(sprite.pixels->w), static_cast<float>(sprite.pixels->h)};
+    }
+    place(sprite);
+    SpriteId id = static_cast<SpriteId>(sprites_.size());
+    sprites_.push_back(std::move(sprite));
+    byPath_[path] = id;
+    return id;
+}
+
+SDL_Surface* SpriteStore::rasterise(const Sprite& sprite) const {
+    int width = std::max(1, static_cast<int>(std::lround(sprite.size.x * scale_)));
+    return loadSvg(sprite.svgText, width);
+}
+
+void SpriteStore::place(Sprite& sprite) {
+    if (sprite.pixels) {
+        sprite.region = atlas_.add(sprite.pixels);
+        return;
+    }
+    SDL_Surface* raster = rasterise(sprite);
+    sprite.region = atlas_.add(raster);
+    SDL_FreeSurface(raster);
+}
+
+Vec2 SpriteStore::size(SpriteId id) const {
+    if (id < 0 || id >= static_cast<SpriteId>(sprites_.size())) return {};
+    return sprites_[id].size;
+}
+
+const AtlasRegion* SpriteStore::region(SpriteId id) const {
+    if (id < 0 || id >= static_cast<SpriteId>(sprites_.size())) return nullptr;
+    const AtlasRegion& region = sprites_[id].region;
+    return region.texture ? &region : nullptr;
+}
+
+void SpriteStore::setScale(float scale) {
+    if (std::fabs(scale - scale_) < 1e-4f) return;
+    scale_ = scale;
+    atlas_.clear();
+    for (Sprite& sprite : sprites_) place(sprite);
+}
+
+}  // namespace platform

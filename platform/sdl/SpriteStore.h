@@ -1,0 +1,50 @@
+#pragma once
+// The sprites a backend has loaded. SVG sprites are rasterised for the window's actual
+// scale (sharp on a 4K screen) and again when the scale changes; PNG sprites keep their
+// pixels. All of them live in shared atlas pages.
+
+#include <SDL2/SDL.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/Backend.h"
+#include "platform/sdl/TextureAtlas.h"
+
+namespace platform {
+
+class SpriteStore {
+public:
+    SpriteStore(SDL_Renderer* renderer, float scale);
+    ~SpriteStore();
+    SpriteStore(const SpriteStore&) = delete;
+    SpriteStore& operator=(const SpriteStore&) = delete;
+
+    // -1 when the file is missing or not an image. Loading a path again returns the same id.
+    SpriteId load(const std::string& path);
+    Vec2 size(SpriteId id) const;  // canvas units
+    const AtlasRegion* region(SpriteId id) const;
+
+    float scale() const { return scale_; }
+    // Rasterises the vector sprites again for a new window scale and repacks the atlas.
+    void setScale(float scale);
+
+private:
+    struct Sprite {
+        std::string path;
+        std::vector<char> svgText;       // vector sprites: the file, kept for re-rasterising
+        SDL_Surface* pixels = nullptr;   // bitmap sprites: the decoded image
+        Vec2 size;
+        AtlasRegion region;
+    };
+    SDL_Surface* rasterise(const Sprite& sprite) const;
+    void place(Sprite& sprite);
+
+    TextureAtlas atlas_;
+    float scale_;
+    std::vector<Sprite> sprites_;
+    std::unordered_map<std::string, SpriteId> byPath_;
+};
+
+}  // namespace platform
