@@ -1,0 +1,19 @@
+#pragma once
+// The levels of the catalogue that are fixed by design and kept by the generator: 1, 2 and 4.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "tools/levels/Grid.h"
+
+namespace leveltool {
+
+struct FixedLevel {
+    int number;
+    std::array<std::string, kLines> grid;
+};
+
+const std::vector<FixedLevel>& fixedLevels();
+
+}  // namespace leveltool

@@ -1,0 +1,388 @@
+#include "tools/levels/Solver.h"
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <vector>
+
+#include "tools/levels/Deadlocks.h"
+#include "tools/levels/PushDistances.h"
+#include "tools/levels/Reach.h"
+#include "tools/levels/StateTable.h"
+
+namespace leveltool {
+
+const char* statusName(SolveStatus status) {
+    switch (status) {
+        case SolveStatus::Optimal: return "optimal";
+        case SolveStatus::Solved: return "solved";
+        case SolveStatus::Unsolvable: return "unsolvable";
+        case SolveStatus::GaveUp: return "gave up";
+        case SolveStatus::Invalid: return "invalid";
+    }
+    return "?";
+}
+
+namespace {
+
+constexpr std::uint8_t kClosed = 0x80;
+constexpr std::uint8_t kGoal = 0x40;
+constexpr std::uint8_t kDirectionMask = 0x03;
+constexpr int kMaxCost = 0xFFFF;
+
+std::uint64_t queueKey(int f, int g, std::uint32_t index) {
+    return (std::uint64_t(f) << 48) | (std::uint64_t(kMaxCost - g) << 32) | index;
+}
+
+// Everything both searches share: the level, its distance tables, the deadlock tests, and the
+// successors of a state.
+class SearchSpace {
+public:
+    explicit SearchSpace(const Level& level)
+        : level_(level), distances_(level), deadlocks_(level, distances_),
+          boxCount_(static_cast<int>(level.boxes.size())),
+          targetCount_(static_cast<int>(level.targets().size())) {}
+
+    const Level& level() const { return level_; }
+    const Zobrist& zobrist() const { return zobrist_; }
+    int boxCount() const { return boxCount_; }
+    int keySize() const { return boxCount_ + 1; }
+
+    int bound(const std::uint8_t* boxes) const { return distances_.assignmentBound(boxes, boxCount_); }
+
+    bool isGoal(const std::uint8_t* boxes) const {
+        int onTargets = 0;
+        for (int i = 0; i < boxCount_; ++i) onTargets += level_.isTarget(boxes[i]) ? 1 : 0;
+        return onTargets == targetCount_;
+    }
+
+    void fillBoxMap(const std::uint8_t* boxes, BoxMap& map) const {
+        map.fill(0);
+        for (int i = 0; i < boxCount_; ++i) map[boxes[i]] = 1;
+    }
+
+    struct Push {
+        int boxIndex;
+        Direction direction;
+        Cell from;  // where the player stands to push
+        Cell to;    // where the box goes
+    };
+
+    // Calls visit(push, nextBoxes, bound) for every push that leads to no detected deadlock.
+    // nextBoxes is sorted; map must hold the boxes of `boxes` and is the same again afterwards.
+    template <typename Visit>
+    void forEachPush(const std::uint8_t* boxes, BoxMap& map, const Distances& reach, std::uint8_t* nextBoxes,
+                     Visit&& visit) const {
+        for (int i = 0; i < boxCount_; ++i) {
+            const Cell box = boxes[i];
+            for (Direction d : kDirections) {
+                const Cell from = box - offset(d);
+                const Cell to = box + offset(d);
+                if (reach[from] < 0 || !level_.walkable(to) || map[to] || deadlocks_.deadSquare(to)) continue;
+                map[box] = 0;
+                map[to] = 1;
+                const bool frozen = deadlocks_.frozenDeadlock(map, to);
+                map[to] = 0;
+                map[box] = 1;
+                if (frozen) continue;
+                moveBox(boxes, i, to, nextBoxes);
+                const int lowerBound = bound(nextBoxes);
+                if (lowerBound >= kUnreachable) continue;
+                visit(Push{i, d, from, to}, static_cast<const std::uint8_t*>(nextBoxes), lowerBound);
+            }
+        }
+    }
+
+private:
+    // Copies boxes with box i moved to `to`, keeping the order.
+    void moveBox(const std::uint8_t* boxes, int i, Cell to, std::uint8_t* out) const {
+        int w = 0;
+        bool placed = false;
+        for (int j = 0; j < boxCount_; ++j) {
+            if (j == i) continue;
+            if (!placed && to < boxes[j]) {
+                out[w++] = static_cast<std::uint8_t>(to);
+                placed = true;
+            }
+            out[w++] = boxes[j];
+        }
+        if (!placed) out[w++] = static_cast<std::uint8_t>(to);
+    }
+
+    const Level& level_;
+    PushDistances distances_;
+    Deadlocks deadlocks_;
+    Zobrist zobrist_;
+    int boxCount_;
+    int targetCount_;
+};
+
+struct PushStep {
+    Cell boxCell;
+    Direction direction;
+};
+
+// Turns a list of pushes into move letters, walking the shortest way to each push.
+std::string movesOfPushes(const Level& level, const std::vector<PushStep>& pushes) {
+    BoxMap map{};
+    for (Cell box : level.boxes) map[box] = 1;
+    Cell player = level.player;
+    std::string moves;
+    for (const PushStep& push : pushes) {
+        moves += walkMoves(level, map, player, push.boxCell - offset(push.direction));
+        moves += pushLetter(push.direction);
+        map[push.boxCell] = 0;
+        map[push.boxCell + offset(push.direction)] = 1;
+        player = push.boxCell;
+    }
+    return moves;
+}
+
+class MoveOptimalSearch {
+public:
+    MoveOptimalSearch(const SearchSpace& space, const SolverOptions& options)
+        : space_(space), options_(options), table_(space.keySize()) {}
+
+    SolveResult run() {
+        SolveResult result;
+        const Level& level = space_.level();
+        const int k = space_.boxCount();
+        std::vector<std::uint8_t> root(space_.keySize());
+        for (int i = 0; i < k; ++i) root[i] = static_cast<std::uint8_t>(level.boxes[i]);
+        root[k] = static_cast<std::uint8_t>(level.player);
+        const int rootBound = space_.bound(root.data());
+        if (rootBound >= kUnreachable) {
+            result.status = SolveStatus::Unsolvable;
+            result.message = "a box can reach no target";
+            return result;
+        }
+        add(root.data(), space_.zobrist().hash(root.data(), k, level.player), 0, rootBound, StateTable::kNone, 0,
+            false);
+
+        std::vector<std::uint8_t> current(space_.keySize());
+        std::vector<std::uint8_t> next(space_.keySize());
+        BoxMap map;
+        Distances reach;
+        std::uint32_t bestGoal = StateTable::kNone;
+        while (!queue_.empty()) {
+            std::pop_heap(queue_.begin(), queue_.end(), std::greater<>());
+            const std::uint64_t entry = queue_.back();
+            queue_.pop_back();
+            const auto index = static_cast<std::uint32_t>(entry & 0xFFFFFFFFu);
+            const int g = kMaxCost - static_cast<int>((entry >> 32) & 0xFFFF);
+            if ((info_[index] & kClosed) || g != cost_[index]) continue;
+            if (info_[index] & kGoal) {
+                finish(result, index, SolveStatus::Optimal);
+                result.lowerBound = g;
+                return result;
+            }
+            info_[index] |= kClosed;
+            ++expanded_;
+
+            std::copy_n(table_.key(index), space_.keySize(), current.begin());
+            const Cell player = current[k];
+            const std::uint64_t hash = table_.hash(index);
+            space_.fillBoxMap(current.data(), map);
+            walkDistances(level, map, player, reach);
+            space_.forEachPush(current.data(), map, reach, next.data(),
+                               [&](const SearchSpace::Push& push, const std::uint8_t* boxes, int bound) {
+                                   const Cell box = current[push.boxIndex];
+                                   next[k] = static_cast<std::uint8_t>(box);
+                                   const std::uint64_t nextHash = hash ^ space_.zobrist().box(box) ^
+                                                                  space_.zobrist().box(push.to) ^
+                                                                  space_.zobrist().player(player) ^
+                                                                  space_.zobrist().player(box);
+                                   const int nextCost = g + reach[push.from] + 1;
+                                   const std::uint32_t added = add(next.data(), nextHash, nextCost, bound, index,
+                                                                   static_cast<std::uint8_t>(push.direction),
+                                                                   space_.isGoal(boxes));
+                                   if (added != StateTable::kNone && (info_[added] & kGoal) &&
+                                       (bestGoal == StateTable::kNone || cost_[added] < cost_[bestGoal]))
+                                       bestGoal = added;
+                               });
+            if (table_.size() >= options_.maxStates) {
+                result.lowerBound = queue_.empty() ? 0 : static_cast<int>(queue_.front() >> 48);
+                if (bestGoal != StateTable::kNone) {
+                    finish(result, bestGoal, SolveStatus::Solved);
+                    result.message = "state budget reached; the solution is not proven optimal";
+                } else {
+                    record(result);
+                    result.status = SolveStatus::GaveUp;
+                    result.message = "state budget of " + std::to_string(options_.maxStates) + " states reached";
+                }
+                return result;
+            }
+        }
+        record(result);
+        result.status = SolveStatus::Unsolvable;
+        result.message = "every reachable state was searched";
+        return result;
+    }
+
+private:
+    // Adds or improves a state; returns its index when it was added or improved.
+    std::uint32_t add(const std::uint8_t* key, std::uint64_t hash, int cost, int bound, std::uint32_t parent,
+                      std::uint8_t direction, bool goal) {
+        if (cost + bound > kMaxCost) return StateTable::kNone;
+        const StateTable::Insertion insertion = table_.insert(key, hash);
+        const std::uint32_t index = insertion.index;
+        if (insertion.inserted) {
+            cost_.push_back(static_cast<std::uint16_t>(cost));
+            bound_.push_back(static_cast<std::uint16_t>(bound));
+            parent_.push_back(parent);
+            info_.push_back(static_cast<std::uint8_t>(direction | (goal ? kGoal : 0)));
+        } else {
+            if ((info_[index] & kClosed) || cost >= cost_[index]) return StateTable::kNone;
+            cost_[index] = static_cast<std::uint16_t>(cost);
+            parent_[index] = parent;
+            info_[index] = static_cast<std::uint8_t>((info_[index] & ~kDirectionMask) | direction);
+        }
+        queue_.push_back(queueKey(cost + bound_[index], cost, index));
+        std::push_heap(queue_.begin(), queue_.end(), std::greater<>());
+        peakQueue_ = std::max(peakQueue_, queue_.capacity());
+        return index;
+    }
+
+    void record(SolveResult& result) const {
+        result.statesExpanded = expanded_;
+        result.statesStored = table_.size();
+        result.memoryBytes = table_.memoryBytes() + cost_.capacity() * 2 + bound_.capacity() * 2 +
+                             parent_.capacity() * 4 + info_.capacity() + peakQueue_ * 8;
+    }
+
+    void finish(SolveResult& result, std::uint32_t goal, SolveStatus status) const {
+        std::vector<PushStep> pushes;
+        const int k = space_.boxCount();
+        for (std::uint32_t index = goal; parent_[index] != StateTable::kNone; index = parent_[index]) {
+            const auto direction = static_cast<Direction>(info_[index] & kDirectionMask);
+            pushes.push_back(PushStep{table_.key(index)[k], direction});
+        }
+        std::reverse(pushes.begin(), pushes.end());
+        result.moves = movesOfPushes(space_.level(), pushes);
+        result.pushes = static_cast<int>(pushes.size());
+        result.status = status;
+        record(result);
+    }
+
+    const SearchSpace& space_;
+    const SolverOptions& options_;
+    StateTable table_;
+    std::vector<std::uint16_t> cost_;
+    std::vector<std::uint16_t> bound_;
+    std::vector<std::uint32_t> parent_;
+    std::vector<std::uint8_t> info_;
+    std::vector<std::uint64_t> queue_;
+    std::size_t peakQueue_ = 0;
+    std::uint64_t expanded_ = 0;
+};
+
+// Greedy best-first search over box configurations with the player's area normalised: finds
+// some solution where the optimal search ran out of budget.
+class AnySolutionSearch {
+public:
+    AnySolutionSearch(const SearchSpace& space, const SolverOptions& options)
+        : space_(space), options_(options), table_(space.keySize()) {}
+
+    bool run(std::vector<PushStep>& pushes) {
+        const Level& level = space_.level();
+        const int k = space_.boxCount();
+        std::vector<std::uint8_t> key(space_.keySize());
+        for (int i = 0; i < k; ++i) key[i] = static_cast<std::uint8_t>(level.boxes[i]);
+        BoxMap map;
+        Distances reach;
+        space_.fillBoxMap(key.data(), map);
+        key[k] = static_cast<std::uint8_t>(walkDistances(level, map, level.player, reach));
+        table_.insert(key.data(), space_.zobrist().hash(key.data(), k, key[k]));
+        players_.push_back(static_cast<std::uint8_t>(level.player));
+        parent_.push_back(StateTable::kNone);
+        direction_.push_back(0);
+        queue_.push_back(queueKey(space_.bound(key.data()), 0, 0));
+
+        std::vector<std::uint8_t> current(space_.keySize());
+        std::vector<std::uint8_t> next(space_.keySize());
+        while (!queue_.empty() && table_.size() < options_.maxStates) {
+            std::pop_heap(queue_.begin(), queue_.end(), std::greater<>());
+            const std::uint64_t entry = queue_.back();
+            queue_.pop_back();
+            const auto index = static_cast<std::uint32_t>(entry & 0xFFFFFFFFu);
+            const int depth = kMaxCost - static_cast<int>((entry >> 32) & 0xFFFF);
+            std::copy_n(table_.key(index), space_.keySize(), current.begin());
+            space_.fillBoxMap(current.data(), map);
+            walkDistances(level, map, players_[index], reach);
+            bool found = false;
+            std::uint32_t goal = 0;
+            space_.forEachPush(current.data(), map, reach, next.data(),
+                               [&](const SearchSpace::Push& push, const std::uint8_t* boxes, int bound) {
+                                   if (found) return;
+                                   const Cell box = current[push.boxIndex];
+                                   BoxMap nextMap = map;
+                                   nextMap[box] = 0;
+                                   nextMap[push.to] = 1;
+                                   Distances nextReach;
+                                   next[k] = static_cast<std::uint8_t>(walkDistances(level, nextMap, box, nextReach));
+                                   const auto insertion = table_.insert(next.data(),
+                                                                        space_.zobrist().hash(boxes, k, next[k]));
+                                   if (!insertion.inserted) return;
+                                   players_.push_back(static_cast<std::uint8_t>(box));
+                                   parent_.push_back(index);
+                                   direction_.push_back(static_cast<std::uint8_t>(push.direction));
+                                   if (space_.isGoal(boxes)) {
+                                       found = true;
+                                       goal = insertion.index;
+                                       return;
+                                   }
+                                   queue_.push_back(queueKey(bound, std::min(depth + 1, kMaxCost), insertion.index));
+                                   std::push_heap(queue_.begin(), queue_.end(), std::greater<>());
+                               });
+            if (found) {
+                for (std::uint32_t i = goal; parent_[i] != StateTable::kNone; i = parent_[i])
+                    pushes.push_back(PushStep{players_[i], static_cast<Direction>(direction_[i])});
+                std::reverse(pushes.begin(), pushes.end());
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::uint32_t states() const { return table_.size(); }
+
+private:
+    const SearchSpace& space_;
+    const SolverOptions& options_;
+    StateTable table_;
+    std::vector<std::uint8_t> players_;  // the player's real cell after the push
+    std::vector<std::uint32_t> parent_;
+    std::vector<std::uint8_t> direction_;
+    std::vector<std::uint64_t> queue_;
+};
+
+}  // namespace
+
+SolveResult solveLevel(const Level& level, const SolverOptions& options) {
+    const auto start = std::chrono::steady_clock::now();
+    SolveResult result;
+    if (auto fault = checkConditions(level)) {
+        result.status = SolveStatus::Invalid;
+        result.message = fault->message;
+        return result;
+    }
+    const SearchSpace space(level);
+    {
+        MoveOptimalSearch search(space, options);
+        result = search.run();
+    }
+    if (result.status == SolveStatus::GaveUp && options.findAnyOnGiveUp) {
+        AnySolutionSearch any(space, options);
+        std::vector<PushStep> pushes;
+        if (any.run(pushes)) {
+            result.moves = movesOfPushes(level, pushes);
+            result.pushes = static_cast<int>(pushes.size());
+            result.status = SolveStatus::Solved;
+            result.message += "; a solution was found by the greedy search, not proven optimal";
+        }
+    }
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return result;
+}
+
+}  // namespace leveltool
