@@ -1,0 +1,204 @@
+#include "platform/http/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <strings.h>
+
+namespace platform {
+namespace {
+
+void initialiseCurlOnce() {
+    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    (void)initialised;
+}
+
+bool hasHeader(const HttpHeaders& headers, const char* name) {
+    return std::any_of(headers.begin(), headers.end(),
+                       [name](const auto& header) { return strcasecmp(header.first.c_str(), name) == 0; });
+}
+
+bool hasLineBreak(const std::string& text) {
+    return text.find_first_of("\r\n") != std::string::npos;
+}
+
+}  // namespace
+
+struct HttpClient::Transfer {
+    RequestId id = 0;
+    CURLM* multi = nullptr;  // set while the handle is attached to the multi handle
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    std::string requestBody;
+    std::string received;
+    bool tooLarge = false;
+    char errorText[CURL_ERROR_SIZE] = {};
+    Completion completion;
+    std::uint64_t startFrame = 0;
+    bool finished = false;
+    HttpResponse response;
+
+    ~Transfer() {
+        if (multi) curl_multi_remove_handle(multi, easy);
+        if (easy) curl_easy_cleanup(easy);
+        curl_slist_free_all(headers);
+    }
+
+    void fail(std::string reason) {
+        finished = true;
+        response.status = 0;
+        response.body.clear();
+        response.error = std::move(reason);
+    }
+
+    void complete(CURLcode result) {
+        if (multi) {
+            curl_multi_remove_handle(multi, easy);
+            multi = nullptr;
+        }
+        if (result != CURLE_OK) {
+            std::string reason = curl_easy_strerror(result);
+            if (tooLarge) {
+                reason = "reply body larger than " + std::to_string(kMaxBodyBytes) + " bytes";
+            } else if (errorText[0] != '\0') {
+                reason += ": ";
+                reason += errorText;
+            }
+            fail(std::move(reason));
+            return;
+        }
+        long code = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+        finished = true;
+        response.status = code;
+        response.body = std::move(received);
+        response.error.clear();
+    }
+};
+
+HttpClient::HttpClient(std::chrono::milliseconds timeout) : timeout_(timeout) {
+    initialiseCurlOnce();
+    multi_ = curl_multi_init();
+}
+
+HttpClient::~HttpClient() {
+    transfers_.clear();
+    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+void HttpClient::setTimeout(std::chrono::milliseconds timeout) {
+    timeout_ = timeout;
+}
+
+HttpClient::RequestId HttpClient::get(std::string url, const HttpHeaders& headers, Completion completion) {
+    return start("GET", std::move(url), headers, {}, std::move(completion));
+}
+
+HttpClient::RequestId HttpClient::post(std::string url, const HttpHeaders& headers, std::string body,
+                                       Completion completion) {
+    return start("POST", std::move(url), headers, std::move(body), std::move(completion));
+}
+
+std::size_t HttpClient::receive(char* data, std::size_t size, std::size_t count, void* opaque) {
+    auto* transfer = static_cast<Transfer*>(opaque);
+    std::size_t bytes = size * count;
+    if (transfer->received.size() + bytes > kMaxBodyBytes) {
+        transfer->tooLarge = true;
+        return 0;  // ends the transfer with CURLE_WRITE_ERROR
+    }
+    transfer->received.append(data, bytes);
+    return bytes;
+}
+
+HttpClient::RequestId HttpClient::start(std::string method, std::string url, const HttpHeaders& headers,
+                                        std::string body, Completion completion) {
+    auto transfer = std::make_unique<Transfer>();
+    transfer->id = nextId_++;
+    transfer->completion = std::move(completion);
+    transfer->startFrame = frame_;
+    transfer->requestBody = std::move(body);
+    Transfer* t = transfer.get();
+    RequestId id = t->id;
+    transfers_.emplace(id, std::move(transfer));
+
+    bool badHeader = hasLineBreak(url);
+    for (const auto& [name, value] : headers) {
+        if (name.empty() || hasLineBreak(name) || hasLineBreak(value) || name.find(':') != std::string::npos)
+            badHeader = true;
+        std::string line = value.empty() ? name + ";" : name + ": " + value;
+        t->headers = curl_slist_append(t->headers, line.c_str());
+    }
+    if (badHeader) {
+        t->fail("request refused: a header name or value or the URL holds a line break or is malformed");
+        return id;
+    }
+    bool isPost = method == "POST";
+    if (isPost && !hasHeader(headers, "Content-Type")) t->headers = curl_slist_append(t->headers, "Content-Type:");
+    if (isPost && !hasHeader(headers, "Expect")) t->headers = curl_slist_append(t->headers, "Expect:");
+
+    t->easy = curl_easy_init();
+    if (!t->easy) {
+        t->fail("cannot create a transfer");
+        return id;
+    }
+    CURL* easy = t->easy;
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, t);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorText);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpClient::receive);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, t);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout_.count()));
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout_.count()));
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headers);
+    if (isPost) {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->requestBody.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t->requestBody.data());
+    } else {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    }
+
+    if (!multi_ || curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
+        t->fail("cannot start the transfer");
+        return id;
+    }
+    t->multi = static_cast<CURLM*>(multi_);
+    return id;
+}
+
+void HttpClient::cancel(RequestId id) {
+    transfers_.erase(id);
+}
+
+void HttpClient::poll() {
+    ++frame_;
+    auto* multi = static_cast<CURLM*>(multi_);
+    if (multi) {
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            Transfer* transfer = nullptr;
+            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+            if (transfer) transfer->complete(message->data.result);
+        }
+    }
+
+    // A request started after poll k is delivered from poll k + 2 on: never in its own frame.
+    std::vector<RequestId> due;
+    for (const auto& [id, transfer] : transfers_)
+        if (transfer->finished && transfer->startFrame + 1 < frame_) due.push_back(id);
+    for (RequestId id : due) {
+        auto it = transfers_.find(id);
+        if (it == transfers_.end()) continue;  // cancelled by an earlier completion
+        std::unique_ptr<Transfer> transfer = std::move(it->second);
+        transfers_.erase(it);
+        if (transfer->completion) transfer->completion(transfer->response);
+    }
+}
+
+}  // namespace platform

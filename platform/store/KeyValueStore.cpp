@@ -1,0 +1,173 @@
+#include "platform/store/KeyValueStore.h"
+
+#include "platform/log/DebugLog.h"
+#include "platform/store/SaveDatabase.h"
+
+#include <ctime>
+#include <system_error>
+#include <vector>
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// SQLite keeps these next to the save file; they belong to it and move with it.
+constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
+
+std::string timeStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+bool pathExists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+// Renames the file (and its companions) to "<file>.unreadable-<time>[-n]".
+// Returns the new name, or an empty path with a reason when the rename failed.
+fs::path moveAside(const fs::path& file, std::string& error) {
+    std::string base = file.string() + ".unreadable-" + timeStamp();
+    fs::path target = base;
+    for (int n = 2; pathExists(target); ++n) target = base + "-" + std::to_string(n);
+
+    std::error_code ec;
+    if (pathExists(file)) {
+        fs::rename(file, target, ec);
+        if (ec) {
+            error = ec.message();
+            return {};
+        }
+    }
+    for (const char* suffix : kCompanionSuffixes) {
+        fs::path companion = file.string() + suffix;
+        if (pathExists(companion)) fs::rename(companion, target.string() + suffix, ec);
+    }
+    return target;
+}
+
+}  // namespace
+
+KeyValueStore::KeyValueStore(std::filesystem::path file) : file_(std::move(file)) {
+    openOrRecover();
+}
+
+KeyValueStore::~KeyValueStore() = default;
+
+void KeyValueStore::openOrRecover() {
+    std::error_code ec;
+    if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), ec);
+
+    int skipped = 0;
+    std::string error;
+    database_ = SaveDatabase::open(file_, values_, skipped, error);
+    if (database_) {
+        if (skipped > 0)
+            DebugLog::warning("Save file " + file_.string() + ": ignored " + std::to_string(skipped) +
+                              " entries that are not a 32-bit integer or a text");
+        return;
+    }
+
+    std::string moveError;
+    fs::path aside = moveAside(file_, moveError);
+    if (aside.empty()) {
+        DebugLog::error("Save file " + file_.string() + " cannot be used (" + error +
+                        ") nor moved aside (" + moveError +
+                        "); the game starts with default values and cannot save them");
+        values_.clear();
+        return;
+    }
+    setAsideFile_ = aside;
+    values_.clear();
+    std::string retryError;
+    database_ = SaveDatabase::open(file_, values_, skipped, retryError);
+    if (!database_) {
+        values_.clear();
+        DebugLog::error("Save file " + file_.string() + " cannot be used (" + error + "); moved it to " +
+                        aside.string() + ", but a new save file cannot be created either (" +
+                        retryError + "); the game starts with default values and cannot save them");
+        return;
+    }
+    DebugLog::error("Save file " + file_.string() + " cannot be used (" + error + "); moved it to " +
+                    aside.string() + " and started with default values");
+}
+
+std::int32_t KeyValueStore::getInt(std::string_view key, std::int32_t defaultValue) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    const auto* number = std::get_if<std::int32_t>(&it->second);
+    return number ? *number : defaultValue;
+}
+
+std::string KeyValueStore::getString(std::string_view key, std::string_view defaultValue) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::string(defaultValue);
+    const auto* text = std::get_if<std::string>(&it->second);
+    return text ? *text : std::string(defaultValue);
+}
+
+void KeyValueStore::setInt(std::string_view key, std::int32_t value) {
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+        values_.emplace(std::string(key), value);
+    } else {
+        it->second = value;
+    }
+    markChanged(key);
+}
+
+void KeyValueStore::setString(std::string_view key, std::string_view value) {
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+        values_.emplace(std::string(key), std::string(value));
+    } else {
+        it->second = std::string(value);
+    }
+    markChanged(key);
+}
+
+bool KeyValueStore::hasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
+
+void KeyValueStore::deleteKey(std::string_view key) {
+    auto it = values_.find(key);
+    if (it == values_.end()) return;
+    values_.erase(it);
+    markChanged(key);
+}
+
+void KeyValueStore::markChanged(std::string_view key) {
+    if (changedKeys_.find(key) == changedKeys_.end()) changedKeys_.emplace(key);
+}
+
+bool KeyValueStore::flush() {
+    if (!database_) return false;
+    if (changedKeys_.empty()) return true;
+
+    std::vector<SaveDatabase::Change> changes;
+    changes.reserve(changedKeys_.size());
+    for (const std::string& key : changedKeys_) {
+        auto it = values_.find(key);
+        changes.push_back({key, it == values_.end() ? nullptr : &it->second});
+    }
+    std::string error;
+    if (!database_->commit(changes, error)) {
+        DebugLog::error("Save file " + file_.string() + " could not be written (" + error +
+                        "); the changes stay in memory and are written with the next save");
+        return false;
+    }
+    changedKeys_.clear();
+    return true;
+}
+
+bool KeyValueStore::persistent() const {
+    return database_ != nullptr;
+}
+
+}  // namespace platform

@@ -1,0 +1,68 @@
+#pragma once
+// Persistent key-value store of 32-bit integers and texts, kept in one SQLite file.
+//
+// Memory is the truth: every get and set works on the in-memory copy, and only flush()
+// writes to disk, committing every key changed or deleted since the last flush in one
+// transaction. Changes that were never flushed are gone at the next start.
+//
+// Each key holds one value with its type. Setting a key replaces its value and type;
+// reading a key as the other type returns the default, as if it were absent.
+//
+// A save file that is corrupt or cannot be opened is moved aside (renamed with a time
+// stamp, never deleted), one line is logged and the store starts empty. If not even a
+// fresh file can be created the store keeps working in memory and flush() returns false.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace platform {
+
+class SaveDatabase;
+
+class KeyValueStore {
+public:
+    // Opens or creates the save file; creates missing parent folders.
+    explicit KeyValueStore(std::filesystem::path file);
+    // Closes the file without flushing.
+    ~KeyValueStore();
+    KeyValueStore(const KeyValueStore&) = delete;
+    KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+    std::int32_t getInt(std::string_view key, std::int32_t defaultValue) const;
+    std::string getString(std::string_view key, std::string_view defaultValue) const;
+    void setInt(std::string_view key, std::int32_t value);
+    void setString(std::string_view key, std::string_view value);
+    // True for a key of either type.
+    bool hasKey(std::string_view key) const;
+    void deleteKey(std::string_view key);
+
+    // Commits all changed and deleted keys in one durable transaction. Returns false (and
+    // keeps the changes pending for the next flush) when the file cannot be written.
+    bool flush();
+
+    // False when the store runs in memory only because no save file could be used.
+    bool persistent() const;
+    const std::filesystem::path& file() const { return file_; }
+    // Where an unusable save file was moved at start-up; empty when none was.
+    const std::filesystem::path& setAsideFile() const { return setAsideFile_; }
+
+private:
+    using Value = std::variant<std::int32_t, std::string>;
+
+    void openOrRecover();
+    void markChanged(std::string_view key);
+
+    std::filesystem::path file_;
+    std::filesystem::path setAsideFile_;
+    std::unique_ptr<SaveDatabase> database_;
+    std::map<std::string, Value, std::less<>> values_;
+    std::set<std::string, std::less<>> changedKeys_;
+};
+
+}  // namespace platform
