@@ -1,6 +1,6 @@
 #pragma once
-// Maps the 1280 x 720 canvas (origin at the centre, y up) uniformly into a window of any
-// size, centred with bars on the long side (letterbox or pillarbox).
+// The engine's CanvasFit (canvas units <-> window pixels with y up) plus what drawing with
+// SDL needs: pixels with y down and the canvas area inside the bars.
 
 #include "platform/engine/Backend.h"
 
@@ -8,10 +8,10 @@ namespace platform {
 
 class CanvasTransform {
 public:
-    CanvasTransform() = default;
+    CanvasTransform() : CanvasTransform(static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight)) {}
     CanvasTransform(int windowWidth, int windowHeight);
 
-    float scale() const { return scale_; }
+    float scale() const { return fit_.scale; }
     // Top-left corner of the canvas area in window pixels (y down, as SDL draws).
     float offsetX() const { return offsetX_; }
     float offsetY() const { return offsetY_; }
@@ -21,13 +21,13 @@ public:
     // Canvas units -> window pixels with y down (for drawing).
     Vec2 canvasToDrawPixels(Vec2 canvas) const;
     // Window pixels with y up (as pointer events carry them) <-> canvas units.
-    Vec2 pointerPixelsToCanvas(Vec2 pixelsYUp) const;
-    Vec2 canvasToPointerPixels(Vec2 canvas) const;
+    Vec2 pointerPixelsToCanvas(Vec2 pixelsYUp) const { return fit_.toCanvas(pixelsYUp); }
+    Vec2 canvasToPointerPixels(Vec2 canvas) const { return fit_.toWindow(canvas); }
 
 private:
-    int windowWidth_ = static_cast<int>(kCanvasWidth);
-    int windowHeight_ = static_cast<int>(kCanvasHeight);
-    float scale_ = 1.0f;
+    int windowWidth_;
+    int windowHeight_;
+    CanvasFit fit_;
     float offsetX_ = 0.0f;
     float offsetY_ = 0.0f;
 };

@@ -65,7 +65,7 @@ void DrawListRenderer::draw(const DrawList& list, const CanvasTransform& transfo
                 quad.mirrorY = item.dst.h < 0;
                 break;
             case DrawItem::Kind::Glyph:
-                if (!glyphQuad(item, transform, text, region, quad)) continue;
+                if (!glyphQuad(item, transform, sprites.scale(), text, region, quad)) continue;
                 break;
             case DrawItem::Kind::Fill:
                 quad.dst = pixelRect(item.dst, transform);
@@ -81,10 +81,12 @@ void DrawListRenderer::draw(const DrawList& list, const CanvasTransform& transfo
 // A glyph item's dst is the glyph's ink box; the image is placed from the pen position and
 // baseline that box implies, so hinting differences between sizes cannot stretch it.
 bool DrawListRenderer::glyphQuad(const DrawItem& item, const CanvasTransform& transform,
-                                 SdlText& text, const AtlasRegion*& region, Quad& quad) {
+                                 float rasterScale, SdlText& text, const AtlasRegion*& region, Quad& quad) {
+    // Glyphs are rendered for the scale the sprites are rasterised for, which lags behind
+    // the window's while a resize is in progress.
     float pixelsPerUnit = item.fontSize * transform.scale();
-    if (item.fontSize <= 0.0f || pixelsPerUnit < 1.0f) return false;
-    int pixelSize = static_cast<int>(std::lround(pixelsPerUnit));
+    int pixelSize = static_cast<int>(std::lround(item.fontSize * rasterScale));
+    if (item.fontSize <= 0.0f || pixelsPerUnit < 1.0f || pixelSize < 1) return false;
     const GlyphImage* image = text.image(item.glyph, pixelSize);
     if (!image || !image->region.texture) return false;
     GlyphMetrics metrics = text.glyph(item.glyph, item.fontSize);

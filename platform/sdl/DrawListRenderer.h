@@ -31,7 +31,8 @@ private:
     };
     void drawQuad(const AtlasRegion* region, const Quad& quad);
     void flush();
-    bool glyphQuad(const DrawItem& item, const CanvasTransform& transform, SdlText& text,
+    bool glyphQuad(const DrawItem& item, const CanvasTransform& transform, float rasterScale,
+                   SdlText& text,
                    const AtlasRegion*& region, Quad& quad);
 
     SDL_Renderer* renderer_;

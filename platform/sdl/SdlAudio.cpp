@@ -119,4 +119,8 @@ void SdlAudio::playEffect(ClipId id, float volume) {
     Mix_PlayChannel(channel, clip->effect, 0);
 }
 
+void SdlAudio::stopEffects() {
+    if (opened_) Mix_HaltChannel(-1);
+}
+
 }  // namespace platform

@@ -26,6 +26,7 @@ public:
     void stopMusic() override;
     bool musicPlaying() const override;
     void playEffect(ClipId clip, float volume) override;
+    void stopEffects() override;
 
 private:
     struct Clip {

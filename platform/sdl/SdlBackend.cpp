@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -87,6 +88,10 @@ bool SdlBackend::create(const SdlBackendOptions& options, std::string& error) {
             return false;
         }
         renderer_ = SDL_CreateRenderer(window_, index, vsync);
+    } else if (std::string(SDL_GetCurrentVideoDriver()) == "offscreen") {
+        // The offscreen driver's GL surface keeps its first size; the software one follows
+        // the window, and both rasterise on the CPU there anyway.
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     } else {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
         if (!renderer_) {
@@ -135,8 +140,10 @@ void SdlBackend::updateWindowSize() {
     }
     if (pixelWidth != transform_.windowWidth() || pixelHeight != transform_.windowHeight()) {
         transform_ = CanvasTransform(pixelWidth, pixelHeight);
+        lastResizeTime_ = realTimeSeconds();
         dirty_ = true;
     }
+    if (sprites_) rescalePending_ = std::fabs(transform_.scale() - sprites_->scale()) > 1e-4f;
     input_.setWindowSize(windowWidth, windowHeight, pixelWidth, pixelHeight);
 }
 
@@ -145,17 +152,13 @@ void SdlBackend::pollEvents(std::vector<InputEvent>& out) {
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_WINDOWEVENT) {
             switch (event.window.event) {
-                case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
                     updateWindowSize();
-                    lastResizeTime_ = realTimeSeconds();
-                    InputEvent resize;
-                    resize.type = InputEvent::Type::Resize;
-                    out.push_back(resize);
+                    pushRedraw(out);
                     break;
-                }
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_RESTORED:
-                    dirty_ = true;
+                    pushRedraw(out);
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     input_.releasePointers(out);
@@ -166,7 +169,7 @@ void SdlBackend::pollEvents(std::vector<InputEvent>& out) {
             continue;
         }
         if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) {
-            dirty_ = true;
+            pushRedraw(out);
             continue;
         }
         size_t before = out.size();
@@ -175,9 +178,21 @@ void SdlBackend::pollEvents(std::vector<InputEvent>& out) {
             out[before].key == Key::F11)
             setFullscreen(!fullscreen_);
     }
+    // The sharper sprites for a new window size are due: ask the engine for a frame.
+    if (rescalePending_ && realTimeSeconds() - lastResizeTime_ >= kRescaleDelay) pushRedraw(out);
+}
+
+// The engine draws only when its DrawList changes or after a Resize event.
+void SdlBackend::pushRedraw(std::vector<InputEvent>& out) {
+    dirty_ = true;
+    InputEvent resize;
+    resize.type = InputEvent::Type::Resize;
+    out.push_back(resize);
 }
 
 void SdlBackend::waitEvents(double maxSeconds) {
+    if (rescalePending_)
+        maxSeconds = std::min(maxSeconds, kRescaleDelay - (realTimeSeconds() - lastResizeTime_));
     int ms = static_cast<int>(maxSeconds * 1000.0);
     if (ms <= 0) return;
     SDL_WaitEventTimeout(nullptr, ms);
@@ -189,13 +204,12 @@ Vec2 SdlBackend::windowPixels() const {
 
 void SdlBackend::render(const DrawList& list) {
     updateWindowSize();
-    if (std::fabs(transform_.scale() - sprites_->scale()) > 1e-4f) {
-        // Re-rasterise only once the size holds, not on every step of a drag.
+    // Re-rasterise only once the size holds, not on every step of a drag.
+    if (rescalePending_ && (!hasFrame_ || realTimeSeconds() - lastResizeTime_ >= kRescaleDelay)) {
+        sprites_->setScale(transform_.scale());
+        text_.dropImages();
+        rescalePending_ = false;
         dirty_ = true;
-        if (!hasFrame_ || realTimeSeconds() - lastResizeTime_ >= kRescaleDelay) {
-            sprites_->setScale(transform_.scale());
-            text_.dropImages();
-        }
     }
     if (hasFrame_ && !dirty_ && sameList(list, lastList_)) return;
     drawer_->draw(list, transform_, *sprites_, text_);

@@ -24,7 +24,8 @@ struct SdlBackendOptions {
     int windowWidth = 1280;
     int windowHeight = 720;
     bool fullscreen = false;
-    // Renderer: "" = accelerated if possible, "software", or an SDL driver name ("opengl").
+    // Renderer: "" = accelerated if possible (software with the offscreen video driver),
+    // "software", or an SDL driver name ("opengl").
     // The environment variable CRATELINE_RENDERER overrides an empty choice.
     std::string renderer;
     bool vsync = true;
@@ -68,6 +69,7 @@ private:
     SdlBackend() = default;
     bool create(const SdlBackendOptions& options, std::string& error);
     void updateWindowSize();
+    void pushRedraw(std::vector<InputEvent>& out);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -84,6 +86,7 @@ private:
     bool hasFrame_ = false;
     bool dirty_ = true;
     double lastResizeTime_ = -1.0;
+    bool rescalePending_ = false;  // sprites still rasterised for an older window scale
     long framesDrawn_ = 0;
 };
 

@@ -86,8 +86,10 @@ void SdlInput::releasePointers(std::vector<InputEvent>& out) {
         out.push_back(pointerEvent(InputEvent::Type::PointerUp, 0, lastMouse_));
         mouseHeld_ = false;
     }
-    for (auto& [finger, slot] : touchSlots_)
+    for (auto& [finger, slot] : touchSlots_) {
         out.push_back(pointerEvent(InputEvent::Type::PointerUp, slot, touchPositions_[finger]));
+        out.back().touch = true;
+    }
     touchSlots_.clear();
     touchPositions_.clear();
 }
@@ -143,6 +145,7 @@ void SdlInput::translate(const SDL_Event& event, std::vector<InputEvent>& out) {
                                   : event.type == SDL_FINGERUP ? InputEvent::Type::PointerUp
                                                                : InputEvent::Type::PointerMove;
             out.push_back(pointerEvent(type, slot, pos));
+            out.back().touch = true;
             if (type == InputEvent::Type::PointerUp) {
                 touchSlots_.erase(event.tfinger.fingerId);
                 touchPositions_.erase(event.tfinger.fingerId);

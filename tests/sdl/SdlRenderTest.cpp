@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "tests/sdl/SdlTestSupport.h"
+
+using platform::Color;
+using platform::DrawItem;
+using platform::DrawList;
+using platform::Rect;
+using sdltest::Picture;
+using sdltest::Rgba;
+
+namespace {
+
+// 64 x 32: left half green, right half blue.
+const char* const kHalves =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="32">)"
+    R"(<rect x="0" y="0" width="32" height="32" fill="#00ff00"/>)"
+    R"(<rect x="32" y="0" width="32" height="32" fill="#0000ff"/></svg>)";
+// 32 x 32: top half red, bottom half yellow.
+const char* const kTopBottom =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32">)"
+    R"(<rect x="0" y="0" width="32" height="16" fill="#ff0000"/>)"
+    R"(<rect x="0" y="16" width="32" height="16" fill="#ffff00"/></svg>)";
+const char* const kWhite =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32">)"
+    R"(<rect width="32" height="32" fill="#ffffff"/></svg>)";
+// 40 x 40: a white square from 10 to 30 on a transparent ground.
+const char* const kSquare =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40">)"
+    R"(<rect x="10" y="10" width="20" height="20" fill="#ffffff"/></svg>)";
+
+DrawItem sprite(int id, Rect dst, Color color = {}) {
+    DrawItem item;
+    item.kind = DrawItem::Kind::Sprite;
+    item.sprite = id;
+    item.dst = dst;
+    item.color = color;
+    return item;
+}
+
+DrawItem fill(Rect dst, Color color) {
+    DrawItem item;
+    item.kind = DrawItem::Kind::Fill;
+    item.dst = dst;
+    item.color = color;
+    return item;
+}
+
+std::string writePng(const std::string& path, int width, int height, Uint32 argb) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(surface, nullptr, argb);
+    IMG_SavePNG(surface, path.c_str());
+    SDL_FreeSurface(surface);
+    return path;
+}
+
+void expectColor(const Picture& picture, int x, int y, Rgba want, const char* what) {
+    Rgba got = picture.at(x, y);
+    EXPECT_NEAR(got.r, want.r, 3) << what << " at " << x << "," << y;
+    EXPECT_NEAR(got.g, want.g, 3) << what << " at " << x << "," << y;
+    EXPECT_NEAR(got.b, want.b, 3) << what << " at " << x << "," << y;
+}
+
+// Pixels along a row that are neither the ground (0) nor the square (255): the blur of an edge.
+int blurredPixels(const Picture& picture, int y, int x0, int x1) {
+    int count = 0;
+    for (int x = x0; x < x1; ++x) {
+        int v = picture.at(x, y).g;
+        if (v > 20 && v < 235) ++count;
+    }
+    return count;
+}
+
+class SdlRender : public testing::TestWithParam<const char*> {
+protected:
+    std::unique_ptr<platform::SdlBackend> open(int width = 1280, int height = 720) {
+        auto backend = sdltest::openBackend(GetParam(), width, height);
+        if (!backend) ADD_FAILURE() << "no " << GetParam() << " renderer";
+        return backend;
+    }
+    sdltest::TempDir dir;
+};
+
+TEST_P(SdlRender, DrawsItemsInOrderWithPositionMirroringColourAndOpacity) {
+    auto backend = open();
+    ASSERT_TRUE(backend);
+    int halves = backend->loadSprite(dir.write("halves.svg", kHalves));
+    int topBottom = backend->loadSprite(dir.write("tb.svg", kTopBottom));
+    int white = backend->loadSprite(dir.write("white.svg", kWhite));
+    ASSERT_GE(halves, 0);
+    ASSERT_GE(topBottom, 0);
+    ASSERT_GE(white, 0);
+    int magenta = backend->loadSprite(writePng(dir.file("magenta.png"), 16, 8, 0xffff00ff));
+    ASSERT_GE(magenta, 0);
+    EXPECT_FLOAT_EQ(backend->spriteSize(magenta).x, 16);
+    EXPECT_FLOAT_EQ(backend->spriteSize(magenta).y, 8);
+    EXPECT_EQ(backend->loadSprite(dir.file("halves.svg")), halves);  // loaded once
+    EXPECT_FLOAT_EQ(backend->spriteSize(halves).x, 64);
+    EXPECT_FLOAT_EQ(backend->spriteSize(halves).y, 32);
+
+    DrawList list;
+    list.clear = {0, 0, 0, 1};
+    list.items = {
+        fill({-400, 200, 100, 100}, {1, 0, 0, 1}),
+        fill({-380, 200, 40, 40}, {0, 1, 0, 1}),       // drawn later, so on top
+        sprite(halves, {0, 0, 64, 32}),
+        sprite(halves, {200, 0, -64, 32}),             // mirrored left-right
+        sprite(topBottom, {-200, -200, 32, -32}),      // mirrored top-bottom
+        sprite(white, {400, 200, 32, 32}, {1, 1, 1, 0.5f}),
+        sprite(white, {400, -200, 32, 32}, {1, 0.5f, 0, 1}),
+        sprite(white, {-600, -300, 64, 64}, {1, 1, 1, 0}),  // invisible
+        sprite(magenta, {-500, -300, 32, 16}),              // bitmap, stretched
+    };
+    backend->render(list);
+    std::string shot = dir.file("frame.png");
+    ASSERT_TRUE(backend->saveScreenshot(shot));
+    Picture picture(shot);
+    ASSERT_TRUE(picture.valid());
+    ASSERT_EQ(picture.width(), 1280);
+    ASSERT_EQ(picture.height(), 720);
+
+    // Canvas (x, y) is pixel (640 + x, 360 - y) at this window size.
+    expectColor(picture, 220, 160, {255, 0, 0}, "red fill");
+    expectColor(picture, 260, 160, {0, 255, 0}, "later fill on top");
+    expectColor(picture, 170, 160, {0, 0, 0}, "outside the fill");
+    expectColor(picture, 624, 360, {0, 255, 0}, "sprite left half");
+    expectColor(picture, 656, 360, {0, 0, 255}, "sprite right half");
+    expectColor(picture, 824, 360, {0, 0, 255}, "mirrored sprite left half");
+    expectColor(picture, 856, 360, {0, 255, 0}, "mirrored sprite right half");
+    expectColor(picture, 440, 552, {255, 255, 0}, "flipped sprite top half");
+    expectColor(picture, 440, 568, {255, 0, 0}, "flipped sprite bottom half");
+    expectColor(picture, 1040, 160, {128, 128, 128}, "half-opaque white over black");
+    expectColor(picture, 1040, 560, {255, 128, 0}, "tinted sprite");
+    expectColor(picture, 40, 660, {0, 0, 0}, "fully transparent sprite");
+    expectColor(picture, 154, 660, {255, 0, 255}, "stretched bitmap sprite");
+    expectColor(picture, 160, 670, {0, 0, 0}, "below the bitmap sprite");
+}
+
+TEST_P(SdlRender, CanvasIsLetterboxedInATallerWindow) {
+    auto backend = open(1280, 900);
+    ASSERT_TRUE(backend);
+    DrawList list;
+    list.clear = {0.2f, 0.4f, 0.6f, 1};
+    list.items = {fill({-640, 0, 200, 200}, {1, 1, 1, 1})};  // half of it lies on the bar
+    backend->render(list);
+    std::string shot = dir.file("box.png");
+    ASSERT_TRUE(backend->saveScreenshot(shot));
+    Picture picture(shot);
+    ASSERT_TRUE(picture.valid());
+    ASSERT_EQ(picture.height(), 900);
+    expectColor(picture, 640, 45, {0, 0, 0}, "bar above");
+    expectColor(picture, 640, 855, {0, 0, 0}, "bar below");
+    expectColor(picture, 640, 95, {51, 102, 153}, "canvas");
+    expectColor(picture, 50, 450, {255, 255, 255}, "fill at the canvas edge");
+}
+
+TEST_P(SdlRender, SvgSpritesAreRasterisedForTheWindowScale) {
+    auto backend = open(2560, 1440);
+    ASSERT_TRUE(backend);
+    int square = backend->loadSprite(dir.write("square.svg", kSquare));
+    ASSERT_GE(square, 0);
+    EXPECT_FLOAT_EQ(backend->spriteSize(square).x, 40);  // canvas units, whatever the window
+
+    DrawList list;
+    list.items = {sprite(square, {0, 0, 40, 40})};
+    backend->render(list);
+    std::string shot = dir.file("sharp.png");
+    ASSERT_TRUE(backend->saveScreenshot(shot));
+    Picture picture(shot);
+    ASSERT_TRUE(picture.valid());
+    // The square spans canvas -10..10, window pixels 1260..1300 at scale 2.
+    expectColor(picture, 1280, 720, {255, 255, 255}, "square");
+    expectColor(picture, 1255, 720, {0, 0, 0}, "ground");
+    // Rasterised at 1x and stretched, each edge would smear over two pixels.
+    EXPECT_LE(blurredPixels(picture, 720, 1240, 1320), 2);
+}
+
+// Software only: the offscreen driver's GL surface cannot change its size.
+TEST(SdlRenderResize, SpritesAreRasterisedAgainWhenTheWindowGrows) {
+    sdltest::TempDir dir;
+    auto backend = sdltest::openBackend("software", 1280, 720);
+    ASSERT_TRUE(backend);
+    int square = backend->loadSprite(dir.write("square.svg", kSquare));
+    DrawList list;
+    list.items = {sprite(square, {0, 0, 40, 40})};
+    backend->render(list);
+
+    SDL_Window* window = SDL_GetWindowFromID(1);
+    for (Uint32 id = 1; !window && id < 16; ++id) window = SDL_GetWindowFromID(id);
+    ASSERT_NE(window, nullptr);
+    SDL_SetWindowSize(window, 2560, 1440);
+    std::vector<platform::InputEvent> events;
+    backend->pollEvents(events);
+    ASSERT_FLOAT_EQ(backend->windowPixels().x, 2560);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the size has settled
+    events.clear();
+    backend->pollEvents(events);
+    bool redrawAsked = false;
+    for (const auto& e : events) redrawAsked |= e.type == platform::InputEvent::Type::Resize;
+    EXPECT_TRUE(redrawAsked);
+    backend->render(list);
+    std::string shot = dir.file("grown.png");
+    ASSERT_TRUE(backend->saveScreenshot(shot));
+    Picture picture(shot);
+    ASSERT_TRUE(picture.valid());
+    ASSERT_EQ(picture.width(), 2560);
+    expectColor(picture, 1280, 720, {255, 255, 255}, "square");
+    expectColor(picture, 1255, 720, {0, 0, 0}, "ground");
+    EXPECT_LE(blurredPixels(picture, 720, 1240, 1320), 2);
+}
+
+TEST_P(SdlRender, AnUnchangedDrawListIsNotDrawnAgain) {
+    auto backend = open();
+    ASSERT_TRUE(backend);
+    DrawList list;
+    list.items = {fill({0, 0, 10, 10}, {1, 0, 0, 1})};
+    backend->render(list);
+    backend->render(list);
+    EXPECT_EQ(backend->framesDrawn(), 1);
+    list.items[0].dst.cx = 5;
+    backend->render(list);
+    EXPECT_EQ(backend->framesDrawn(), 2);
+}
+
+TEST_P(SdlRender, BadFilesAndPathsFailCleanly) {
+    auto backend = open();
+    ASSERT_TRUE(backend);
+    EXPECT_FALSE(backend->saveScreenshot(dir.file("early.png")));  // nothing drawn yet
+    EXPECT_EQ(backend->loadSprite(dir.file("missing.svg")), -1);
+    EXPECT_EQ(backend->loadSprite(dir.write("broken.svg", "this is not an svg")), -1);
+    EXPECT_EQ(backend->loadSprite(dir.write("broken.png", "\x89PNG\r\n\x1a\n garbage")), -1);
+    EXPECT_FLOAT_EQ(backend->spriteSize(-1).x, 0);
+    EXPECT_FLOAT_EQ(backend->spriteSize(42).x, 0);
+
+    DrawList list;
+    list.items = {sprite(-1, {0, 0, 10, 10}), sprite(42, {0, 0, 10, 10})};  // unknown ids draw nothing
+    backend->render(list);
+    EXPECT_FALSE(backend->saveScreenshot(dir.file("no-such-folder/shot.png")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, SdlRender, testing::Values("software", "opengl"),
+                         [](const testing::TestParamInfo<const char*>& param) {
+                             return std::string(param.param);
+                         });
+
+}  // namespace
