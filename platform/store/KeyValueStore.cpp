@@ -37,12 +37,10 @@ fs::path moveAside(const fs::path& file, std::string& error) {
     for (int n = 2; pathExists(target); ++n) target = base + "-" + std::to_string(n);
 
     std::error_code ec;
-    if (pathExists(file)) {
-        fs::rename(file, target, ec);
-        if (ec) {
-            error = ec.message();
-            return {};
-        }
+    fs::rename(file, target, ec);
+    if (ec) {
+        error = ec.message();
+        return {};
     }
     for (const char* suffix : kCompanionSuffixes) {
         fs::path companion = file.string() + suffix;
@@ -73,6 +71,12 @@ void KeyValueStore::openOrRecover() {
         return;
     }
 
+    if (!pathExists(file_)) {
+        DebugLog::error("Save file " + file_.string() + " cannot be created (" + error +
+                        "); the game starts with default values and cannot save them");
+        values_.clear();
+        return;
+    }
     std::string moveError;
     fs::path aside = moveAside(file_, moveError);
     if (aside.empty()) {

@@ -58,21 +58,27 @@ std::unique_ptr<SaveDatabase> SaveDatabase::open(const std::filesystem::path& fi
         return nullptr;
     }
 
-    std::string mode;
-    if (!queryText(db, "PRAGMA journal_mode=WAL", mode, error)) return nullptr;
-    if (!database->execute("PRAGMA synchronous=FULL", error)) return nullptr;
-
+    // Read-only checks first, so that a file we refuse is set aside exactly as it was.
     std::string check;
     if (!queryText(db, "PRAGMA quick_check", check, error)) return nullptr;
     if (check != "ok") {
         error = "integrity check failed: " + check;
         return nullptr;
     }
+    std::string table;
+    if (!queryText(db, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name = 'entries'", table, error))
+        return nullptr;
+    values.clear();
+    skipped = 0;
+    if (!table.empty() && !database->loadAll(values, skipped, error)) return nullptr;
+
+    std::string mode;
+    if (!queryText(db, "PRAGMA journal_mode=WAL", mode, error)) return nullptr;
+    if (!database->execute("PRAGMA synchronous=FULL", error)) return nullptr;
     if (!database->execute("CREATE TABLE IF NOT EXISTS entries ("
                            "key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID",
                            error))
         return nullptr;
-    if (!database->loadAll(values, skipped, error)) return nullptr;
     if (!database->prepareStatements(error)) return nullptr;
     return database;
 }
@@ -97,8 +103,6 @@ bool SaveDatabase::loadAll(Values& values, int& skipped, std::string& error) {
         error = describe(db_, "cannot read the entries");
         return false;
     }
-    values.clear();
-    skipped = 0;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         if (sqlite3_column_type(stmt, 0) != SQLITE_TEXT) {
