@@ -1,0 +1,185 @@
+#include "platform/engine/Engine.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/log/DebugLog.h"
+
+namespace platform {
+namespace {
+constexpr float kMaxDeltaTime = 0.25f;  // a stalled frame (window dragged, debugger) does not jump timers far
+}  // namespace
+
+Engine::Engine(Backend& backend)
+    : backend_(&backend), eventSystem_(*this), scene_(std::make_unique<Scene>(*this, "")) {
+    scene_->activate();
+}
+
+Engine::~Engine() {
+    eventSystem_.reset();
+    load_.reset();
+    pendingScene_.reset();
+    scene_.reset();
+}
+
+void Engine::registerScene(const std::string& name, SceneRecipe recipe) { recipes_[name] = std::move(recipe); }
+
+std::unique_ptr<Scene> Engine::buildNow(const std::string& name) {
+    auto scene = std::make_unique<Scene>(*this, name);
+    Scene::BuildScope scope(*scene);
+    for (const auto& step : recipes_.at(name).steps) step(*scene);
+    return scene;
+}
+
+bool Engine::LoadScene(const std::string& name) {
+    if (!hasScene(name)) {
+        DebugLog::error("LoadScene: no scene named " + name);
+        return false;
+    }
+    load_.reset();
+    std::unique_ptr<Scene> next = buildNow(name);
+    if (inFrame_) pendingScene_ = std::move(next);
+    else switchScene(std::move(next));
+    return true;
+}
+
+std::shared_ptr<SceneLoad> Engine::LoadSceneAsync(const std::string& name) {
+    if (!hasScene(name)) {
+        DebugLog::error("LoadSceneAsync: no scene named " + name);
+        return nullptr;
+    }
+    if (load_) {
+        DebugLog::error("LoadSceneAsync: " + load_->sceneName() + " is still loading; " + name + " not started");
+        return nullptr;
+    }
+    load_ = std::make_shared<SceneLoad>(name, recipes_.at(name), std::make_unique<Scene>(*this, name));
+    return load_;
+}
+
+void Engine::stepSceneLoad() {
+    if (!load_ || pendingScene_) return;
+    if (load_->stepsLeft()) load_->runStep();
+    if (!load_->stepsLeft() && load_->allowSceneActivation) pendingScene_ = std::move(load_->scene_);
+}
+
+void Engine::switchScene(std::unique_ptr<Scene> next) {
+    eventSystem_.reset();
+    // The old scene goes first, so its OnDestroy cannot undo what the new scene's Awake sets up.
+    std::unique_ptr<Scene> old = std::exchange(scene_, std::move(next));
+    old.reset();
+    scene_->activate();
+    if (load_ && !load_->scene_) {
+        load_->done_ = true;
+        load_.reset();
+    }
+    forceRender_ = true;
+}
+
+int Engine::addFrameHook(std::function<void()> hook) {
+    hooks_.push_back({nextHookId_, std::move(hook)});
+    return nextHookId_++;
+}
+
+void Engine::removeFrameHook(int id) {
+    std::erase_if(hooks_, [id](const Hook& h) { return h.id == id; });
+}
+
+SpriteId Engine::loadSprite(const std::string& path) {
+    auto it = sprites_.find(path);
+    if (it != sprites_.end()) return it->second;
+    SpriteId id = backend_->loadSprite(path);
+    if (id < 0) DebugLog::warning("sprite not loaded: " + path);
+    sprites_[path] = id;
+    return id;
+}
+
+ClipId Engine::loadClip(const std::string& path) {
+    auto it = clips_.find(path);
+    if (it != clips_.end()) return it->second;
+    ClipId id = backend_->audio().loadClip(path);
+    if (id < 0) DebugLog::warning("audio clip not loaded: " + path);
+    clips_[path] = id;
+    return id;
+}
+
+void Engine::gatherInput() {
+    std::vector<InputEvent> events;
+    backend_->pollEvents(events);
+    input_.beginFrame(backend_->windowPixels());
+    for (const InputEvent& event : events) {
+        input_.apply(event);
+        if (event.type == InputEvent::Type::Resize) forceRender_ = true;
+        if (event.type == InputEvent::Type::Quit) quitRequested_ = true;
+        eventSystem_.handle(event);
+    }
+}
+
+void Engine::runFrame() {
+    inFrame_ = true;
+    double now = backend_->realTimeSeconds();
+    if (fixedDeltaTime_ > 0) deltaTime_ = fixedDeltaTime_;
+    else deltaTime_ = lastFrameStart_ < 0 ? 0.0f : std::clamp(static_cast<float>(now - lastFrameStart_), 0.0f, kMaxDeltaTime);
+    lastFrameStart_ = now;
+    time_ += deltaTime_;
+    ++frameCount_;
+
+    gatherInput();
+    scene_->delayedCalls().runDue(time_);
+    scene_->tweens().advance(deltaTime_);
+    scene_->updateComponents(deltaTime_);
+
+    std::vector<Hook> hooks = hooks_;
+    for (const Hook& hook : hooks)
+        if (std::any_of(hooks_.begin(), hooks_.end(), [&](const Hook& h) { return h.id == hook.id; })) hook.call();
+    stepSceneLoad();
+
+    scene_->applyLayouts();
+    bool changed = renderer_.build(*scene_, backend_->text(), now);
+    if (changed || forceRender_) {
+        backend_->render(renderer_.current());
+        renderer_.commit();
+        ++renderCount_;
+        forceRender_ = false;
+    }
+
+    scene_->destroyPending();
+    bool switched = false;
+    if (pendingScene_) {
+        switchScene(std::move(pendingScene_));
+        switched = true;
+    }
+
+    bool busy = changed || switched || scene_->tweens().anyActive() || scene_->takeAnimating() || input_.holding() ||
+                load_ != nullptr || frameRequested_;
+    idle_ = !busy;
+    frameRequested_ = false;
+    inFrame_ = false;
+}
+
+void Engine::waitForNextFrame() {
+    double now = backend_->realTimeSeconds();
+    if (targetFrameRate_ > 0 && lastFrameStart_ >= 0) {
+        double next = lastFrameStart_ + 1.0 / targetFrameRate_;
+        while (now < next && !quitRequested_) {
+            backend_->waitEvents(next - now);
+            double after = backend_->realTimeSeconds();
+            if (after <= now) break;  // a clock that does not move cannot be waited on
+            now = after;
+        }
+    }
+    if (!idle_ || frameRequested_ || quitRequested_) return;
+    double wake = idleInterval_;
+    if (auto due = scene_->delayedCalls().nextDue()) wake = std::min(wake, std::max(0.0, *due - time_));
+    double remaining = lastFrameStart_ + wake - now;
+    if (remaining > 0) backend_->waitEvents(remaining);
+}
+
+void Engine::run() {
+    while (!quitRequested_) {
+        runFrame();
+        if (quitRequested_) break;
+        waitForNextFrame();
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,75 @@
+#pragma once
+// Input state of the current frame, gathered from the backend's events before any update:
+// keys by the game's key codes (Backend.h Key::), mouse button 0 (also key 323) with the
+// pointer position, touches with their phases, and the window size. Positions are window
+// pixels with y growing upwards.
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Backend.h"
+
+namespace platform {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended };
+
+struct Touch {
+    int fingerId = 0;
+    Vec2 position;       // window pixels, y up
+    Vec2 deltaPosition;  // since the last frame
+    TouchPhase phase = TouchPhase::Began;
+};
+
+class Input {
+public:
+    bool GetKeyDown(int key) const { return down_.count(key) > 0; }
+    bool GetKeyUp(int key) const { return up_.count(key) > 0; }
+    bool GetKey(int key) const { return held_.count(key) > 0; }
+    bool anyKey() const { return !held_.empty(); }        // keys and buttons, mouse included
+    bool anyKeyDown() const { return !down_.empty(); }
+
+    // Mouse button 0 is the primary pointer (a touch acts as it too); other buttons are
+    // never pressed.
+    bool GetMouseButtonDown(int button) const { return button == 0 && GetKeyDown(Key::Mouse0); }
+    bool GetMouseButton(int button) const { return button == 0 && GetKey(Key::Mouse0); }
+    bool GetMouseButtonUp(int button) const { return button == 0 && GetKeyUp(Key::Mouse0); }
+    Vec2 mousePosition() const { return mousePosition_; }
+
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+    Touch GetTouch(int index) const;  // a default Touch when out of range
+
+    int screenWidth() const { return static_cast<int>(window_.x); }
+    int screenHeight() const { return static_cast<int>(window_.y); }
+
+    // Text typed this frame (UTF-8).
+    const std::string& inputString() const { return typed_; }
+
+    // Engine side: a new frame starts; then every event of the frame is applied in order.
+    void beginFrame(Vec2 windowPixels);
+    void apply(const InputEvent& event);
+    // Something is held (a key, a button, a touch): the screen may be changing each frame.
+    bool holding() const { return !held_.empty() || !touches_.empty(); }
+
+private:
+    void press(int key);
+    void release(int key);
+    void pointerEvent(const InputEvent& event);
+
+    std::set<int> held_, down_, up_;
+    std::set<int> releaseNextFrame_;  // pressed and released within one frame
+    Vec2 mousePosition_;
+    Vec2 window_{kCanvasWidth, kCanvasHeight};
+    std::string typed_;
+
+    struct TouchState {
+        Touch touch;
+        Vec2 lastFramePosition;
+        bool endPending = false;  // ended in the frame it began: shown as Began, ends next frame
+    };
+    std::vector<TouchState> touchStates_;
+    std::vector<Touch> touches_;
+    void rebuildTouches();
+};
+
+}  // namespace platform

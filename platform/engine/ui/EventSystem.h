@@ -1,0 +1,64 @@
+#pragma once
+// Routes pointer and text input to the UI of the active scene. Hit-testing goes in reverse
+// drawing order (topmost first) over active, not destroyed objects with a raycast-target
+// graphic whose rect contains the point. A mouse acts as one touch: enter and leave reach
+// objects only while the button is held, so hovering never presses anything.
+//
+// Per pointer: press → enter (hit object and its ancestors), then down; moving while held →
+// leave / enter as the object under it changes, begin-drag once it has moved dragThreshold
+// pixels, then drag; release → up, click (when released over the object that took the
+// press), end-drag, then leave.
+
+#include <map>
+#include <vector>
+
+#include "platform/engine/Backend.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/ui/PointerHandlers.h"
+
+namespace platform {
+
+class Engine;
+class GameObject;
+class InputField;
+
+class EventSystem {
+public:
+    explicit EventSystem(Engine& engine) : engine_(engine) {}
+
+    float dragThreshold = 10;  // window pixels
+
+    void handle(const InputEvent& event);
+    // The topmost raycast target under a point in canvas units, or null.
+    GameObject* Raycast(Vec2 canvasPoint) const;
+    std::vector<GameObject*> RaycastAll(Vec2 canvasPoint) const;  // topmost first
+
+    // Keyboard focus for text input.
+    InputField* focusedField() const { return focused_.get(); }
+    void focus(InputField* field);
+    void clearFocus();
+
+    bool pointerHeld(int pointer) const { return pointers_.count(pointer) > 0; }
+    void reset();  // the scene changed
+
+private:
+    struct PointerState {
+        PointerEventData data;
+        std::vector<Ref<GameObject>> hovered;
+        Ref<GameObject> enter;  // object directly under the pointer
+        Ref<GameObject> press;
+        Ref<GameObject> drag;
+        bool eligibleForClick = false;
+    };
+    void pointerDown(const InputEvent& event);
+    void pointerMove(const InputEvent& event);
+    void pointerUp(const InputEvent& event);
+    void enterAndExit(PointerState& state, GameObject* target);
+    GameObject* hitAt(Vec2 windowPixels) const;
+
+    Engine& engine_;
+    std::map<int, PointerState> pointers_;
+    Ref<InputField> focused_;
+};
+
+}  // namespace platform
