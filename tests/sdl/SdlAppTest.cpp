@@ -1,0 +1,196 @@
+// The program's flags, its folders, and the program itself run with the offscreen driver.
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/AppPaths.h"
+#include "app/CommandLine.h"
+#include "tests/sdl/SdlTestSupport.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(SdlAppCommandLine, ReadsTheProgramsFlagsAndPassesTheRestOn) {
+    CommandLine flags;
+    std::string error;
+    ASSERT_TRUE(CommandLine::parse({"--frames", "30", "--screenshot", "/tmp/a.png", "--window=1920x1080",
+                                    "--software", "--fullscreen", "--data-dir", "/tmp/d", "--server-url",
+                                    "http://127.0.0.1:9", "--headless"},
+                                   flags, error))
+        << error;
+    EXPECT_EQ(flags.frames, 30);
+    EXPECT_EQ(flags.screenshot, "/tmp/a.png");
+    EXPECT_EQ(flags.windowWidth, 1920);
+    EXPECT_EQ(flags.windowHeight, 1080);
+    EXPECT_TRUE(flags.software);
+    EXPECT_TRUE(flags.fullscreen);
+    EXPECT_TRUE(flags.headless);
+    EXPECT_EQ(flags.dataDir.value_or(""), "/tmp/d");
+    EXPECT_EQ(flags.settingArguments, (std::vector<std::string>{"--server-url", "http://127.0.0.1:9"}));
+}
+
+TEST(SdlAppCommandLine, RejectsBadFlagsWithAMessage) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--frames"},                       // no value
+        {"--frames", "0"},                  // at least one frame
+        {"--frames", "12abc"},
+        {"--frames", "-3"},
+        {"--window", "1280"},               // no height
+        {"--window", "100x100"},            // too small
+        {"--window", "axb"},
+        {"--screenshot", "/tmp/x.png"},     // without --frames
+        {"--data-dir"},
+        {"--data-dir", ""},
+        {"--software=yes"},                 // takes no value
+    };
+    for (const auto& arguments : bad) {
+        CommandLine flags;
+        std::string error;
+        EXPECT_FALSE(CommandLine::parse(arguments, flags, error)) << arguments.front();
+        EXPECT_FALSE(error.empty()) << arguments.front();
+    }
+}
+
+TEST(SdlAppPaths, FollowXdgFoldersOrTheDataDirFlag) {
+    std::map<std::string, std::string> env = {{"HOME", "/home/ann"}};
+    auto lookup = [&](const std::string& name) -> std::optional<std::string> {
+        auto it = env.find(name);
+        if (it == env.end()) return std::nullopt;
+        return it->second;
+    };
+    AppPaths defaults = AppPaths::resolve(lookup, std::nullopt, "/usr/bin/crateline");
+    EXPECT_EQ(defaults.configDir, fs::path("/home/ann/.config/crateline"));
+    EXPECT_EQ(defaults.dataDir, fs::path("/home/ann/.local/share/crateline"));
+    EXPECT_EQ(defaults.settingsFile, fs::path("/home/ann/.config/crateline/settings.conf"));
+    EXPECT_EQ(defaults.saveFile.parent_path(), defaults.dataDir);
+
+    env["XDG_CONFIG_HOME"] = "/cfg";
+    env["XDG_DATA_HOME"] = "relative/data";  // not absolute: ignored
+    AppPaths xdg = AppPaths::resolve(lookup, std::nullopt, "/usr/bin/crateline");
+    EXPECT_EQ(xdg.configDir, fs::path("/cfg/crateline"));
+    EXPECT_EQ(xdg.dataDir, fs::path("/home/ann/.local/share/crateline"));
+
+    AppPaths flag = AppPaths::resolve(lookup, fs::path("/tmp/run1"), "/usr/bin/crateline");
+    EXPECT_EQ(flag.configDir, fs::path("/tmp/run1"));
+    EXPECT_EQ(flag.dataDir, fs::path("/tmp/run1"));
+}
+
+TEST(SdlAppPaths, FindAssetsInAnInstalledLayoutBeforeTheBuildTree) {
+    sdltest::TempDir dir;
+    fs::path prefix = dir.file("prefix");
+    fs::create_directories(prefix / "bin");
+    fs::create_directories(prefix / "share" / "crateline" / "demo");
+    fs::create_directories(prefix / "share" / "crateline" / "sounds");
+    std::ofstream(prefix / "share" / "crateline" / "sounds" / "effect0_button_click.wav") << "RIFF";
+    auto none = [](const std::string&) -> std::optional<std::string> { return std::nullopt; };
+
+    AppPaths installed = AppPaths::resolve(none, std::nullopt, prefix / "bin" / "crateline");
+    EXPECT_EQ(installed.assetDir, fs::weakly_canonical(prefix / "share" / "crateline"));
+    EXPECT_EQ(installed.soundDir, fs::weakly_canonical(prefix / "share" / "crateline" / "sounds"));
+
+    // Anywhere else the build tree's assets are found.
+    AppPaths elsewhere = AppPaths::resolve(none, std::nullopt, dir.file("nowhere/crateline"));
+    ASSERT_FALSE(elsewhere.assetDir.empty());
+    EXPECT_TRUE(fs::exists(elsewhere.assetDir / "demo" / "button.svg"));
+
+    // An override that does not hold assets is passed over.
+    auto bogus = [&](const std::string& name) -> std::optional<std::string> {
+        if (name == "CRATELINE_ASSET_DIR") return dir.file("empty");
+        return std::nullopt;
+    };
+    EXPECT_EQ(AppPaths::resolve(bogus, std::nullopt, prefix / "bin" / "crateline").assetDir, installed.assetDir);
+}
+
+TEST(SdlAppPaths, CreatesPrivateFoldersAndReportsOnesThatCannotBe) {
+    sdltest::TempDir dir;
+    auto none = [](const std::string&) -> std::optional<std::string> { return std::nullopt; };
+    AppPaths paths = AppPaths::resolve(none, fs::path(dir.file("a/b")), "/usr/bin/crateline");
+    std::string error;
+    ASSERT_TRUE(paths.createFolders(error)) << error;
+    EXPECT_EQ(fs::status(dir.file("a/b")).permissions() & fs::perms::all, fs::perms::owner_all);
+
+    std::ofstream(dir.file("file")) << "x";
+    AppPaths blocked = AppPaths::resolve(none, fs::path(dir.file("file/sub")), "/usr/bin/crateline");
+    EXPECT_FALSE(blocked.createFolders(error));
+    EXPECT_NE(error.find("file/sub"), std::string::npos);
+}
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string errorOutput;
+};
+
+// Runs the program with the offscreen video driver and a private HOME.
+ProgramRun runProgram(const sdltest::TempDir& dir, std::vector<std::string> arguments) {
+    std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+                                    "HOME=" + dir.file("home"), "PATH=/usr/bin:/bin"};
+    std::vector<char*> envp, argv;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program = CRATELINE_PROGRAM;
+    argv.push_back(program.data());
+    for (auto& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    std::string errFile = dir.file("stderr.txt");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    ProgramRun run;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    std::ifstream in(errFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    run.errorOutput = text.str();
+    return run;
+}
+
+TEST(SdlAppProgram, WritesAScreenshotOfTheDemoAfterTheGivenFrames) {
+    sdltest::TempDir dir;
+    std::string shot = dir.file("demo.png");
+    ProgramRun run = runProgram(dir, {"--data-dir", dir.file("data"), "--frames", "5", "--screenshot", shot});
+    ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
+    sdltest::useHeadlessDrivers();
+    SDL_Init(0);
+    sdltest::Picture picture(shot);
+    ASSERT_TRUE(picture.valid());
+    EXPECT_EQ(picture.width(), 1280);
+    EXPECT_EQ(picture.height(), 720);
+    sdltest::Rgba corner = picture.at(3, 3);  // the scene's clear colour
+    EXPECT_NEAR(corner.r, 23, 3);
+    EXPECT_NEAR(corner.b, 43, 3);
+    sdltest::Rgba button = picture.at(640 - 120, 360 + 170);  // the button face, left of its caption
+    EXPECT_GT(button.r, 180);
+    EXPECT_GT(button.b, 180);
+    EXPECT_TRUE(fs::is_directory(dir.file("data")));
+    EXPECT_FALSE(fs::exists(dir.file("home/.config/crateline")));  // --data-dir keeps XDG folders untouched
+}
+
+TEST(SdlAppProgram, BadFlagsExitWithStatusTwoAndSayWhy) {
+    sdltest::TempDir dir;
+    ProgramRun unknown = runProgram(dir, {"--data-dir", dir.file("d"), "--no-such-flag"});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_NE(unknown.errorOutput.find("--no-such-flag"), std::string::npos) << unknown.errorOutput;
+    ProgramRun badFrames = runProgram(dir, {"--frames", "many"});
+    EXPECT_EQ(badFrames.exitCode, 2);
+    EXPECT_NE(badFrames.errorOutput.find("--frames"), std::string::npos);
+    ProgramRun help = runProgram(dir, {"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+}
+
+}  // namespace
