@@ -12,6 +12,11 @@ const std::string kNoState;
 
 void Animator::AddState(std::string name, std::vector<SpriteId> frames, float fps, bool loop) {
     states_.push_back({std::move(name), std::move(frames), fps > 0 ? fps : 10, loop});
+    if (current_ < 0 && isActiveAndEnabled()) {  // states added after activation: start in the first
+        current_ = 0;
+        time_ = 0;
+        show();
+    }
 }
 
 bool Animator::HasState(std::string_view name) const {

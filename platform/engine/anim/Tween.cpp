@@ -19,20 +19,20 @@ float applyEase(Ease ease, float t) {
 Tween::Tween(GameObject* owner, float seconds, Capture capture, Apply apply)
     : owner_(owner), duration_(seconds), capture_(std::move(capture)), apply_(std::move(apply)) {}
 
-Tween& Tween::SetLoops(int loops, LoopType type) {
+std::shared_ptr<Tween> Tween::SetLoops(int loops, LoopType type) {
     loops_ = loops < 0 ? -1 : (loops == 0 ? 1 : loops);
     loopType_ = type;
-    return *this;
+    return shared_from_this();
 }
 
-Tween& Tween::SetEase(Ease ease) {
+std::shared_ptr<Tween> Tween::SetEase(Ease ease) {
     ease_ = ease;
-    return *this;
+    return shared_from_this();
 }
 
-Tween& Tween::OnComplete(std::function<void()> call) {
+std::shared_ptr<Tween> Tween::OnComplete(std::function<void()> call) {
     onComplete_ = std::move(call);
-    return *this;
+    return shared_from_this();
 }
 
 GameObject* Tween::owner() const { return owner_.get(); }

@@ -3,7 +3,7 @@
 // once, a number of loops, or endlessly; looping restarts or goes back and forth (yoyo).
 // Each tween belongs to a scene object and dies with it. Built by Tweens (or the helpers
 // GameObject::TweenScale, TweenLocalY and Graphic::TweenAlpha); chain the settings:
-//     obj->TweenScale(0.7f, 0.5f)->SetLoops(-1, LoopType::Yoyo);
+//     obj->TweenScale(0.7f, 0.5f)->SetLoops(-1, LoopType::Yoyo)->SetEase(Ease::Linear);
 
 #include <functional>
 #include <memory>
@@ -19,7 +19,7 @@ enum class Ease { Linear, InQuad, OutQuad, InOutQuad };
 
 float applyEase(Ease ease, float t);
 
-class Tween {
+class Tween : public std::enable_shared_from_this<Tween> {
 public:
     using Capture = std::function<void()>;        // reads the start value
     using Apply = std::function<void(float)>;     // writes the value at a progress 0..1
@@ -27,9 +27,11 @@ public:
     Tween(GameObject* owner, float seconds, Capture capture, Apply apply);
 
     // loops: total number of plays, -1 = endless. Each yoyo play is one direction.
-    Tween& SetLoops(int loops, LoopType type = LoopType::Restart);
-    Tween& SetEase(Ease ease);  // default OutQuad
-    Tween& OnComplete(std::function<void()> call);
+    // The setters return the tween's handle, so a chain can be kept:
+    //     TweenHandle t = obj->TweenScale(2, 1)->SetLoops(3)->OnComplete(done);
+    std::shared_ptr<Tween> SetLoops(int loops, LoopType type = LoopType::Restart);
+    std::shared_ptr<Tween> SetEase(Ease ease);  // default OutQuad
+    std::shared_ptr<Tween> OnComplete(std::function<void()> call);
     // Stops the tween; with complete = true it jumps to its end value and calls OnComplete.
     void Kill(bool complete = false);
 
