@@ -147,7 +147,6 @@ bool Settings::set(std::string_view key, std::string_view value, std::string_vie
                 " is not a setting name (letters, digits and underscores); ignored");
         return false;
     }
-    value = trim(value);
     const KnownKey* known = findKnown(name);
     if (!known) {
         values_[name] = std::string(value);
@@ -211,7 +210,7 @@ void Settings::loadEnvironment(const char* const* environment) {
         std::size_t equals = text.find('=');
         if (equals == std::string_view::npos) continue;
         std::string_view name = text.substr(0, equals);
-        set(name.substr(kEnvironmentPrefix.size()), text.substr(equals + 1),
+        set(name.substr(kEnvironmentPrefix.size()), trim(text.substr(equals + 1)),
             "environment variable " + std::string(name));
     }
 }
@@ -244,7 +243,7 @@ std::vector<std::string> Settings::loadCommandLine(const std::vector<std::string
                 problem("command line: --set " + shownValue(pair) + " is not of the form key=value; ignored");
                 continue;
             }
-            set(pair.substr(0, equals), pair.substr(equals + 1), "command line --set");
+            set(pair.substr(0, equals), trim(std::string_view(pair).substr(equals + 1)), "command line --set");
             continue;
         }
         if (argument.starts_with("--")) {
@@ -261,7 +260,7 @@ std::vector<std::string> Settings::loadCommandLine(const std::vector<std::string
                     problem("command line: " + flag + " needs a value after it");
                     continue;
                 }
-                set(key, value, "command line " + flag);
+                set(key, trim(value), "command line " + flag);
                 continue;
             }
         }

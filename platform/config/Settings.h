@@ -42,7 +42,8 @@ public:
     void loadEnvironment(const char* const* environment);
     std::vector<std::string> loadCommandLine(const std::vector<std::string>& arguments);
 
-    // Sets one value; `source` names where it came from in messages. False when rejected.
+    // Sets one value as given (not trimmed); `source` names where it came from in messages.
+    // False when rejected.
     bool set(std::string_view key, std::string_view value, std::string_view source);
 
     // Base URL of the game server: http:// or https://, host, optional port and path, no
