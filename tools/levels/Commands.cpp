@@ -6,7 +6,10 @@
 #include <iostream>
 #include <optional>
 
+#include "tools/levels/CandidatePool.h"
 #include "tools/levels/Catalogue.h"
+#include "tools/levels/CatalogueAssembler.h"
+#include "tools/levels/Generator.h"
 #include "tools/levels/GridTableWriter.h"
 #include "tools/levels/Solver.h"
 #include "tools/levels/Validator.h"
@@ -19,10 +22,16 @@ const char* kUsage =
     "usage: crateline_levels COMMAND ...\n"
     "  validate FILE [--quiet]          check the catalogue and print boxes, moves and pushes per level\n"
     "  compile FILE OUT.cpp             validate, then write the grids as C++ tables\n"
-    "  solve FILE [--level N] [--max-states N]\n"
+    "  solve FILE [--level N] [--max-states N] [--any-count 1]\n"
     "                                   solve levels move-optimally on one core; checks the committed\n"
     "                                   solutions against the proven optimum\n"
-    "  solve-grid FILE                  solve one 16-line grid (no header or solution)\n";
+    "  solve-grid FILE                  solve one 16-line grid (no header or solution)\n"
+    "  pool --seed S --tasks N [--first-task F] [--threads T] --out FILE\n"
+    "                                   generate candidate levels into a pool file\n"
+    "  assemble --seed S --out FILE POOL...\n"
+    "                                   build the catalogue from the fixed levels and pool files\n"
+    "  generate --seed S --tasks N [--threads T] --out FILE\n"
+    "                                   pool and assemble in one run (same seed, same levels)\n";
 
 bool parseNumber(const std::string& text, long long& value) {
     if (text.empty() || text.size() > 18) return false;
@@ -35,13 +44,16 @@ bool parseNumber(const std::string& text, long long& value) {
 }
 
 // Reads and validates a catalogue; prints every fault. Returns nullopt when there was one.
-std::optional<ValidationReport> loadValid(const std::string& path) {
+// With wholeCatalogue false, any number of levels is accepted (pool files, fixtures).
+std::optional<ValidationReport> loadValid(const std::string& path, bool wholeCatalogue = true) {
     std::string text, error;
     if (!readTextFile(path, text, error)) {
         std::cerr << "crateline_levels: " << error << '\n';
         return std::nullopt;
     }
-    ValidationReport report = validateCatalogue(text);
+    ValidationOptions options;
+    if (!wholeCatalogue) options.expectedLevels = parseCatalogue(text).lastLevelNumber;
+    ValidationReport report = validateCatalogue(text, options);
     for (const Fault& fault : report.faults) std::cerr << formatFault(path, fault) << '\n';
     if (!report.ok()) {
         std::cerr << path << ": " << report.faults.size() << " fault(s); the catalogue is not valid\n";
@@ -101,6 +113,7 @@ int solveCommand(const std::vector<std::string>& args) {
     }
     SolverOptions options;
     long long only = 0;
+    bool anyCount = false;
     for (std::size_t i = 1; i + 1 < args.size(); i += 2) {
         long long value = 0;
         if (!parseNumber(args[i + 1], value)) {
@@ -109,12 +122,13 @@ int solveCommand(const std::vector<std::string>& args) {
         }
         if (args[i] == "--level") only = value;
         else if (args[i] == "--max-states") options.maxStates = static_cast<std::uint64_t>(value);
+        else if (args[i] == "--any-count") anyCount = value != 0;
         else {
             std::cerr << "crateline_levels: unknown option " << args[i] << '\n' << kUsage;
             return 2;
         }
     }
-    auto report = loadValid(args[0]);
+    auto report = loadValid(args[0], !anyCount);
     if (!report) return 1;
     std::printf("level  boxes  moves  pushes  status          states  memory MB  seconds  committed solution\n");
     double total = 0;
@@ -178,6 +192,138 @@ int solveGridCommand(const std::vector<std::string>& args) {
     return result.solved() ? 0 : 1;
 }
 
+// Options of the form --name value; numbers only.
+bool readOptions(const std::vector<std::string>& args, std::vector<std::pair<std::string, long long*>> numbers,
+                 std::vector<std::pair<std::string, std::string*>> texts) {
+    for (std::size_t i = 0; i < args.size(); i += 2) {
+        if (i + 1 >= args.size()) {
+            std::cerr << "crateline_levels: " << args[i] << " needs a value\n";
+            return false;
+        }
+        bool known = false;
+        for (auto& [name, value] : numbers)
+            if (args[i] == name) {
+                known = true;
+                if (!parseNumber(args[i + 1], *value)) {
+                    std::cerr << "crateline_levels: '" << args[i + 1] << "' is not a number\n";
+                    return false;
+                }
+            }
+        for (auto& [name, value] : texts)
+            if (args[i] == name) {
+                known = true;
+                *value = args[i + 1];
+            }
+        if (!known) {
+            std::cerr << "crateline_levels: unknown option " << args[i] << "\n" << kUsage;
+            return false;
+        }
+    }
+    return true;
+}
+
+// Assembles, writes and validates the catalogue.
+int writeAssembled(const std::vector<Candidate>& pool, std::uint64_t seed, const std::string& out,
+                   const std::string& how) {
+    const AssembledCatalogue assembled = assembleCatalogue(pool, seed);
+    for (const std::string& warning : assembled.warnings) std::cerr << "assemble: " << warning << '\n';
+    if (!assembled.ok) {
+        std::cerr << "crateline_levels: " << assembled.error << '\n';
+        return 1;
+    }
+    const std::vector<std::string> header = {
+        " Crateline level catalogue. Cells: ' ' air, '-' floor, '#' wall, '.' target, '$' box, '*' box on target,",
+        " '@' player, '+' player on target. Moves: u d l r walk, U D L R push. Every solution has the fewest moves.",
+        " Levels other than 1, 2 and 4 were made by: crateline_levels " + how,
+    };
+    const std::string text = writeCatalogue(assembled.entries, header);
+    const ValidationReport report = validateCatalogue(text);
+    for (const Fault& fault : report.faults) std::cerr << formatFault(out, fault) << '\n';
+    if (!report.ok()) return 1;
+    std::string error;
+    if (!writeTextFile(out, text, error)) {
+        std::cerr << "crateline_levels: " << error << '\n';
+        return 1;
+    }
+    std::cout << summaryTable(report.levels) << out << ": " << report.levels.size() << " levels written\n";
+    return 0;
+}
+
+int assembleCommand(const std::vector<std::string>& args) {
+    long long seed = 1;
+    std::string out;
+    std::vector<std::string> options, pools;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i].rfind("--", 0) == 0 && i + 1 < args.size()) {
+            options.push_back(args[i]);
+            options.push_back(args[++i]);
+        } else {
+            pools.push_back(args[i]);
+        }
+    }
+    if (!readOptions(options, {{"--seed", &seed}}, {{"--out", &out}}) || out.empty() || pools.empty()) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    std::vector<Candidate> pool;
+    for (const std::string& path : pools) {
+        std::string text, error;
+        if (!readTextFile(path, text, error) || !readPool(text, pool, error)) {
+            std::cerr << "crateline_levels: " << path << ": " << error << '\n';
+            return 1;
+        }
+    }
+    std::cerr << "assemble: " << pool.size() << " candidates\n";
+    return writeAssembled(pool, static_cast<std::uint64_t>(seed), out,
+                          "pool --seed " + std::to_string(seed) + " ..., then assemble");
+}
+
+int generateCommand(const std::vector<std::string>& args) {
+    long long seed = 1, tasks = 100, threads = 1;
+    std::string out;
+    if (!readOptions(args, {{"--seed", &seed}, {"--tasks", &tasks}, {"--threads", &threads}}, {{"--out", &out}}) ||
+        out.empty()) {
+        if (out.empty()) std::cerr << kUsage;
+        return 2;
+    }
+    GeneratorOptions options;
+    options.seed = static_cast<std::uint64_t>(seed);
+    options.tasks = static_cast<int>(tasks);
+    options.threads = static_cast<int>(threads);
+    const auto pool = generatePool(options);
+    return writeAssembled(pool, options.seed, out,
+                          "generate --seed " + std::to_string(seed) + " --tasks " + std::to_string(tasks));
+}
+
+int poolCommand(const std::vector<std::string>& args) {
+    long long seed = 1, tasks = 100, first = 0, threads = 1, solverStates = 2'000'000;
+    std::string out;
+    if (!readOptions(args,
+                     {{"--seed", &seed}, {"--tasks", &tasks}, {"--first-task", &first}, {"--threads", &threads},
+                      {"--solver-states", &solverStates}},
+                     {{"--out", &out}}) ||
+        out.empty()) {
+        if (out.empty()) std::cerr << kUsage;
+        return 2;
+    }
+    GeneratorOptions options;
+    options.seed = static_cast<std::uint64_t>(seed);
+    options.tasks = static_cast<int>(tasks);
+    options.firstTask = static_cast<int>(first);
+    options.threads = static_cast<int>(threads);
+    options.solverStates = static_cast<std::uint64_t>(solverStates);
+    const auto pool = generatePool(options, [](int done, int total) {
+        if (done % 50 == 0 || done == total) std::cerr << "pool: " << done << " of " << total << " tasks\n";
+    });
+    std::string error;
+    if (!writeTextFile(out, writePool(pool, options.seed), error)) {
+        std::cerr << "crateline_levels: " << error << '\n';
+        return 1;
+    }
+    std::cout << out << ": " << pool.size() << " candidates from " << tasks << " tasks\n";
+    return 0;
+}
+
 }  // namespace
 
 int runCommand(const std::vector<std::string>& args) {
@@ -190,6 +336,9 @@ int runCommand(const std::vector<std::string>& args) {
     if (args[0] == "compile") return compileCommand(rest);
     if (args[0] == "solve") return solveCommand(rest);
     if (args[0] == "solve-grid") return solveGridCommand(rest);
+    if (args[0] == "pool") return poolCommand(rest);
+    if (args[0] == "assemble") return assembleCommand(rest);
+    if (args[0] == "generate") return generateCommand(rest);
     std::cerr << "crateline_levels: unknown command '" << args[0] << "'\n" << kUsage;
     return 2;
 }

@@ -68,8 +68,9 @@ public:
         Cell to;    // where the box goes
     };
 
-    // Calls visit(push, nextBoxes, bound) for every push that leads to no detected deadlock.
-    // nextBoxes is sorted; map must hold the boxes of `boxes` and is the same again afterwards.
+    // Calls visit(push, nextBoxes) for every push that leads to no dead square and no frozen
+    // box off a target. nextBoxes is sorted; map must hold the boxes of `boxes` and is the same
+    // again afterwards.
     template <typename Visit>
     void forEachPush(const std::uint8_t* boxes, BoxMap& map, const Distances& reach, std::uint8_t* nextBoxes,
                      Visit&& visit) const {
@@ -86,9 +87,7 @@ public:
                 map[box] = 1;
                 if (frozen) continue;
                 moveBox(boxes, i, to, nextBoxes);
-                const int lowerBound = bound(nextBoxes);
-                if (lowerBound >= kUnreachable) continue;
-                visit(Push{i, d, from, to}, static_cast<const std::uint8_t*>(nextBoxes), lowerBound);
+                visit(Push{i, d, from, to}, static_cast<const std::uint8_t*>(nextBoxes));
             }
         }
     }
@@ -156,8 +155,7 @@ public:
             result.message = "a box can reach no target";
             return result;
         }
-        add(root.data(), space_.zobrist().hash(root.data(), k, level.player), 0, rootBound, StateTable::kNone, 0,
-            false);
+        add(root.data(), space_.zobrist().hash(root.data(), k, level.player), 0, StateTable::kNone, 0, false);
 
         std::vector<std::uint8_t> current(space_.keySize());
         std::vector<std::uint8_t> next(space_.keySize());
@@ -185,7 +183,7 @@ public:
             space_.fillBoxMap(current.data(), map);
             walkDistances(level, map, player, reach);
             space_.forEachPush(current.data(), map, reach, next.data(),
-                               [&](const SearchSpace::Push& push, const std::uint8_t* boxes, int bound) {
+                               [&](const SearchSpace::Push& push, const std::uint8_t* boxes) {
                                    const Cell box = current[push.boxIndex];
                                    next[k] = static_cast<std::uint8_t>(box);
                                    const std::uint64_t nextHash = hash ^ space_.zobrist().box(box) ^
@@ -193,7 +191,7 @@ public:
                                                                   space_.zobrist().player(player) ^
                                                                   space_.zobrist().player(box);
                                    const int nextCost = g + reach[push.from] + 1;
-                                   const std::uint32_t added = add(next.data(), nextHash, nextCost, bound, index,
+                                   const std::uint32_t added = add(next.data(), nextHash, nextCost, index,
                                                                    static_cast<std::uint8_t>(push.direction),
                                                                    space_.isGoal(boxes));
                                    if (added != StateTable::kNone && (info_[added] & kGoal) &&
@@ -220,17 +218,21 @@ public:
     }
 
 private:
-    // Adds or improves a state; returns its index when it was added or improved.
-    std::uint32_t add(const std::uint8_t* key, std::uint64_t hash, int cost, int bound, std::uint32_t parent,
+    // Adds or improves a state; returns its index when it was added or improved. The bound
+    // is computed once per state, when it is first seen; a state that no assignment can solve
+    // is kept closed so that it is never looked at again.
+    std::uint32_t add(const std::uint8_t* key, std::uint64_t hash, int cost, std::uint32_t parent,
                       std::uint8_t direction, bool goal) {
-        if (cost + bound > kMaxCost) return StateTable::kNone;
         const StateTable::Insertion insertion = table_.insert(key, hash);
         const std::uint32_t index = insertion.index;
         if (insertion.inserted) {
-            cost_.push_back(static_cast<std::uint16_t>(cost));
-            bound_.push_back(static_cast<std::uint16_t>(bound));
+            const int bound = goal ? 0 : space_.bound(key);
+            const bool dead = bound >= kUnreachable || cost + bound > kMaxCost;
+            cost_.push_back(static_cast<std::uint16_t>(std::min(cost, kMaxCost)));
+            bound_.push_back(static_cast<std::uint16_t>(dead ? 0 : bound));
             parent_.push_back(parent);
-            info_.push_back(static_cast<std::uint8_t>(direction | (goal ? kGoal : 0)));
+            info_.push_back(static_cast<std::uint8_t>(direction | (goal ? kGoal : 0) | (dead ? kClosed : 0)));
+            if (dead) return StateTable::kNone;
         } else {
             if ((info_[index] & kClosed) || cost >= cost_[index]) return StateTable::kNone;
             cost_[index] = static_cast<std::uint16_t>(cost);
@@ -312,7 +314,7 @@ public:
             bool found = false;
             std::uint32_t goal = 0;
             space_.forEachPush(current.data(), map, reach, next.data(),
-                               [&](const SearchSpace::Push& push, const std::uint8_t* boxes, int bound) {
+                               [&](const SearchSpace::Push& push, const std::uint8_t* boxes) {
                                    if (found) return;
                                    const Cell box = current[push.boxIndex];
                                    BoxMap nextMap = map;
@@ -331,7 +333,10 @@ public:
                                        goal = insertion.index;
                                        return;
                                    }
-                                   queue_.push_back(queueKey(bound, std::min(depth + 1, kMaxCost), insertion.index));
+                                   const int bound = space_.bound(boxes);
+                                   if (bound >= kUnreachable) return;
+                                   queue_.push_back(queueKey(std::min(bound, kMaxCost), std::min(depth + 1, kMaxCost),
+                                                             insertion.index));
                                    std::push_heap(queue_.begin(), queue_.end(), std::greater<>());
                                });
             if (found) {

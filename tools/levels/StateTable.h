@@ -46,7 +46,7 @@ private:
     int keySize_;
     std::vector<std::uint8_t> keys_;
     std::vector<std::uint64_t> hashes_;
-    std::vector<std::uint32_t> slots_;
+    std::vector<std::uint64_t> slots_;  // high half: upper hash bits, low half: index + 1 (0 = empty)
     std::uint64_t mask_;
 };
 

@@ -1,0 +1,30 @@
+#include "puzzle/MapContainer.h"
+
+#include "puzzle/GameController.h"
+#include "puzzle/TileType.h"
+#include "puzzle/levels/LevelGrids.h"
+
+static_assert(MapContainer::LINE_TOTAL == LEVEL_LINES && MapContainer::ROW_TOTAL == LEVEL_ROWS);
+static_assert(MapContainer::LEVEL_TOTAL == LEVEL_COUNT);
+
+namespace {
+
+// Before the first load: a grid of air, which is none of the catalogue's levels.
+MapContainer::Grid airGrid() {
+    MapContainer::Grid grid;
+    for (auto& line : grid) line.fill(tileCode(TileType::AIR));
+    return grid;
+}
+
+}  // namespace
+
+MapContainer::Grid MapContainer::snapshoot = airGrid();
+
+void MapContainer::InitData() {
+    std::int32_t index = GameController::GetInstance().currentLevel;
+    if (index < 0 || index >= LEVEL_TOTAL) index = LEVEL_TOTAL - 1;
+    Grid grid;
+    for (std::int32_t line = 0; line < LINE_TOTAL; ++line)
+        for (std::int32_t row = 0; row < ROW_TOTAL; ++row) grid[line][row] = LEVEL_GRIDS[index][line][row];
+    snapshoot = grid;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// Makes candidate levels: a random room from templates, targets placed in it, reverse play
+// from the solved position to the positions that need the most pushes, then the move-optimal
+// solver on a few of those. A candidate is kept only when its solution is proven optimal within
+// the solver budget and it is not dull (every box moves, the boxes are worked in turns, the
+// solution uses most of the room). Every task has its own random stream drawn from the seed,
+// so the same seed gives the same candidates whatever the number of threads.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tools/levels/Level.h"
+#include "tools/levels/SolutionMetrics.h"
+
+namespace leveltool {
+
+struct GeneratorOptions {
+    std::uint64_t seed = 1;
+    int firstTask = 0;
+    int tasks = 100;
+    int threads = 1;
+    std::uint64_t solverStates = 2'000'000;  // proof budget for one candidate
+    std::uint32_t pullStates = 100'000;
+    int candidatesPerRoom = 3;
+    int attempts = 40;  // rooms and target placements tried per task
+};
+
+struct Candidate {
+    int task = 0;
+    Level level;
+    std::string solution;  // move-optimal
+    SolutionMetrics metrics;
+    std::uint64_t solverStates = 0;
+    int style = 0;
+    double quality = 0;
+};
+
+// Quality of a solution for a player: turns between boxes and directions, box lines, pushes.
+double solutionQuality(const SolutionMetrics& metrics);
+// Why a solution is too dull to keep, or empty when it is not.
+std::string dullness(const SolutionMetrics& metrics);
+
+// Runs one task; false when it gives no candidate.
+bool generateCandidate(std::uint64_t seed, int task, const GeneratorOptions& options, Candidate& out);
+
+// Runs tasks firstTask .. firstTask + tasks - 1 on the given threads; candidates come back in
+// task order. progress(done, total) is called from the worker threads, one at a time.
+std::vector<Candidate> generatePool(const GeneratorOptions& options,
+                                    const std::function<void(int, int)>& progress = {});
+
+}  // namespace leveltool

@@ -1,0 +1,24 @@
+#pragma once
+// Builds random rooms from 3 x 3 templates: the interior is tiled with turned and mirrored
+// templates, then only the largest connected floor area is kept, dead-end cells are walled
+// up, and rooms that are too small, too large or too open are refused. The result is a level
+// with walls around the floor, air outside, and neither boxes nor player yet.
+
+#include <optional>
+
+#include "tools/levels/Level.h"
+#include "tools/levels/Random.h"
+
+namespace leveltool {
+
+struct RoomSpec {
+    int lines = 9;       // interior height, at most 12
+    int rows = 9;        // interior width, at most 14
+    int minFloor = 20;
+    int maxFloor = 40;
+    int style = 0;       // 0 mixed, 1 corridors, 2 pillars, 3 open halls
+};
+
+std::optional<Level> buildRoom(const RoomSpec& spec, Random& random);
+
+}  // namespace leveltool

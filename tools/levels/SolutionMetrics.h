@@ -1,0 +1,29 @@
+#pragma once
+// Measures of a solution that tell how a level plays: box lines (runs of pushes of one box in
+// one direction without a step in between), box changes (the player turns to another box),
+// changes of pushing direction of a box, and how much of the room the solution uses.
+
+#include <string>
+
+#include "tools/levels/Level.h"
+
+namespace leveltool {
+
+struct SolutionMetrics {
+    int moves = 0;
+    int pushes = 0;
+    int boxes = 0;
+    int boxLines = 0;
+    int boxChanges = 0;
+    int directionChanges = 0;
+    int boxesMoved = 0;           // boxes pushed at least once
+    int boxesOnTargets = 0;       // at the start
+    int startBoxesOnTargetsMoved = 0;
+    bool playerOnTarget = false;  // at the start
+    double coverage = 0;          // share of the walkable cells that the player or a box enters
+};
+
+// The moves must be a legal solution of the level.
+SolutionMetrics measureSolution(const Level& level, const std::string& moves);
+
+}  // namespace leveltool
