@@ -325,7 +325,7 @@ int Settings::integer(std::string_view key, int fallback) const {
         std::string message = "setting " + name + " = " + shownValue(it->second) + " is not a whole number; using " +
                               std::to_string(fallback);
         problem(message);
-        DebugLog::warning(message);
+        DebugLog::error(message);
     }
     return fallback;
 }
@@ -339,7 +339,7 @@ bool Settings::flag(std::string_view key, bool fallback) const {
         std::string message = "setting " + name + " = " + shownValue(it->second) +
                               " is not 1 or 0 (true/false, yes/no, on/off); using " + (fallback ? "1" : "0");
         problem(message);
-        DebugLog::warning(message);
+        DebugLog::error(message);
     }
     return fallback;
 }
@@ -356,7 +356,7 @@ void Settings::applyLogSettings() {
 }
 
 void Settings::logReport() const {
-    for (const std::string& message : problems_) DebugLog::warning(message);
+    for (const std::string& message : problems_) DebugLog::error(message);
     if (serverUrlIsInsecure())
         DebugLog::warning("server_url " + serverUrl() +
                           " uses plain http:// to a host other than this machine: passwords would cross the "

@@ -79,7 +79,8 @@ public:
     // Points the debug log at the configured level and destination; a destination that
     // cannot be opened is a problem and the log stays where it was.
     void applyLogSettings();
-    // Logs every problem found so far and, for an insecure server URL, one warning.
+    // Logs every problem found so far (as errors, so that no log level hides them) and, for
+    // an insecure server URL, one warning.
     void logReport() const;
 
 private:

@@ -54,7 +54,8 @@ public:
     // Drops a request; its completion is not called. Unknown ids are ignored.
     void cancel(RequestId id);
 
-    // Called once per frame. Completions may start new requests.
+    // Called once per frame. Completions may start or cancel requests, but must not destroy
+    // the client.
     void poll();
     // Requests started and not yet completed or cancelled.
     std::size_t pending() const { return transfers_.size(); }

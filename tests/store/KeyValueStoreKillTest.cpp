@@ -1,6 +1,7 @@
 // A child process flushes the 114 keys of a full save over and over; the parent kills it with
-// SIGKILL at random moments. After every kill the store must open with one complete save:
-// all 114 keys written by the same flush, and never older than a flush that had finished.
+// SIGKILL at random moments after its first flush. After every kill the store must open with
+// one complete save: all 114 keys written by the same flush, and never older than a flush
+// that had finished.
 
 #include "platform/store/KeyValueStore.h"
 
@@ -57,6 +58,9 @@ int keysNotOf(const KeyValueStore& store, int generation) {
 [[noreturn]] void flushForever(const std::filesystem::path& file, int readyPipe) {
     KeyValueStore store(file);
     int generation = store.getInt("loginTimes", 0);
+    // Tell the parent once one save has been flushed: that one must survive the kill.
+    writeSave(store, ++generation);
+    if (!store.flush()) _exit(3);
     char ready = 'r';
     if (write(readyPipe, &ready, 1) != 1) _exit(2);
     for (;;) {
@@ -98,18 +102,13 @@ TEST(StoreKill, EveryKillLeavesOneCompleteSave) {
         KeyValueStore store(file);
         ASSERT_TRUE(store.setAsideFile().empty()) << "round " << round;
         int generation = store.getInt("loginTimes", 0);
-        ASSERT_GE(generation, lastGeneration) << "a finished flush was lost in round " << round;
-        if (generation == 0) {
-            EXPECT_FALSE(store.hasKey("levelStep0")) << "round " << round;
-        } else {
-            ASSERT_EQ(keysNotOf(store, generation), 0) << "mixed save in round " << round;
-        }
-        if (generation > lastGeneration) ++roundsWithProgress;
+        ASSERT_GT(generation, lastGeneration) << "a finished flush was lost in round " << round;
+        ASSERT_EQ(keysNotOf(store, generation), 0) << "mixed save in round " << round;
+        if (generation > lastGeneration + 1) ++roundsWithProgress;
         totalFlushes += generation - lastGeneration;
         lastGeneration = generation;
     }
-    std::printf("StoreKill: %d kills, %lld flushes of 114 keys completed in all, %d rounds made progress\n", kRounds,
-                totalFlushes, roundsWithProgress);
+    std::printf("StoreKill: %d kills, %lld flushes of 114 keys completed in all, %d kills after more than one flush\n",
+                kRounds, totalFlushes, roundsWithProgress);
     RecordProperty("flushes", static_cast<int>(totalFlushes));
-    EXPECT_GT(roundsWithProgress, 0) << "no kill landed after a finished flush";
 }
