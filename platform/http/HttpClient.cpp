@@ -150,6 +150,7 @@ HttpClient::RequestId HttpClient::start(std::string method, std::string url, con
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpClient::receive);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, t);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");  // a proxy cannot reach this machine
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout_.count()));
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout_.count()));
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headers);
