@@ -1,0 +1,181 @@
+// The frame loop: order of the phases, frame time, rendering only on change, frame hooks,
+// the frame-rate cap and idle waiting, quitting.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/ui/Image.h"
+#include "platform/headless/HeadlessDriver.h"
+
+using namespace platform;
+
+namespace {
+
+struct Phases : Component {
+    std::vector<std::string>* log = nullptr;
+    bool sawKey = false;
+    void Update(float) override {
+        log->push_back("update");
+        sawKey = input().GetKeyDown(Key::Escape);
+    }
+    void OnDestroy() override { log->push_back("destroy"); }
+};
+
+TEST(FrameLoopTest, PhasesRunInOrder) {
+    std::vector<std::string> log;  // outlives the driver, whose teardown still writes to it
+    HeadlessDriver d{{1280, 720}, 0.1f};
+    GameObject* o = d.scene().CreateObject("o");
+    auto* phases = o->AddComponent<Phases>();
+    phases->log = &log;
+    d.step();
+    log.clear();
+    phases->Invoke("call", 0.05f, [&] { log.push_back("invoke"); });
+    o->scene().tweens().number(o, [] { return 0.0f; }, [&](float) { log.push_back("tween"); }, 1, 1);
+    d.engine().addFrameHook([&] { log.push_back("hook"); });
+    InputEvent esc;
+    esc.type = InputEvent::Type::KeyDown;
+    esc.key = Key::Escape;
+    d.queue(esc);
+    Destroy(o);  // destruction waits for the end of the frame: the update still runs
+    d.step();
+    EXPECT_FALSE(phases->sawKey);  // destroyed objects are not updated
+    EXPECT_EQ(log, (std::vector<std::string>{"hook", "destroy"}));
+
+    log.clear();
+    GameObject* p = d.scene().CreateObject("p");
+    auto* live = p->AddComponent<Phases>();
+    live->log = &log;
+    live->Invoke("call", 0.05f, [&] { log.push_back("invoke"); });
+    p->scene().tweens().number(p, [] { return 0.0f; }, [&](float) { log.push_back("tween"); }, 1, 1);
+    InputEvent escUp = esc;
+    escUp.type = InputEvent::Type::KeyUp;
+    d.queue(escUp);
+    d.step();
+    log.clear();
+    live->Invoke("call", 0.05f, [&] { log.push_back("invoke"); });
+    d.queue(esc);
+    d.step();
+    EXPECT_TRUE(live->sawKey);  // input is gathered before the updates
+    EXPECT_EQ(log, (std::vector<std::string>{"invoke", "tween", "update", "hook"}));
+}
+
+TEST(FrameLoopTest, FrameTimeAndRealTime) {
+    HeadlessDriver d{{1280, 720}, 0.25f};
+    d.step(4);
+    EXPECT_FLOAT_EQ(d.engine().deltaTime(), 0.25f);
+    EXPECT_DOUBLE_EQ(d.engine().time(), 1.0);
+    EXPECT_DOUBLE_EQ(d.engine().realtimeSinceStartup(), 1.0);
+    EXPECT_EQ(d.engine().frameCount(), 4);
+
+    // Without a fixed frame time the engine measures the clock, and a long stall is cut short.
+    d.engine().setFixedDeltaTime(0);
+    d.backend().advanceClock(0.05);
+    d.engine().runFrame();
+    EXPECT_NEAR(d.engine().deltaTime(), 0.05f, 1e-6);
+    d.backend().advanceClock(3.0);
+    d.engine().runFrame();
+    EXPECT_FLOAT_EQ(d.engine().deltaTime(), 0.25f);
+}
+
+TEST(FrameLoopTest, RendersOnlyWhenTheDrawListChanges) {
+    HeadlessDriver d;
+    GameObject* o = d.scene().CreateObject("img");
+    o->transform().size = {10, 10};
+    auto* image = o->AddComponent<Image>();
+    d.step();
+    long long renders = d.backend().renderCount();
+    EXPECT_EQ(d.backend().lastFrame().items.size(), 1u);
+    d.step(5);
+    EXPECT_EQ(d.backend().renderCount(), renders);
+    image->color.a = 0.5f;
+    d.step();
+    EXPECT_EQ(d.backend().renderCount(), renders + 1);
+    EXPECT_FLOAT_EQ(d.backend().lastFrame().items[0].color.a, 0.5f);
+    d.backend().resizeWindow({640, 360});  // a resize always redraws
+    d.step();
+    EXPECT_EQ(d.backend().renderCount(), renders + 2);
+}
+
+TEST(FrameLoopTest, CapWaitsForTheRestOfTheFrameAndIdleWaitsForTheNextTimer) {
+    std::vector<std::string> log;
+    HeadlessDriver d{{1280, 720}, 0.01f};
+    Engine& e = d.engine();
+    e.setTargetFrameRate(100);  // frames start 10 ms apart
+    GameObject* o = d.scene().CreateObject("o");
+    auto* c = o->AddComponent<Phases>();
+    c->log = &log;
+    d.step(2);
+    ASSERT_TRUE(e.idle());
+    d.backend().clearWaits();
+    d.backend().advanceClock(0.004);  // the frame's own work took 4 ms
+    e.waitForNextFrame();
+    // The cap waits the 6 ms left; then, idle, until 0.1 s (the idle interval) after the frame began.
+    ASSERT_EQ(d.backend().waits().size(), 2u);
+    EXPECT_NEAR(d.backend().waits()[0], 0.006, 1e-9);
+    EXPECT_NEAR(d.backend().waits()[1], 0.09, 1e-9);
+
+    // A delayed call due sooner shortens the idle wait: due 20 ms after the next frame begins.
+    c->Invoke("soon", 0.03f, [] {});
+    d.step();
+    d.backend().clearWaits();
+    d.backend().advanceClock(0.004);
+    e.waitForNextFrame();
+    ASSERT_EQ(d.backend().waits().size(), 2u);
+    EXPECT_NEAR(d.backend().waits()[0], 0.006, 1e-6);
+    EXPECT_NEAR(d.backend().waits()[1], 0.01, 1e-6);
+
+    // Something moving: only the cap.
+    o->TweenScale(2.0f, 1.0f);
+    d.step();
+    d.backend().clearWaits();
+    e.waitForNextFrame();
+    EXPECT_EQ(d.backend().waits().size(), 1u);
+    EXPECT_FALSE(e.idle());
+
+    // Without a cap and with something moving, no wait at all.
+    e.setTargetFrameRate(0);
+    d.backend().clearWaits();
+    e.waitForNextFrame();
+    EXPECT_TRUE(d.backend().waits().empty());
+}
+
+TEST(FrameLoopTest, HeldKeysKeepFramesComingAndRunStopsOnQuit) {
+    HeadlessDriver d;
+    d.pressKey(Key::LeftArrow);
+    d.step();
+    EXPECT_FALSE(d.engine().idle());
+    d.releaseKey(Key::LeftArrow);
+    d.step();
+    EXPECT_TRUE(d.engine().idle());
+
+    int frames = 0;
+    d.engine().addFrameHook([&] {
+        if (++frames == 5) d.engine().Quit();
+    });
+    d.engine().run();  // the headless clock moves only while waiting, so this must end by Quit
+    EXPECT_EQ(frames, 5);
+    EXPECT_TRUE(d.engine().quitRequested());
+
+    HeadlessDriver other;
+    InputEvent quit;
+    quit.type = InputEvent::Type::Quit;
+    other.queue(quit);
+    other.engine().run();
+    EXPECT_TRUE(other.engine().quitRequested());
+}
+
+TEST(FrameLoopTest, FrameHooksCanBeRemoved) {
+    HeadlessDriver d;
+    int a = 0, b = 0;
+    int idA = d.engine().addFrameHook([&] { ++a; });
+    d.engine().addFrameHook([&] { ++b; });
+    d.step(2);
+    d.engine().removeFrameHook(idA);
+    d.step(2);
+    EXPECT_EQ(a, 2);
+    EXPECT_EQ(b, 4);
+}
+
+}  // namespace

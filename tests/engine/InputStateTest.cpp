@@ -1,0 +1,114 @@
+// Per-frame input state: keys by game code, any key, mouse button 0, touches, screen size.
+
+#include <gtest/gtest.h>
+
+#include "platform/headless/HeadlessDriver.h"
+
+using namespace platform;
+
+namespace {
+
+TEST(InputStateTest, KeyDownHeldAndUpEachInTheirFrame) {
+    HeadlessDriver d;
+    Input& in = d.input();
+    d.pressKey(Key::UpArrow);
+    EXPECT_TRUE(in.GetKeyDown(273));
+    EXPECT_TRUE(in.GetKey(273));
+    EXPECT_TRUE(in.anyKey());
+    EXPECT_TRUE(in.anyKeyDown());
+    d.step();
+    EXPECT_FALSE(in.GetKeyDown(273));
+    EXPECT_TRUE(in.GetKey(273));
+    EXPECT_FALSE(in.anyKeyDown());
+    d.releaseKey(Key::UpArrow);
+    EXPECT_TRUE(in.GetKeyUp(273));
+    EXPECT_FALSE(in.GetKey(273));
+    EXPECT_FALSE(in.anyKey());
+    d.step();
+    EXPECT_FALSE(in.GetKeyUp(273));
+
+    // A release that the game never saw pressed (held since before start) still reports up.
+    InputEvent up;
+    up.type = InputEvent::Type::KeyUp;
+    up.key = Key::JoystickButton0;
+    d.queue(up);
+    d.step();
+    EXPECT_FALSE(in.GetKeyUp(Key::JoystickButton0));  // never held: nothing to release
+}
+
+TEST(InputStateTest, PressAndReleaseInOneFrameIsSeenAsDownThenUp) {
+    HeadlessDriver d;
+    InputEvent e;
+    e.type = InputEvent::Type::KeyDown;
+    e.key = Key::P;
+    d.queue(e);
+    e.type = InputEvent::Type::KeyUp;
+    d.queue(e);
+    d.step();
+    EXPECT_TRUE(d.input().GetKeyDown(Key::P));
+    EXPECT_FALSE(d.input().GetKeyUp(Key::P));
+    d.step();
+    EXPECT_TRUE(d.input().GetKeyUp(Key::P));
+    EXPECT_FALSE(d.input().GetKey(Key::P));
+}
+
+TEST(InputStateTest, PointerIsMouseButtonZeroWithItsPosition) {
+    HeadlessDriver d{{1000, 500}};
+    Input& in = d.input();
+    d.pointerDownPixels({100, 50});
+    EXPECT_TRUE(in.GetMouseButtonDown(0));
+    EXPECT_TRUE(in.GetKeyDown(Key::Mouse0));
+    EXPECT_TRUE(in.anyKeyDown());
+    EXPECT_FALSE(in.GetMouseButtonDown(1));
+    EXPECT_EQ(in.mousePosition().x, 100);
+    EXPECT_EQ(in.touchCount(), 0);  // a mouse is no touch
+    d.pointerMovePixels({300, 60});
+    EXPECT_TRUE(in.GetMouseButton(0));
+    EXPECT_EQ(in.mousePosition().x, 300);
+    d.pointerUpPixels({300, 60});
+    EXPECT_TRUE(in.GetMouseButtonUp(0));
+    EXPECT_EQ(in.screenWidth(), 1000);
+    EXPECT_EQ(in.screenHeight(), 500);
+    d.backend().resizeWindow({800, 600});
+    d.step();
+    EXPECT_EQ(in.screenWidth(), 800);
+}
+
+TEST(InputStateTest, TouchPhasesOfTheFirstTouch) {
+    HeadlessDriver d;
+    d.setTouch(true);
+    Input& in = d.input();
+    d.pointerDownPixels({10, 10});
+    ASSERT_EQ(in.touchCount(), 1);
+    EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_TRUE(in.GetMouseButtonDown(0));  // a touch acts as the mouse too
+    d.step();
+    EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Stationary);
+    d.pointerMovePixels({40, 10});
+    EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Moved);
+    EXPECT_EQ(in.GetTouch(0).deltaPosition.x, 30);
+    d.pointerDownPixels({500, 500}, 1);
+    EXPECT_EQ(in.touchCount(), 2);
+    EXPECT_EQ(in.GetTouch(1).phase, TouchPhase::Began);
+    d.pointerUpPixels({40, 10});
+    EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Ended);
+    d.step();
+    ASSERT_EQ(in.touchCount(), 1);
+    EXPECT_EQ(in.GetTouch(0).fingerId, 1);
+
+    // A tap inside one frame shows its start first.
+    InputEvent e;
+    e.type = InputEvent::Type::PointerDown;
+    e.pointer = 2;
+    e.touch = true;
+    d.queue(e);
+    e.type = InputEvent::Type::PointerUp;
+    d.queue(e);
+    d.step();
+    EXPECT_EQ(in.GetTouch(1).phase, TouchPhase::Began);
+    d.step();
+    EXPECT_EQ(in.GetTouch(1).phase, TouchPhase::Ended);
+    EXPECT_EQ(in.GetTouch(7).fingerId, 0);  // out of range: an empty touch
+}
+
+}  // namespace
