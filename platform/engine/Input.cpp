@@ -37,7 +37,9 @@ void Input::press(int key) {
 }
 
 void Input::release(int key) {
-    if (held_.erase(key) > 0) up_.insert(key);
+    // Reported even when the press was never seen (held since before start-up).
+    held_.erase(key);
+    up_.insert(key);
 }
 
 void Input::apply(const InputEvent& event) {

@@ -33,7 +33,8 @@ TEST(InputStateTest, KeyDownHeldAndUpEachInTheirFrame) {
     up.key = Key::JoystickButton0;
     d.queue(up);
     d.step();
-    EXPECT_FALSE(in.GetKeyUp(Key::JoystickButton0));  // never held: nothing to release
+    EXPECT_TRUE(in.GetKeyUp(Key::JoystickButton0));
+    EXPECT_FALSE(in.anyKey());
 }
 
 TEST(InputStateTest, PressAndReleaseInOneFrameIsSeenAsDownThenUp) {
