@@ -1,0 +1,71 @@
+#include "server/codes/CodeStore.h"
+
+#include "server/database/Transaction.h"
+#include "server/security/SecretHash.h"
+
+#include <sodium.h>
+
+#include <cstdio>
+
+namespace server {
+namespace {
+
+const char* purposeName(CodePurpose purpose) { return purpose == CodePurpose::Register ? "register" : "reset"; }
+
+// Codes of other addresses are kept a day after they expire, then swept away.
+constexpr std::int64_t kKeepExpiredSeconds = 86400;
+
+}  // namespace
+
+CodeStore::Issued CodeStore::issue(std::string_view email, CodePurpose purpose, std::int64_t now,
+                                   std::int64_t lifetimeSeconds) {
+    char code[8];
+    std::snprintf(code, sizeof code, "%06u", static_cast<unsigned>(randombytes_uniform(1000000)));
+    Transaction transaction(database_);
+    database_.prepare("DELETE FROM codes WHERE (email = ?1 AND purpose = ?2) OR expires_at < ?3")
+        .bind(1, email)
+        .bind(2, purposeName(purpose))
+        .bind(3, now - kKeepExpiredSeconds)
+        .run();
+    database_.prepare("INSERT INTO codes (email, purpose, code_hash, expires_at) VALUES (?1, ?2, ?3, ?4)")
+        .bind(1, email)
+        .bind(2, purposeName(purpose))
+        .bindBlob(3, hashSecret(code))
+        .bind(4, now + lifetimeSeconds)
+        .run();
+    std::int64_t id = database_.lastInsertId();
+    transaction.commit();
+    return Issued{id, code};
+}
+
+void CodeStore::withdraw(std::int64_t id) { database_.prepare("DELETE FROM codes WHERE id = ?1").bind(1, id).run(); }
+
+CodeStore::Check CodeStore::consume(std::string_view email, CodePurpose purpose, std::string_view guess,
+                                    std::int64_t now) {
+    Transaction transaction(database_);
+    Statement query = database_.prepare(
+        "SELECT id, code_hash, expires_at, tries, used FROM codes WHERE email = ?1 AND purpose = ?2 "
+        "ORDER BY id DESC LIMIT 1");
+    query.bind(1, email).bind(2, purposeName(purpose));
+    if (!query.step()) return Check{Outcome::Missing};
+    std::int64_t id = query.integer(0);
+    std::string storedHash = query.blob(1);
+    std::int64_t expiresAt = query.integer(2);
+    int tries = static_cast<int>(query.integer(3));
+    bool used = query.integer(4) != 0;
+
+    if (used) return Check{Outcome::Used};
+    if (expiresAt <= now) return Check{Outcome::Expired};
+    if (tries >= kMaxTries) return Check{Outcome::TooManyTries};
+    if (!sameHash(storedHash, hashSecret(guess))) {
+        database_.prepare("UPDATE codes SET tries = tries + 1 WHERE id = ?1").bind(1, id).run();
+        transaction.commit();
+        int left = kMaxTries - (tries + 1);
+        return Check{left == 0 ? Outcome::LastTryWrong : Outcome::Wrong, left};
+    }
+    database_.prepare("UPDATE codes SET used = 1 WHERE id = ?1").bind(1, id).run();
+    transaction.commit();
+    return Check{Outcome::Accepted};
+}
+
+}  // namespace server

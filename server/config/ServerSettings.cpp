@@ -1,0 +1,383 @@
+#include "server/config/ServerSettings.h"
+
+#include <cctype>
+#include <charconv>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <system_error>
+
+extern char** environ;
+
+namespace server {
+namespace {
+
+constexpr std::string_view kEnvironmentPrefix = "CRATELINE_SERVER_";
+constexpr std::uintmax_t kMaxSettingsFileBytes = 1 << 20;
+
+std::string trim(std::string_view text) {
+    std::size_t begin = text.find_first_not_of(" \t\r\n");
+    if (begin == std::string_view::npos) return {};
+    std::size_t end = text.find_last_not_of(" \t\r\n");
+    return std::string(text.substr(begin, end - begin + 1));
+}
+
+// A value as shown in a message: quoted, control characters as '?', long values cut.
+std::string shown(std::string_view value) {
+    std::string text = "\"";
+    for (char c : value.substr(0, 80)) text += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
+    if (value.size() > 80) text += "...";
+    return text + "\"";
+}
+
+std::optional<long long> parseInteger(std::string_view text) {
+    long long value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return value;
+}
+
+// "600", "600s", "10m", "2h", "1d" -> seconds.
+std::optional<std::int64_t> parseDuration(std::string_view text) {
+    std::int64_t unit = 1;
+    if (!text.empty()) {
+        switch (text.back()) {
+            case 's': unit = 1; break;
+            case 'm': unit = 60; break;
+            case 'h': unit = 3600; break;
+            case 'd': unit = 86400; break;
+            default: unit = 0; break;
+        }
+        if (unit != 0) text.remove_suffix(1);
+        else unit = 1;
+    }
+    std::optional<long long> number = parseInteger(text);
+    if (!number || *number <= 0 || *number > 10LL * 365 * 86400 / unit) return std::nullopt;
+    return *number * unit;
+}
+
+std::filesystem::path expandHome(const std::string& value,
+                                 const std::map<std::string, std::string>& environment) {
+    auto home = environment.find("HOME");
+    if (home != environment.end() && (value == "~" || value.rfind("~/", 0) == 0))
+        return std::filesystem::path(home->second) / value.substr(value.size() > 1 ? 2 : 1);
+    return value;
+}
+
+class SettingsLoader {
+public:
+    explicit SettingsLoader(const std::map<std::string, std::string>& environment)
+        : environment_(environment) {}
+
+    SettingsLoad load(const std::vector<std::string>& arguments) {
+        std::optional<std::filesystem::path> chosenFile = configFileFromArguments(arguments);
+        if (!chosenFile) {
+            auto named = environment_.find(std::string(kEnvironmentPrefix) + "CONFIG");
+            if (named != environment_.end() && !named->second.empty())
+                chosenFile = expandHome(named->second, environment_);
+        }
+        if (chosenFile) {
+            readFile(*chosenFile, true);
+        } else if (std::optional<std::filesystem::path> standard = standardConfigFile()) {
+            readFile(*standard, false);
+        }
+        readEnvironment();
+        readArguments(arguments);
+        finish();
+        return std::move(result_);
+    }
+
+private:
+    using Apply = std::function<bool(const std::string& value)>;
+
+    struct Key {
+        const char* name;
+        const char* expected;  // shown when a value is refused
+        Apply apply;
+    };
+
+    const std::map<std::string, std::string>& environment_;
+    SettingsLoad result_;
+    std::vector<Key> keys_ = makeKeys();
+
+    std::vector<Key> makeKeys() {
+        ServerSettings& s = result_.settings;
+        auto duration = [](std::int64_t& target) {
+            return [&target](const std::string& v) {
+                std::optional<std::int64_t> seconds = parseDuration(v);
+                if (seconds) target = *seconds;
+                return seconds.has_value();
+            };
+        };
+        auto limit = [](RateLimit& target) {
+            return [&target](const std::string& v) {
+                if (v == "off") {
+                    target = RateLimit{};
+                    return true;
+                }
+                std::size_t slash = v.find('/');
+                if (slash == std::string::npos) return false;
+                std::optional<long long> count = parseInteger(v.substr(0, slash));
+                std::optional<std::int64_t> window = parseDuration(v.substr(slash + 1));
+                if (!count || *count < 1 || *count > 1000000 || !window) return false;
+                target = RateLimit{static_cast<int>(*count), *window};
+                return true;
+            };
+        };
+        auto integerIn = [](int& target, int low, int high) {
+            return [&target, low, high](const std::string& v) {
+                std::optional<long long> n = parseInteger(v);
+                if (!n || *n < low || *n > high) return false;
+                target = static_cast<int>(*n);
+                return true;
+            };
+        };
+        auto path = [this](std::filesystem::path& target) {
+            return [this, &target](const std::string& v) {
+                if (v.empty()) return false;
+                target = expandHome(v, environment_);
+                return true;
+            };
+        };
+        return {
+            {"address", "an IP address or host name such as 127.0.0.1",
+             [&s](const std::string& v) {
+                 if (v.empty() || v.find_first_of(" \t/") != std::string::npos) return false;
+                 s.address = v;
+                 return true;
+             }},
+            {"port", "a port number 1-65535, or 0 for any free port", integerIn(s.port, 0, 65535)},
+            {"data_dir", "a folder", path(s.dataDir)},
+            {"app_id", "six decimal digits such as 100001",
+             [&s](const std::string& v) {
+                 if (v.size() != 6 || v.find_first_not_of("0123456789") != std::string::npos) return false;
+                 s.appId = v;
+                 return true;
+             }},
+            {"tls_cert", "the path of a PEM certificate file", path(s.tlsCertificate)},
+            {"tls_key", "the path of a PEM private key file", path(s.tlsKey)},
+            {"log_level", "error, warning, info or debug",
+             [&s](const std::string& v) { return platform::DebugLog::parseLevel(v, s.logLevel); }},
+            {"log_destination", "stderr, none or a file path",
+             [&s](const std::string& v) {
+                 if (v.empty()) return false;
+                 s.logDestination = v;
+                 return true;
+             }},
+            {"password_cost", "interactive, or minimum (for tests only)",
+             [&s](const std::string& v) {
+                 if (v == "interactive") s.passwordCost = PasswordCost::Interactive;
+                 else if (v == "minimum") s.passwordCost = PasswordCost::Minimum;
+                 else return false;
+                 return true;
+             }},
+            {"hash_concurrency", "a number 1-64 of password hashes computed at once",
+             integerIn(s.hashConcurrency, 1, 64)},
+            {"threads", "a number 2-1024 of worker threads", integerIn(s.threads, 2, 1024)},
+            {"code_lifetime", "a duration such as 600, 90s, 10m or 1h", duration(s.codeLifetimeSeconds)},
+            {"session_lifetime", "a duration such as 30d", duration(s.sessionLifetimeSeconds)},
+            {"limit_codes_per_account", "COUNT/DURATION such as 5/1h, or off", limit(s.codesPerAccount)},
+            {"limit_codes_per_address", "COUNT/DURATION such as 20/1h, or off", limit(s.codesPerAddress)},
+            {"limit_login_failures_per_account", "COUNT/DURATION such as 10/15m, or off",
+             limit(s.loginFailuresPerAccount)},
+            {"limit_logins_per_address", "COUNT/DURATION such as 60/1m, or off", limit(s.loginsPerAddress)},
+        };
+    }
+
+    const Key* findKey(std::string_view name) const {
+        for (const Key& key : keys_)
+            if (name == key.name) return &key;
+        return nullptr;
+    }
+
+    void set(const std::string& name, const std::string& value, const std::string& origin) {
+        const Key* key = findKey(name);
+        if (!key) {
+            result_.errors.push_back(origin + ": unknown setting " + shown(name));
+            return;
+        }
+        if (!key->apply(value))
+            result_.errors.push_back(origin + ": " + name + " " + shown(value) + " is not valid (expected " +
+                                     key->expected + ")");
+    }
+
+    std::optional<std::filesystem::path> configFileFromArguments(const std::vector<std::string>& arguments) {
+        std::optional<std::filesystem::path> file;
+        for (std::size_t i = 0; i < arguments.size(); ++i) {
+            const std::string& a = arguments[i];
+            if (a == "--config" && i + 1 < arguments.size()) file = expandHome(arguments[++i], environment_);
+            else if (a.rfind("--config=", 0) == 0) file = expandHome(a.substr(9), environment_);
+        }
+        return file;
+    }
+
+    std::optional<std::filesystem::path> standardConfigFile() const {
+        std::filesystem::path folder;
+        auto xdg = environment_.find("XDG_CONFIG_HOME");
+        auto home = environment_.find("HOME");
+        if (xdg != environment_.end() && !xdg->second.empty()) folder = xdg->second;
+        else if (home != environment_.end() && !home->second.empty()) folder = std::filesystem::path(home->second) / ".config";
+        else return std::nullopt;
+        std::filesystem::path file = folder / "crateline" / "server.conf";
+        std::error_code error;
+        if (!std::filesystem::exists(file, error)) return std::nullopt;
+        return file;
+    }
+
+    void readFile(const std::filesystem::path& file, bool mustExist) {
+        std::error_code error;
+        std::uintmax_t size = std::filesystem::file_size(file, error);
+        if (error) {
+            if (mustExist || std::filesystem::exists(file))
+                result_.errors.push_back(file.string() + ": cannot read the settings file (" + error.message() + ")");
+            return;
+        }
+        if (size > kMaxSettingsFileBytes) {
+            result_.errors.push_back(file.string() + ": the settings file is larger than 1 MiB");
+            return;
+        }
+        std::ifstream in(file);
+        if (!in) {
+            result_.errors.push_back(file.string() + ": cannot open the settings file");
+            return;
+        }
+        result_.settingsFile = file;
+        std::string line;
+        int number = 0;
+        while (std::getline(in, line)) {
+            ++number;
+            std::string text = trim(line);
+            if (text.empty() || text[0] == '#') continue;
+            std::string origin = file.string() + " line " + std::to_string(number);
+            std::size_t equals = text.find('=');
+            if (equals == std::string::npos) {
+                result_.errors.push_back(origin + ": expected key = value, found " + shown(text));
+                continue;
+            }
+            std::string value = trim(std::string_view(text).substr(equals + 1));
+            if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+                value = value.substr(1, value.size() - 2);
+            set(normalize(trim(std::string_view(text).substr(0, equals))), value, origin);
+        }
+    }
+
+    void readEnvironment() {
+        for (const Key& key : keys_) {
+            std::string variable(kEnvironmentPrefix);
+            for (const char* c = key.name; *c; ++c) variable += static_cast<char>(std::toupper(*c));
+            auto found = environment_.find(variable);
+            if (found != environment_.end()) set(key.name, found->second, variable);
+        }
+    }
+
+    static std::string normalize(std::string_view name) {
+        std::string normal;
+        for (char c : name) normal += c == '-' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return normal;
+    }
+
+    void readArguments(const std::vector<std::string>& arguments) {
+        for (std::size_t i = 0; i < arguments.size(); ++i) {
+            const std::string& a = arguments[i];
+            if (a == "--help" || a == "-h") {
+                result_.helpRequested = true;
+                continue;
+            }
+            if (a.rfind("--", 0) != 0 || a.size() == 2) {
+                result_.errors.push_back("command line: unexpected argument " + shown(a) + " (see --help)");
+                continue;
+            }
+            std::string flag = a.substr(2);
+            std::optional<std::string> value;
+            if (std::size_t equals = flag.find('='); equals != std::string::npos) {
+                value = flag.substr(equals + 1);
+                flag = flag.substr(0, equals);
+            } else if (i + 1 < arguments.size()) {
+                value = arguments[++i];
+            }
+            if (!value) {
+                result_.errors.push_back("command line: --" + flag + " needs a value");
+                continue;
+            }
+            if (flag == "config") continue;  // read before everything else
+            if (flag == "set") {
+                std::size_t equals = value->find('=');
+                if (equals == std::string::npos) {
+                    result_.errors.push_back("command line: --set needs key=value, found " + shown(*value));
+                    continue;
+                }
+                set(normalize(value->substr(0, equals)), value->substr(equals + 1), "--set");
+                continue;
+            }
+            std::string name = normalize(flag);
+            if (!findKey(name)) {
+                result_.errors.push_back("command line: unknown flag " + shown(a) + " (see --help)");
+                continue;
+            }
+            set(name, *value, "--" + flag);
+        }
+    }
+
+    void finish() {
+        ServerSettings& s = result_.settings;
+        if (s.dataDir.empty()) {
+            auto xdg = environment_.find("XDG_DATA_HOME");
+            auto home = environment_.find("HOME");
+            if (xdg != environment_.end() && !xdg->second.empty())
+                s.dataDir = std::filesystem::path(xdg->second) / "crateline" / "server";
+            else if (home != environment_.end() && !home->second.empty())
+                s.dataDir = std::filesystem::path(home->second) / ".local" / "share" / "crateline" / "server";
+            else
+                result_.errors.push_back("data_dir: no data folder (neither HOME nor XDG_DATA_HOME is set); set data_dir");
+        }
+        if (s.tlsCertificate.empty() != s.tlsKey.empty())
+            result_.errors.push_back("tls_cert and tls_key: give both (for HTTPS) or neither (for plain HTTP)");
+    }
+};
+
+}  // namespace
+
+SettingsLoad loadServerSettings(const std::vector<std::string>& arguments,
+                                const std::map<std::string, std::string>& environment) {
+    return SettingsLoader(environment).load(arguments);
+}
+
+std::map<std::string, std::string> currentEnvironment() {
+    std::map<std::string, std::string> environment;
+    for (char** entry = environ; entry && *entry; ++entry) {
+        std::string text = *entry;
+        std::size_t equals = text.find('=');
+        if (equals != std::string::npos) environment[text.substr(0, equals)] = text.substr(equals + 1);
+    }
+    return environment;
+}
+
+std::string settingsUsage() {
+    return R"(Usage: crateline-server [--config FILE] [--KEY VALUE ...] [--set KEY=VALUE ...]
+
+Crateline game server: accounts and gold balances over HTTP (HTTPS with a certificate).
+Settings come from the settings file (--config FILE, or $CRATELINE_SERVER_CONFIG, or
+$XDG_CONFIG_HOME/crateline/server.conf), then CRATELINE_SERVER_<KEY> variables, then flags.
+Flags are the keys with hyphens: --data-dir DIR, --app-id 100001, --log-level debug.
+
+Keys (default):
+  address           listening address (127.0.0.1)
+  port              port, 0 for any free port (8765)
+  data_dir          accounts database and outbox ($XDG_DATA_HOME/crateline/server)
+  app_id            the six-digit application id clients must send (100001)
+  tls_cert, tls_key PEM certificate and key: serve HTTPS (none: plain HTTP)
+  log_level         error, warning, info, debug (info)
+  log_destination   stderr, none or a file (stderr)
+  password_cost     interactive, or minimum for tests only (interactive)
+  hash_concurrency  password hashes computed at once, 64 MiB each (4)
+  threads           worker threads (64)
+  code_lifetime     how long a code is valid (10m)
+  session_lifetime  how long a login token is valid (30d)
+  limit_codes_per_account           (5/1h)
+  limit_codes_per_address           (20/1h)
+  limit_login_failures_per_account  (10/15m)
+  limit_logins_per_address          (60/1m)   COUNT/DURATION, or off
+)";
+}
+
+}  // namespace server

@@ -1,0 +1,69 @@
+#pragma once
+// The server's settings: defaults, then the settings file, then CRATELINE_SERVER_* variables,
+// then command-line flags. Every bad value gives one message naming where it came from.
+
+#include "platform/log/DebugLog.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace server {
+
+// At most `count` events per `windowSeconds`; a count of 0 switches the limit off.
+struct RateLimit {
+    int count = 0;
+    std::int64_t windowSeconds = 0;
+    bool enabled() const { return count > 0; }
+};
+
+enum class PasswordCost {
+    Interactive,  // libsodium's interactive limits: the production setting
+    Minimum,      // the lowest limits libsodium allows: for tests only
+};
+
+struct ServerSettings {
+    static constexpr int kDefaultPort = 8765;
+    static constexpr const char* kDefaultAppId = "100001";
+
+    std::string address = "127.0.0.1";
+    int port = kDefaultPort;  // 0: any free port
+    std::filesystem::path dataDir;
+    std::string appId = kDefaultAppId;
+    std::filesystem::path tlsCertificate;
+    std::filesystem::path tlsKey;
+    platform::LogLevel logLevel = platform::LogLevel::Info;
+    std::string logDestination = "stderr";
+    PasswordCost passwordCost = PasswordCost::Interactive;
+    int hashConcurrency = 4;
+    int threads = 64;
+    std::int64_t codeLifetimeSeconds = 600;
+    std::int64_t sessionLifetimeSeconds = 30 * 24 * 3600;
+    RateLimit codesPerAccount{5, 3600};
+    RateLimit codesPerAddress{20, 3600};
+    RateLimit loginFailuresPerAccount{10, 900};
+    RateLimit loginsPerAddress{60, 60};
+
+    bool tlsEnabled() const { return !tlsCertificate.empty(); }
+};
+
+struct SettingsLoad {
+    ServerSettings settings;
+    std::vector<std::string> errors;  // one line per bad value; empty when all is well
+    bool helpRequested = false;
+    std::filesystem::path settingsFile;  // the file that was read, if any
+};
+
+// `environment` holds the process environment (NAME -> value); `arguments` the command line
+// without the program name.
+SettingsLoad loadServerSettings(const std::vector<std::string>& arguments,
+                                const std::map<std::string, std::string>& environment);
+
+std::map<std::string, std::string> currentEnvironment();
+
+// The text of --help.
+std::string settingsUsage();
+
+}  // namespace server

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace server {
+
+// A failed SQLite call; the message names the operation and SQLite's own text.
+class DatabaseError : public std::runtime_error {
+public:
+    explicit DatabaseError(const std::string& message) : std::runtime_error(message) {}
+};
+
+}  // namespace server

@@ -1,0 +1,115 @@
+#include "server/handlers/AccountHandlers.h"
+
+#include "server/database/AccountStore.h"
+#include "server/database/SessionStore.h"
+#include "server/database/Transaction.h"
+#include "server/handlers/RequestChecks.h"
+#include "server/http/Refusal.h"
+#include "server/http/RequestFields.h"
+#include "server/util/TextChecks.h"
+
+#include "platform/log/DebugLog.h"
+
+namespace server {
+namespace {
+
+constexpr const char* kAlreadyRegistered = "this e-mail address is already registered";
+constexpr const char* kWrongLogin = "wrong account or password";
+
+platform::OrderedJson accountResult(const Account& account, const std::string& token) {
+    platform::OrderedJson result;
+    result["account"] = account.email;
+    result["gold"] = account.gold;
+    result["token"] = token;
+    result["userId"] = std::to_string(account.id);
+    return result;
+}
+
+}  // namespace
+
+platform::OrderedJson AccountHandlers::getCode(const httplib::Request& request) {
+    std::string email = RequestFields::fromMap(request.params).text("account");
+    requireEmail(email);
+    auto database = context_.database.acquire();
+    if (AccountStore(*database).findByEmail(email)) throw Refusal(kAlreadyRegistered);
+    takeCodeAllowance(context_, email, request.remote_addr);
+
+    CodeStore codes(*database);
+    CodeStore::Issued issued =
+        codes.issue(email, CodePurpose::Register, context_.clock.now(), context_.settings.codeLifetimeSeconds);
+    std::string error;
+    if (!context_.outbox.deliver({email, CodePurpose::Register, issued.code, context_.settings.codeLifetimeSeconds / 60},
+                                 error)) {
+        codes.withdraw(issued.id);
+        platform::DebugLog::error("outbox: " + error);
+        throw Refusal("the code could not be sent, please try again later");
+    }
+    return "code sent";
+}
+
+platform::OrderedJson AccountHandlers::registerAccount(const httplib::Request& request) {
+    RequestFields fields = RequestFields::fromJson(request.body);
+    std::string email = fields.text("account");
+    std::string code = fields.text("code");
+    std::string password = fields.text("pwd");
+    requireEmail(email);
+    requirePassword(password);
+
+    auto database = context_.database.acquire();
+    AccountStore accounts(*database);
+    if (accounts.findByEmail(email)) throw Refusal(kAlreadyRegistered);
+    std::int64_t now = context_.clock.now();
+    requireAcceptedCode(CodeStore(*database).consume(email, CodePurpose::Register, code, now));
+
+    std::optional<std::string> hash = context_.passwords.hash(password);
+    if (!hash) throw Refusal(kBusyMessage);
+    Transaction transaction(*database);
+    std::optional<std::int64_t> id = accounts.create(email, *hash, now);
+    if (!id) throw Refusal(kAlreadyRegistered);
+    std::string token = SessionStore(*database).open(*id, now, context_.settings.sessionLifetimeSeconds);
+    transaction.commit();
+    platform::DebugLog::info("registered account " + std::to_string(*id));
+    return accountResult(Account{*id, email, {}, 0}, token);
+}
+
+platform::OrderedJson AccountHandlers::login(const httplib::Request& request) {
+    RequestFields fields = RequestFields::fromJson(request.body);
+    std::string email = fields.text("account");
+    std::string password = fields.text("pwd");
+    requireEmail(email);
+    requirePassword(password);
+
+    if (std::int64_t wait = context_.loginsPerAddress.tryAcquire(request.remote_addr)) throw Refusal(tryAgainIn(wait));
+    std::string accountKey = lowerAscii(email);
+    if (std::int64_t wait = context_.loginFailuresPerAccount.waitFor(accountKey)) throw Refusal(tryAgainIn(wait));
+
+    auto database = context_.database.acquire();
+    AccountStore accounts(*database);
+    std::optional<Account> account = accounts.findByEmail(email);
+    if (!account) {
+        context_.passwords.verifyNothing(password);
+        context_.loginFailuresPerAccount.record(accountKey);
+        throw Refusal(kWrongLogin);
+    }
+    switch (context_.passwords.verify(account->passwordHash, password)) {
+        case PasswordHasher::Verdict::Match: break;
+        case PasswordHasher::Verdict::Busy: throw Refusal(kBusyMessage);
+        case PasswordHasher::Verdict::Mismatch:
+            context_.loginFailuresPerAccount.record(accountKey);
+            throw Refusal(kWrongLogin);
+    }
+    if (context_.passwords.needsRehash(account->passwordHash)) {
+        if (std::optional<std::string> hash = context_.passwords.hash(password))
+            accounts.setPasswordHash(account->id, *hash);
+    }
+
+    Transaction transaction(*database);
+    std::optional<Account> current = accounts.findById(account->id);
+    if (!current) throw Refusal(kWrongLogin);
+    std::string token =
+        SessionStore(*database).open(current->id, context_.clock.now(), context_.settings.sessionLifetimeSeconds);
+    transaction.commit();
+    return accountResult(*current, token);
+}
+
+}  // namespace server

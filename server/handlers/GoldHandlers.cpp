@@ -1,0 +1,60 @@
+#include "server/handlers/GoldHandlers.h"
+
+#include "server/database/AccountStore.h"
+#include "server/database/Transaction.h"
+#include "server/handlers/RequestChecks.h"
+#include "server/http/Refusal.h"
+#include "server/http/RequestFields.h"
+
+namespace server {
+namespace {
+
+platform::OrderedJson goldResult(std::int64_t gold) {
+    platform::OrderedJson result;
+    result["gold"] = gold;
+    return result;
+}
+
+}  // namespace
+
+platform::OrderedJson GoldHandlers::balance(const httplib::Request& request) {
+    std::int64_t userId = requireUserId(RequestFields::fromMap(request.params).text("userId"));
+    auto database = context_.database.acquire();
+    requireSessionOf(*database, context_, request, userId);
+    std::optional<Account> account = AccountStore(*database).findById(userId);
+    if (!account) throw Refusal("no such account");
+    return goldResult(account->gold);
+}
+
+platform::OrderedJson GoldHandlers::consumeGold(const httplib::Request& request) {
+    RequestFields fields = RequestFields::fromJson(request.body);
+    std::int64_t amount = fields.integer("gold");
+    std::int64_t userId = requireUserId(fields.text("userId"));
+    requireGoldAmount(amount);
+
+    auto database = context_.database.acquire();
+    Transaction transaction(*database);
+    requireSessionOf(*database, context_, request, userId);
+    std::optional<std::int64_t> balance = AccountStore(*database).consumeGold(userId, amount);
+    if (!balance) throw Refusal("not enough gold");
+    transaction.commit();
+    return goldResult(*balance);
+}
+
+platform::OrderedJson GoldHandlers::addGold(const httplib::Request& request) {
+    RequestFields fields = RequestFields::fromJson(request.body);
+    std::int64_t amount = fields.integer("gold");
+    std::int64_t userId = requireUserId(fields.text("userId"));
+    requireGoldAmount(amount);
+
+    auto database = context_.database.acquire();
+    Transaction transaction(*database);
+    requireSessionOf(*database, context_, request, userId);
+    std::optional<std::int64_t> balance = AccountStore(*database).addGold(userId, amount);
+    if (!balance)
+        throw Refusal("the balance cannot go above " + std::to_string(AccountStore::kMaxGold) + " gold");
+    transaction.commit();
+    return goldResult(*balance);
+}
+
+}  // namespace server

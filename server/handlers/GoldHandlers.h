@@ -1,0 +1,27 @@
+#pragma once
+// account (the balance), consumeGold and addGold: only with a login token of that user.
+
+#include "server/handlers/ServerContext.h"
+
+#include "platform/json/Json.h"
+
+#include <httplib.h>
+
+namespace server {
+
+class GoldHandlers {
+public:
+    explicit GoldHandlers(ServerContext& context) : context_(context) {}
+
+    // GET ?userId=ID: gives {"gold"}.
+    platform::OrderedJson balance(const httplib::Request& request);
+    // POST {"gold","userId"}: spends gold, never below 0; gives the new {"gold"}.
+    platform::OrderedJson consumeGold(const httplib::Request& request);
+    // POST {"gold","userId"}: credits gold; gives the new {"gold"}.
+    platform::OrderedJson addGold(const httplib::Request& request);
+
+private:
+    ServerContext& context_;
+};
+
+}  // namespace server

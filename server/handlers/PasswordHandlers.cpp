@@ -1,0 +1,67 @@
+#include "server/handlers/PasswordHandlers.h"
+
+#include "server/database/AccountStore.h"
+#include "server/database/SessionStore.h"
+#include "server/database/Transaction.h"
+#include "server/handlers/RequestChecks.h"
+#include "server/http/Refusal.h"
+#include "server/http/RequestFields.h"
+
+#include "platform/log/DebugLog.h"
+
+namespace server {
+namespace {
+
+constexpr const char* kNoAccount = "no account with this e-mail address";
+
+}  // namespace
+
+platform::OrderedJson PasswordHandlers::retrievePassword(const httplib::Request& request) {
+    RequestFields fields = RequestFields::fromForm(request.body);
+    std::string email = fields.text("email");
+    fields.optionalText("userId");
+    requireEmail(email);
+
+    auto database = context_.database.acquire();
+    std::optional<Account> account = AccountStore(*database).findByEmail(email);
+    if (!account) throw Refusal(kNoAccount);
+    takeCodeAllowance(context_, account->email, request.remote_addr);
+
+    CodeStore codes(*database);
+    CodeStore::Issued issued =
+        codes.issue(account->email, CodePurpose::Reset, context_.clock.now(), context_.settings.codeLifetimeSeconds);
+    std::string error;
+    if (!context_.outbox.deliver(
+            {account->email, CodePurpose::Reset, issued.code, context_.settings.codeLifetimeSeconds / 60}, error)) {
+        codes.withdraw(issued.id);
+        platform::DebugLog::error("outbox: " + error);
+        throw Refusal("the code could not be sent, please try again later");
+    }
+    return "code sent";
+}
+
+platform::OrderedJson PasswordHandlers::resetPassword(const httplib::Request& request) {
+    RequestFields fields = RequestFields::fromJson(request.body);
+    std::string code = fields.text("code");
+    std::string password = fields.text("pwd");
+    std::string email = fields.text("account");
+    requireEmail(email);
+    requirePassword(password);
+
+    auto database = context_.database.acquire();
+    AccountStore accounts(*database);
+    std::optional<Account> account = accounts.findByEmail(email);
+    if (!account) throw Refusal(kNoAccount);
+    requireAcceptedCode(CodeStore(*database).consume(account->email, CodePurpose::Reset, code, context_.clock.now()));
+
+    std::optional<std::string> hash = context_.passwords.hash(password);
+    if (!hash) throw Refusal(kBusyMessage);
+    Transaction transaction(*database);
+    accounts.setPasswordHash(account->id, *hash);
+    SessionStore(*database).revokeAll(account->id);
+    transaction.commit();
+    platform::DebugLog::info("password of account " + std::to_string(account->id) + " reset; its sessions ended");
+    return "password changed";
+}
+
+}  // namespace server

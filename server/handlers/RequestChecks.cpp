@@ -1,0 +1,77 @@
+#include "server/handlers/RequestChecks.h"
+
+#include "server/database/SessionStore.h"
+#include "server/http/Refusal.h"
+#include "server/security/SessionToken.h"
+#include "server/util/TextChecks.h"
+
+#include <algorithm>
+
+namespace server {
+
+void requireEmail(std::string_view email) {
+    if (!isPlausibleEmail(email)) throw Refusal("please enter a valid e-mail address");
+}
+
+void requirePassword(std::string_view password) {
+    std::optional<std::size_t> length = utf16Length(password);
+    if (!length || *length < 3) throw Refusal("the password must have at least 3 characters");
+    if (password.size() > kMaxPasswordBytes) throw Refusal("the password is too long");
+}
+
+void requireGoldAmount(std::int64_t amount) {
+    if (amount < 1 || amount > kMaxGoldAmount)
+        throw Refusal("the amount of gold must be between 1 and " + std::to_string(kMaxGoldAmount));
+}
+
+std::int64_t requireUserId(std::string_view text) {
+    std::optional<std::int64_t> id = parseUserId(text);
+    if (!id) throw Refusal("\"userId\" is not a user id");
+    return *id;
+}
+
+void requireAcceptedCode(const CodeStore::Check& check) {
+    switch (check.outcome) {
+        case CodeStore::Outcome::Accepted: return;
+        case CodeStore::Outcome::Wrong:
+            throw Refusal("the code is wrong, " + std::to_string(check.triesLeft) +
+                          (check.triesLeft == 1 ? " try left" : " tries left"));
+        case CodeStore::Outcome::LastTryWrong:
+            throw Refusal("the code is wrong; too many wrong codes, please ask for a new code");
+        case CodeStore::Outcome::Missing: throw Refusal("no code was sent to this address, please ask for a code");
+        case CodeStore::Outcome::Used: throw Refusal("this code was already used, please ask for a new code");
+        case CodeStore::Outcome::Expired: throw Refusal("the code has expired, please ask for a new code");
+        case CodeStore::Outcome::TooManyTries: throw Refusal("too many wrong codes, please ask for a new code");
+    }
+    throw Refusal("the code is wrong");
+}
+
+void takeCodeAllowance(ServerContext& context, std::string_view email, const std::string& address) {
+    std::string account = lowerAscii(email);
+    std::int64_t wait =
+        std::max(context.codesPerAccount.waitFor(account), context.codesPerAddress.waitFor(address));
+    if (wait > 0) throw Refusal(tryAgainIn(wait));
+    context.codesPerAccount.record(account);
+    context.codesPerAddress.record(address);
+}
+
+void requireSessionOf(Database& database, const ServerContext& context, const httplib::Request& request,
+                      std::int64_t userId) {
+    if (!request.has_header("Authorization")) throw Refusal("please log in first");
+    std::optional<std::string> token = SessionToken::fromAuthorization(request.get_header_value("Authorization"));
+    std::optional<std::int64_t> owner;
+    if (token) owner = SessionStore(database).userOf(*token, context.clock.now());
+    if (!owner) throw Refusal("your session has ended, please log in again");
+    if (*owner != userId) throw Refusal("this session belongs to another account");
+}
+
+std::string tryAgainIn(std::int64_t seconds) {
+    if (seconds < 60)
+        return "too many attempts, please try again in " + std::to_string(seconds) +
+               (seconds == 1 ? " second" : " seconds");
+    std::int64_t minutes = (seconds + 59) / 60;
+    return "too many attempts, please try again in " + std::to_string(minutes) +
+           (minutes == 1 ? " minute" : " minutes");
+}
+
+}  // namespace server

@@ -1,0 +1,35 @@
+#pragma once
+// Checks shared by the handlers; each throws a Refusal with the text for the player.
+
+#include "server/codes/CodeStore.h"
+#include "server/handlers/ServerContext.h"
+
+#include <httplib.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace server {
+
+inline constexpr std::int64_t kMaxGoldAmount = 100000;
+inline constexpr std::size_t kMaxPasswordBytes = 1024;
+
+void requireEmail(std::string_view email);
+// At least 3 characters, as the game counts them (UTF-16 units), at most kMaxPasswordBytes.
+void requirePassword(std::string_view password);
+void requireGoldAmount(std::int64_t amount);
+std::int64_t requireUserId(std::string_view text);
+// Refuses a code check that did not accept the code.
+void requireAcceptedCode(const CodeStore::Check& check);
+// Counts one code request against the account's and the address's limits, or refuses.
+void takeCodeAllowance(ServerContext& context, std::string_view email, const std::string& address);
+// The user of the request's "Authorization: Bearer" token, which must be `userId`.
+void requireSessionOf(Database& database, const ServerContext& context, const httplib::Request& request,
+                      std::int64_t userId);
+
+std::string tryAgainIn(std::int64_t seconds);
+
+inline const char* const kBusyMessage = "the server is busy, please try again in a moment";
+
+}  // namespace server

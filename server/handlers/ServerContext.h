@@ -1,0 +1,30 @@
+#pragma once
+// What every request handler shares: settings, clock, the accounts database, the password
+// hasher, the outbox and the rate limits.
+
+#include "server/codes/Outbox.h"
+#include "server/config/ServerSettings.h"
+#include "server/database/ConnectionPool.h"
+#include "server/limits/RateLimiter.h"
+#include "server/security/PasswordHasher.h"
+#include "server/util/Clock.h"
+
+#include <filesystem>
+
+namespace server {
+
+struct ServerContext {
+    ServerContext(const ServerSettings& settings, const Clock& clock, const std::filesystem::path& databaseFile);
+
+    const ServerSettings& settings;
+    const Clock& clock;
+    ConnectionPool database;
+    PasswordHasher passwords;
+    Outbox outbox;
+    RateLimiter codesPerAccount;
+    RateLimiter codesPerAddress;
+    RateLimiter loginFailuresPerAccount;
+    RateLimiter loginsPerAddress;
+};
+
+}  // namespace server

@@ -1,0 +1,90 @@
+#include "server/http/RequestFields.h"
+
+#include "server/http/Refusal.h"
+#include "server/util/TextChecks.h"
+
+namespace server {
+namespace {
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string formDecode(std::string_view text) {
+    std::string decoded;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+') {
+            decoded += ' ';
+        } else if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+            decoded += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            i += 2;
+        } else {
+            decoded += text[i];
+        }
+    }
+    return decoded;
+}
+
+}  // namespace
+
+RequestFields RequestFields::fromJson(std::string_view body) {
+    std::optional<platform::OrderedJson> parsed = platform::parseJson(body);
+    if (!parsed) throw Refusal("the request is not valid JSON");
+    if (!parsed->is_object()) throw Refusal("the request must be a JSON object");
+    RequestFields fields;
+    fields.values_ = std::move(*parsed);
+    return fields;
+}
+
+RequestFields RequestFields::fromForm(std::string_view body) {
+    RequestFields fields;
+    while (!body.empty()) {
+        std::size_t amp = body.find('&');
+        std::string_view pair = body.substr(0, amp);
+        body = amp == std::string_view::npos ? std::string_view() : body.substr(amp + 1);
+        if (pair.empty()) continue;
+        std::size_t equals = pair.find('=');
+        std::string name = formDecode(pair.substr(0, equals));
+        std::string value = equals == std::string_view::npos ? std::string() : formDecode(pair.substr(equals + 1));
+        if (!fields.values_.contains(name)) fields.values_[name] = value;
+    }
+    return fields;
+}
+
+RequestFields RequestFields::fromMap(const std::multimap<std::string, std::string>& values) {
+    RequestFields fields;
+    for (const auto& [name, value] : values)
+        if (!fields.values_.contains(name)) fields.values_[name] = value;
+    return fields;
+}
+
+std::string RequestFields::text(const std::string& name) const {
+    auto found = values_.find(name);
+    if (found == values_.end()) throw Refusal("the request is missing \"" + name + "\"");
+    if (!found->is_string()) throw Refusal("\"" + name + "\" must be a text");
+    std::string value = found->get<std::string>();
+    if (!isValidUtf8(value)) throw Refusal("\"" + name + "\" is not valid UTF-8 text");
+    return value;
+}
+
+std::string RequestFields::optionalText(const std::string& name) const {
+    if (!values_.contains(name)) return {};
+    return text(name);
+}
+
+std::int64_t RequestFields::integer(const std::string& name) const {
+    auto found = values_.find(name);
+    if (found == values_.end()) throw Refusal("the request is missing \"" + name + "\"");
+    if (found->is_number_unsigned()) {
+        std::uint64_t value = found->get<std::uint64_t>();
+        if (value > static_cast<std::uint64_t>(INT64_MAX)) throw Refusal("\"" + name + "\" is too large");
+        return static_cast<std::int64_t>(value);
+    }
+    if (!found->is_number_integer()) throw Refusal("\"" + name + "\" must be a whole number");
+    return found->get<std::int64_t>();
+}
+
+}  // namespace server

@@ -1,0 +1,31 @@
+#pragma once
+// The members of a request body (a JSON object, or form text) or of a query string. The
+// readers throw a Refusal naming the member when it is missing or of the wrong type.
+
+#include "platform/json/Json.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace server {
+
+class RequestFields {
+public:
+    // Refuses text that is not one JSON object.
+    static RequestFields fromJson(std::string_view body);
+    // "a=1&b=2", with %XX and '+' decoded.
+    static RequestFields fromForm(std::string_view body);
+    static RequestFields fromMap(const std::multimap<std::string, std::string>& values);
+
+    std::string text(const std::string& name) const;
+    // Text that may be left out; empty when it is.
+    std::string optionalText(const std::string& name) const;
+    std::int64_t integer(const std::string& name) const;
+
+private:
+    platform::OrderedJson values_ = platform::OrderedJson::object();
+};
+
+}  // namespace server
