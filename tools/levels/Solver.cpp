@@ -26,7 +26,7 @@ const char* statusName(SolveStatus status) {
 namespace {
 
 constexpr std::uint8_t kClosed = 0x80;
-constexpr std::uint8_t kGoal = 0x40;
+constexpr std::uint32_t kGoalEntry = 0xFFFFFFFEu;  // queue entry of the best win found
 constexpr std::uint8_t kDirectionMask = 0x03;
 constexpr int kMaxCost = 0xFFFF;
 
@@ -50,7 +50,9 @@ public:
 
     int bound(const std::uint8_t* boxes) const { return distances_.assignmentBound(boxes, boxCount_); }
 
-    bool isGoal(const std::uint8_t* boxes) const {
+    // The game is won when a push puts a box on a target and then every target holds a box.
+    bool isWin(const std::uint8_t* boxes, Cell landing) const {
+        if (!level_.isTarget(landing)) return false;
         int onTargets = 0;
         for (int i = 0; i < boxCount_; ++i) onTargets += level_.isTarget(boxes[i]) ? 1 : 0;
         return onTargets == targetCount_;
@@ -155,25 +157,25 @@ public:
             result.message = "a box can reach no target";
             return result;
         }
-        add(root.data(), space_.zobrist().hash(root.data(), k, level.player), 0, StateTable::kNone, 0, false);
+        add(root.data(), space_.zobrist().hash(root.data(), k, level.player), 0, StateTable::kNone, 0);
 
         std::vector<std::uint8_t> current(space_.keySize());
         std::vector<std::uint8_t> next(space_.keySize());
         BoxMap map;
         Distances reach;
-        std::uint32_t bestGoal = StateTable::kNone;
         while (!queue_.empty()) {
             std::pop_heap(queue_.begin(), queue_.end(), std::greater<>());
             const std::uint64_t entry = queue_.back();
             queue_.pop_back();
             const auto index = static_cast<std::uint32_t>(entry & 0xFFFFFFFFu);
             const int g = kMaxCost - static_cast<int>((entry >> 32) & 0xFFFF);
-            if ((info_[index] & kClosed) || g != cost_[index]) continue;
-            if (info_[index] & kGoal) {
-                finish(result, index, SolveStatus::Optimal);
+            if (index == kGoalEntry) {
+                if (g != goalCost_) continue;
+                finish(result, SolveStatus::Optimal);
                 result.lowerBound = g;
                 return result;
             }
+            if ((info_[index] & kClosed) || g != cost_[index]) continue;
             info_[index] |= kClosed;
             ++expanded_;
 
@@ -185,23 +187,32 @@ public:
             space_.forEachPush(current.data(), map, reach, next.data(),
                                [&](const SearchSpace::Push& push, const std::uint8_t* boxes) {
                                    const Cell box = current[push.boxIndex];
+                                   const int nextCost = g + reach[push.from] + 1;
+                                   // A win ends the game, so it is kept apart from the states:
+                                   // its boxes and player may equal those of a state that is
+                                   // not won, such as the start.
+                                   if (space_.isWin(boxes, push.to)) {
+                                       if (nextCost < goalCost_) {
+                                           goalCost_ = nextCost;
+                                           goalParent_ = index;
+                                           goalPush_ = PushStep{box, push.direction};
+                                           queue_.push_back(queueKey(nextCost, nextCost, kGoalEntry));
+                                           std::push_heap(queue_.begin(), queue_.end(), std::greater<>());
+                                       }
+                                       return;
+                                   }
                                    next[k] = static_cast<std::uint8_t>(box);
                                    const std::uint64_t nextHash = hash ^ space_.zobrist().box(box) ^
                                                                   space_.zobrist().box(push.to) ^
                                                                   space_.zobrist().player(player) ^
                                                                   space_.zobrist().player(box);
-                                   const int nextCost = g + reach[push.from] + 1;
-                                   const std::uint32_t added = add(next.data(), nextHash, nextCost, index,
-                                                                   static_cast<std::uint8_t>(push.direction),
-                                                                   space_.isGoal(boxes));
-                                   if (added != StateTable::kNone && (info_[added] & kGoal) &&
-                                       (bestGoal == StateTable::kNone || cost_[added] < cost_[bestGoal]))
-                                       bestGoal = added;
+                                   add(next.data(), nextHash, nextCost, index,
+                                       static_cast<std::uint8_t>(push.direction));
                                });
             if (table_.size() >= options_.maxStates) {
                 result.lowerBound = queue_.empty() ? 0 : static_cast<int>(queue_.front() >> 48);
-                if (bestGoal != StateTable::kNone) {
-                    finish(result, bestGoal, SolveStatus::Solved);
+                if (goalParent_ != StateTable::kNone) {
+                    finish(result, SolveStatus::Solved);
                     result.message = "state budget reached; the solution is not proven optimal";
                 } else {
                     record(result);
@@ -222,16 +233,16 @@ private:
     // is computed once per state, when it is first seen; a state that no assignment can solve
     // is kept closed so that it is never looked at again.
     std::uint32_t add(const std::uint8_t* key, std::uint64_t hash, int cost, std::uint32_t parent,
-                      std::uint8_t direction, bool goal) {
+                      std::uint8_t direction) {
         const StateTable::Insertion insertion = table_.insert(key, hash);
         const std::uint32_t index = insertion.index;
         if (insertion.inserted) {
-            const int bound = goal ? 0 : space_.bound(key);
+            const int bound = space_.bound(key);
             const bool dead = bound >= kUnreachable || cost + bound > kMaxCost;
             cost_.push_back(static_cast<std::uint16_t>(std::min(cost, kMaxCost)));
             bound_.push_back(static_cast<std::uint16_t>(dead ? 0 : bound));
             parent_.push_back(parent);
-            info_.push_back(static_cast<std::uint8_t>(direction | (goal ? kGoal : 0) | (dead ? kClosed : 0)));
+            info_.push_back(static_cast<std::uint8_t>(direction | (dead ? kClosed : 0)));
             if (dead) return StateTable::kNone;
         } else {
             if ((info_[index] & kClosed) || cost >= cost_[index]) return StateTable::kNone;
@@ -252,10 +263,10 @@ private:
                              parent_.capacity() * 4 + info_.capacity() + peakQueue_ * 8;
     }
 
-    void finish(SolveResult& result, std::uint32_t goal, SolveStatus status) const {
-        std::vector<PushStep> pushes;
+    void finish(SolveResult& result, SolveStatus status) const {
+        std::vector<PushStep> pushes = {goalPush_};
         const int k = space_.boxCount();
-        for (std::uint32_t index = goal; parent_[index] != StateTable::kNone; index = parent_[index]) {
+        for (std::uint32_t index = goalParent_; parent_[index] != StateTable::kNone; index = parent_[index]) {
             const auto direction = static_cast<Direction>(info_[index] & kDirectionMask);
             pushes.push_back(PushStep{table_.key(index)[k], direction});
         }
@@ -276,6 +287,9 @@ private:
     std::vector<std::uint64_t> queue_;
     std::size_t peakQueue_ = 0;
     std::uint64_t expanded_ = 0;
+    int goalCost_ = kMaxCost + 1;
+    std::uint32_t goalParent_ = StateTable::kNone;
+    PushStep goalPush_{};
 };
 
 // Greedy best-first search over box configurations with the player's area normalised: finds
@@ -302,7 +316,7 @@ public:
 
         std::vector<std::uint8_t> current(space_.keySize());
         std::vector<std::uint8_t> next(space_.keySize());
-        while (!queue_.empty() && table_.size() < options_.maxStates) {
+        while (!queue_.empty() && table_.size() < options_.fallbackStates) {
             std::pop_heap(queue_.begin(), queue_.end(), std::greater<>());
             const std::uint64_t entry = queue_.back();
             queue_.pop_back();
@@ -312,11 +326,18 @@ public:
             space_.fillBoxMap(current.data(), map);
             walkDistances(level, map, players_[index], reach);
             bool found = false;
-            std::uint32_t goal = 0;
+            std::uint32_t winParent = 0;
+            PushStep winPush{};
             space_.forEachPush(current.data(), map, reach, next.data(),
                                [&](const SearchSpace::Push& push, const std::uint8_t* boxes) {
                                    if (found) return;
                                    const Cell box = current[push.boxIndex];
+                                   if (space_.isWin(boxes, push.to)) {
+                                       found = true;
+                                       winParent = index;
+                                       winPush = PushStep{box, push.direction};
+                                       return;
+                                   }
                                    BoxMap nextMap = map;
                                    nextMap[box] = 0;
                                    nextMap[push.to] = 1;
@@ -328,11 +349,6 @@ public:
                                    players_.push_back(static_cast<std::uint8_t>(box));
                                    parent_.push_back(index);
                                    direction_.push_back(static_cast<std::uint8_t>(push.direction));
-                                   if (space_.isGoal(boxes)) {
-                                       found = true;
-                                       goal = insertion.index;
-                                       return;
-                                   }
                                    const int bound = space_.bound(boxes);
                                    if (bound >= kUnreachable) return;
                                    queue_.push_back(queueKey(std::min(bound, kMaxCost), std::min(depth + 1, kMaxCost),
@@ -340,7 +356,8 @@ public:
                                    std::push_heap(queue_.begin(), queue_.end(), std::greater<>());
                                });
             if (found) {
-                for (std::uint32_t i = goal; parent_[i] != StateTable::kNone; i = parent_[i])
+                pushes.push_back(winPush);
+                for (std::uint32_t i = winParent; parent_[i] != StateTable::kNone; i = parent_[i])
                     pushes.push_back(PushStep{players_[i], static_cast<Direction>(direction_[i])});
                 std::reverse(pushes.begin(), pushes.end());
                 return true;

@@ -18,8 +18,9 @@
 namespace leveltool {
 
 struct SolverOptions {
-    std::uint64_t maxStates = 12'000'000;
+    std::uint64_t maxStates = 12'000'000;  // budget of the move-optimal search
     bool findAnyOnGiveUp = true;
+    std::uint64_t fallbackStates = 4'000'000;  // budget of the search for any solution
 };
 
 enum class SolveStatus {
