@@ -19,6 +19,7 @@ Engine::~Engine() {
     eventSystem_.reset();
     load_.reset();
     pendingScene_.reset();
+    scene_->tearDown();  // while scene() still answers, for OnDestroy code that asks
     scene_.reset();
 }
 
@@ -65,6 +66,7 @@ void Engine::stepSceneLoad() {
 void Engine::switchScene(std::unique_ptr<Scene> next) {
     eventSystem_.reset();
     // The old scene goes first, so its OnDestroy cannot undo what the new scene's Awake sets up.
+    scene_->tearDown();  // while it is still the active scene, for OnDestroy code that asks
     std::unique_ptr<Scene> old = std::exchange(scene_, std::move(next));
     old.reset();
     scene_->activate();

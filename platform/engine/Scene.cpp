@@ -12,9 +12,15 @@ Scene::Scene(Engine& engine, std::string name)
     : engine_(&engine), name_(std::move(name)), root_(std::make_unique<GameObject>(*this, "")) {}
 
 Scene::~Scene() {
+    tearDown();
+    root_.reset();
+}
+
+void Scene::tearDown() {
+    if (tornDown_) return;
+    tornDown_ = true;
     root_->tearDown();
     active_ = false;
-    root_.reset();
 }
 
 Scene::BuildScope::BuildScope(Scene& scene) : scene_(scene) { ++scene_.buildDepth_; }

@@ -66,6 +66,7 @@ public:
         Scene& scene_;
     };
     void activate();  // becomes the active scene: pending Awake / OnEnable run
+    void tearDown();  // OnDisable / OnDestroy of every object (once); the destructor calls it too
     void updateComponents(float dt);
     void applyLayouts();
     void destroyPending();  // end of frame
@@ -86,6 +87,7 @@ private:
     std::unique_ptr<GameObject> root_;
     bool active_ = false;
     bool animating_ = false;
+    bool tornDown_ = false;
     int buildDepth_ = 0;
     std::vector<Ref<Component>> pendingAwake_;
     std::vector<Ref<GameObject>> pendingDestroy_;
