@@ -170,7 +170,6 @@ void EventSystem::pointerDown(const InputEvent& event) {
         state.data.pointerPress = press;
     }
     state.press = press;
-    state.eligibleForClick = true;
     state.drag = handlerFor<DragHandler>(hit);
 }
 
@@ -194,7 +193,6 @@ void EventSystem::pointerMove(const InputEvent& event) {
             execute<PointerUpHandler>(press, [&](PointerUpHandler& h) { h.OnPointerUp(state.data); });
             state.press = {};
             state.data.pointerPress = nullptr;
-            state.eligibleForClick = false;
         }
     }
     execute<DragHandler>(drag, [&](DragHandler& h) { h.OnDrag(state.data); });
@@ -211,7 +209,7 @@ void EventSystem::pointerUp(const InputEvent& event) {
 
     GameObject* press = state.press.get();
     if (press) execute<PointerUpHandler>(press, [&](PointerUpHandler& h) { h.OnPointerUp(state.data); });
-    if (press && state.eligibleForClick && press == handlerFor<PointerClickHandler>(over))
+    if (press && press == handlerFor<PointerClickHandler>(over))
         execute<PointerClickHandler>(press, [&](PointerClickHandler& h) { h.OnPointerClick(state.data); });
     if (state.data.dragging)
         if (GameObject* drag = state.drag.get())

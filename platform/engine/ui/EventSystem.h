@@ -48,7 +48,6 @@ private:
         Ref<GameObject> enter;  // object directly under the pointer
         Ref<GameObject> press;
         Ref<GameObject> drag;
-        bool eligibleForClick = false;
     };
     void pointerDown(const InputEvent& event);
     void pointerMove(const InputEvent& event);
