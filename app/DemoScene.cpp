@@ -59,7 +59,9 @@ void build(Scene& scene, const std::filesystem::path& dir) {
     sprite(scene, dir / "crate.svg", {-170, 60, 0});
     sprite(scene, dir / "crate.svg", {-50, 60, 0});
     GameObject* star = sprite(scene, dir / "star.svg", {120, 60, 0});
-    star->TweenScale(1.25f, 0.6f)->SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutQuad);
+    TweenHandle pulse = star->TweenScale(1.25f, 0.6f);
+    pulse->SetLoops(-1, LoopType::Yoyo);
+    pulse->SetEase(Ease::InOutQuad);
     sprite(scene, dir / "mover.svg", {330, 60, 0}, {-1.4f, 1.4f, 1});  // mirrored: faces the other way
 
     label(scene, nullptr, "subtitle", "Push every crate onto a star \xc2\xb7 \xe6\x8e\xa8\xe7\xae\xb1\xe5\xad\x90", 32,

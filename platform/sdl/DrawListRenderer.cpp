@@ -37,16 +37,24 @@ void DrawListRenderer::draw(const DrawList& list, const CanvasTransform& transfo
                             const SpriteStore& sprites, SdlText& text) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // bars
+    // Clear to the canvas colour, then paint the bars black: one full-window pass, not two
+    // (fill rate is what a CPU rasteriser runs short of).
+    SDL_Color clear = toSdl(list.clear);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
     SDL_RenderClear(renderer_);
 
+    int width = transform.windowWidth(), height = transform.windowHeight();
     SDL_Rect canvas{static_cast<int>(std::lround(transform.offsetX())),
                     static_cast<int>(std::lround(transform.offsetY())),
                     static_cast<int>(std::lround(kCanvasWidth * transform.scale())),
                     static_cast<int>(std::lround(kCanvasHeight * transform.scale()))};
-    SDL_Color clear = toSdl(list.clear);
-    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
-    SDL_RenderFillRect(renderer_, &canvas);
+    SDL_Rect bars[4] = {{0, 0, width, canvas.y},
+                        {0, canvas.y + canvas.h, width, height - canvas.y - canvas.h},
+                        {0, canvas.y, canvas.x, canvas.h},
+                        {canvas.x + canvas.w, canvas.y, width - canvas.x - canvas.w, canvas.h}};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
     SDL_RenderSetClipRect(renderer_, &canvas);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 

@@ -61,6 +61,21 @@ bool SdlBackend::create(const SdlBackendOptions& options, std::string& error) {
     startCounter_ = SDL_GetPerformanceCounter();
     if (IMG_Init(IMG_INIT_PNG) == 0) DebugLog::warning(std::string("SDL_image: ") + IMG_GetError());
 
+    std::string choice = options.renderer;
+    if (choice.empty()) {
+        const char* env = std::getenv("CRATELINE_RENDERER");
+        if (env) choice = env;
+    }
+    // The offscreen driver's GL surface keeps its first size; the software one follows the
+    // window, and both rasterise on the CPU there anyway.
+    if (choice.empty() && std::string(SDL_GetCurrentVideoDriver()) == "offscreen") choice = "software";
+    // The software renderer's window surface goes straight to the window system; otherwise
+    // SDL would upload it into an OpenGL texture every frame and draw that.
+    if (choice == "software")
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    else
+        SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+
     fullscreen_ = options.fullscreen;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -73,11 +88,6 @@ bool SdlBackend::create(const SdlBackendOptions& options, std::string& error) {
     }
     SDL_SetWindowMinimumSize(window_, 320, 180);
 
-    std::string choice = options.renderer;
-    if (choice.empty()) {
-        const char* env = std::getenv("CRATELINE_RENDERER");
-        if (env) choice = env;
-    }
     Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     if (choice == "software") {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -88,10 +98,6 @@ bool SdlBackend::create(const SdlBackendOptions& options, std::string& error) {
             return false;
         }
         renderer_ = SDL_CreateRenderer(window_, index, vsync);
-    } else if (std::string(SDL_GetCurrentVideoDriver()) == "offscreen") {
-        // The offscreen driver's GL surface keeps its first size; the software one follows
-        // the window, and both rasterise on the CPU there anyway.
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     } else {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
         if (!renderer_) {

@@ -12,7 +12,7 @@ namespace platform {
 
 namespace {
 
-constexpr int kPageSize = 2048;
+constexpr int kPageSize = 1024;  // 4 MB per page; larger sprites get a texture of their own
 
 bool hasSvgExtension(const std::string& path) {
     if (path.size() < 4) return false;
@@ -63,6 +63,14 @@ SpriteId SpriteStore::load(const std::string& path) {
             return -1;
         }
         sprite.size = {static_cast<float>(natural->w), static_cast<float>(natural->h)};
+        if (natural->w == std::max(1, static_cast<int>(std::lround(sprite.size.x * scale_)))) {
+            sprite.region = atlas_.add(natural);  // already the size the window needs
+            SDL_FreeSurface(natural);
+            SpriteId id = static_cast<SpriteId>(sprites_.size());
+            sprites_.push_back(std::move(sprite));
+            byPath_[path] = id;
+            return id;
+        }
         SDL_FreeSurface(natural);
     } else {
         SDL_Surface* image = IMG_Load(path.c_str());

@@ -29,8 +29,11 @@ Uint32 preferredFormat(SDL_Renderer* renderer) {
 TextureAtlas::TextureAtlas(SDL_Renderer* renderer, int pageSize)
     : renderer_(renderer), pageSize_(pageSize), format_(preferredFormat(renderer)) {
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) == 0 && info.max_texture_width > 0)
-        pageSize_ = std::min({pageSize_, info.max_texture_width, info.max_texture_height});
+    if (SDL_GetRendererInfo(renderer, &info) == 0) {
+        if (info.max_texture_width > 0)
+            pageSize_ = std::min({pageSize_, info.max_texture_width, info.max_texture_height});
+        software_ = std::string(info.name) == "software";
+    }
 }
 
 TextureAtlas::~TextureAtlas() { clear(); }
@@ -48,8 +51,12 @@ SDL_Texture* TextureAtlas::createTexture(int width, int height) {
         return nullptr;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    std::vector<Uint32> clearPixels(static_cast<size_t>(width) * height, 0);
-    SDL_UpdateTexture(texture, nullptr, clearPixels.data(), width * 4);
+    // The gaps between images must be transparent. Software textures start zeroed; a GL
+    // texture's first contents are undefined.
+    if (!software_) {
+        std::vector<Uint32> clearPixels(static_cast<size_t>(width) * height, 0);
+        SDL_UpdateTexture(texture, nullptr, clearPixels.data(), width * 4);
+    }
     return texture;
 }
 

@@ -40,6 +40,7 @@ private:
     SDL_Renderer* renderer_;
     int pageSize_;
     Uint32 format_;
+    bool software_ = false;
     std::vector<Page> pages_;
 };
 
