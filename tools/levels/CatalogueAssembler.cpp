@@ -42,10 +42,12 @@ CurveTarget curveTarget(int number) {
     if (!early) {
         const double t = (number - 11) / 89.0;
         target.boxes = static_cast<int>(std::lround(3.3 + 4.9 * t));
-        target.moves = static_cast<int>(std::lround(84 + 91 * t));
+        target.moves = static_cast<int>(std::lround(84 + 101 * t));
     }
     static const int kBoxOnTarget[] = {7, 13, 19, 25, 31, 37, 43, 49, 55, 61, 67, 73, 79, 86, 93};
     static const int kPlayerOnTarget[] = {16, 52, 88};
+    // About three moves in ten are pushes: enough walking to plan, not a walk with a few pushes.
+    target.pushes = std::max(1, static_cast<int>(std::lround(0.3 * target.moves)));
     target.boxOnTarget = std::find(std::begin(kBoxOnTarget), std::end(kBoxOnTarget), number) != std::end(kBoxOnTarget);
     target.playerOnTarget =
         std::find(std::begin(kPlayerOnTarget), std::end(kPlayerOnTarget), number) != std::end(kPlayerOnTarget);
@@ -108,9 +110,9 @@ AssembledCatalogue assembleCatalogue(const std::vector<Candidate>& pool, std::ui
                 if (m.moves < target.moves * (1 - spread) || m.moves > target.moves * (1 + spread)) continue;
                 if (strict && target.boxOnTarget && m.startBoxesOnTargetsMoved == 0) continue;
                 if (strict && target.playerOnTarget && !m.playerOnTarget) continue;
-                if (!target.playerOnTarget && m.playerOnTarget && strict) continue;
                 const double turns = static_cast<double>(m.boxChanges + m.directionChanges) / std::max(1, m.pushes);
                 const double cost = std::abs(m.moves - target.moves) / static_cast<double>(target.moves) +
+                                    0.5 * std::abs(m.pushes - target.pushes) / static_cast<double>(target.pushes) +
                                     0.25 * std::abs(m.boxes - target.boxes) - 0.35 * turns - 0.2 * m.coverage +
                                     0.05 * std::log10(static_cast<double>(std::max<std::uint64_t>(pool[i].solverStates, 10)));
                 if (best >= 0 && cost >= bestCost) continue;

@@ -1,7 +1,7 @@
 #pragma once
 // Puts the catalogue together from the fixed levels and a pool of candidates, level by level
 // along a difficulty curve: for every level a target box count and move count that rise from
-// the first levels to about 8 boxes and 175 moves at level 100. For each level the candidate
+// the first levels to about 8 boxes and 185 moves at level 100. For each level the candidate
 // closest to the target is taken, preferring varied turns and little solver effort, never a
 // room much like one already taken. Some levels ask for a box or the player starting on a
 // target, so that those tile codes are played.
@@ -18,6 +18,7 @@ namespace leveltool {
 struct CurveTarget {
     int boxes = 0;
     int moves = 0;
+    int pushes = 0;
     bool boxOnTarget = false;
     bool playerOnTarget = false;
 };

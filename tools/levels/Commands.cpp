@@ -100,8 +100,9 @@ long peakResidentKilobytes() {
 }
 
 void printResultLine(int number, const Level& level, const SolveResult& result, const char* check) {
-    std::printf("%5d  %5zu  %5d  %6d  %-10s  %10llu  %8.1f  %8.3f  %s\n", number, level.boxes.size(),
+    std::printf("%5d  %5zu  %5d  %6d  %-10s  %9llu  %9llu  %9.1f  %7.3f  %s\n", number, level.boxes.size(),
                 result.moveCount(), result.pushes, statusName(result.status),
+                static_cast<unsigned long long>(result.statesExpanded),
                 static_cast<unsigned long long>(result.statesStored), result.memoryBytes / 1048576.0,
                 result.seconds, check);
 }
@@ -130,7 +131,7 @@ int solveCommand(const std::vector<std::string>& args) {
     }
     auto report = loadValid(args[0], !anyCount);
     if (!report) return 1;
-    std::printf("level  boxes  moves  pushes  status          states  memory MB  seconds  committed solution\n");
+    std::printf("level  boxes  moves  pushes  status       expanded     stored  memory MB  seconds  committed solution\n");
     double total = 0;
     int optimal = 0, solved = 0, mismatches = 0;
     for (const CatalogueEntry& entry : report->entries) {
@@ -142,9 +143,10 @@ int solveCommand(const std::vector<std::string>& args) {
         const int committed = static_cast<int>(entry.solution.size());
         const char* check = "";
         if (result.status == SolveStatus::Optimal) {
-            if (committed == result.moveCount()) check = "optimal";
-            else {
-                check = "NOT OPTIMAL";
+            if (committed == result.moveCount()) {
+                check = "optimal";
+            } else {
+                check = committed > result.moveCount() ? "NOT OPTIMAL" : "SHORTER THAN THE PROVEN OPTIMUM";
                 ++mismatches;
             }
         } else if (committed < result.lowerBound) {
@@ -157,7 +159,7 @@ int solveCommand(const std::vector<std::string>& args) {
     std::printf("%d levels, %d proven optimal, %.2f s in all, peak memory %.1f MB\n", solved, optimal, total,
                 peakResidentKilobytes() / 1024.0);
     if (mismatches) {
-        std::printf("%d committed solution(s) are longer than the proven optimum\n", mismatches);
+        std::printf("%d committed solution(s) differ from the proven optimum\n", mismatches);
         return 1;
     }
     return 0;

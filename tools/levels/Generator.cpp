@@ -19,7 +19,7 @@ namespace {
 
 // Box counts and how often each is tried: more tasks for the larger levels, which fail more.
 int pickBoxCount(Random& random) {
-    static const int kWeights[] = {0, 0, 6, 10, 12, 14, 16, 17, 16, 10, 6};  // index = boxes
+    static const int kWeights[] = {0, 0, 5, 8, 10, 12, 15, 17, 18, 10, 5};  // index = boxes
     int total = 0;
     for (int w : kWeights) total += w;
     int pick = random.below(total);
