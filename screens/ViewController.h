@@ -1,0 +1,60 @@
+#pragma once
+// The one place that shows and hides the screens of the game scene. Keeps the current screen
+// step, which every screen's handlers check before they act, starts a level when the puzzle
+// screen is shown, and asks the server for the gold balance every 120 seconds while the
+// player is logged in with an account.
+
+#include <string>
+
+#include "platform/engine/Component.h"
+#include "screens/UIStep.h"
+
+class HandController;
+class TipsPanel;
+class ViewGame;
+class ViewGameExit;
+class ViewLose;
+class ViewMenu;
+class ViewPause;
+class ViewSelect;
+class ViewSelectMap;
+class ViewShop;
+class ViewWin;
+
+class ViewController : public platform::Component {
+public:
+    static constexpr float GOLD_REFRESH_SECONDS = 120;
+
+    static ViewController* instance;
+    static ViewController* GetInstance() { return instance; }
+
+    UIStep currentUIStep = UIStep::SelectLevel;
+    // Panels, wired when the scene is built; the controller never creates or destroys one.
+    ViewMenu* startMenu = nullptr;
+    ViewGameExit* exitPanel = nullptr;
+    ViewSelect* selectLevel = nullptr;
+    ViewSelectMap* selectMap = nullptr;
+    ViewGame* game = nullptr;
+    TipsPanel* tipsPanel = nullptr;
+    ViewPause* pausePanel = nullptr;
+    ViewWin* winPanel = nullptr;
+    ViewLose* losePanel = nullptr;
+    ViewShop* shopPanel = nullptr;
+    HandController* hand = nullptr;
+    float timeRefrushGold = GOLD_REFRESH_SECONDS;
+
+    // Shows or hides the panel of step, runs its set-up when shown, makes a shown step the
+    // current one and resets the focus hand (except for the message panel). ext1 is the
+    // message panel's text, ext2 the result screen's result type; other steps ignore both.
+    void ShowOrHideUI(UIStep step, bool isShow, const std::string& ext1 = "", int ext2 = 0);
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void Update(float dt) override;
+    void OnDestroy() override;
+
+private:
+    platform::GameObject* panelObject(UIStep step) const;
+    void setUp(UIStep step, UIStep stepBefore, const std::string& ext1, int ext2);
+};

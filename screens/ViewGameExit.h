@@ -1,0 +1,19 @@
+#pragma once
+// The exit confirmation (step ExitPanel), an overlay on the main menu.
+
+#include "platform/engine/Component.h"
+#include "platform/engine/ui/Button.h"
+
+class ViewGameExit : public platform::Component {
+public:
+    platform::Button* ButtonYes = nullptr;
+    platform::Button* ButtonNo = nullptr;
+    platform::GameObject* imgBackRect = nullptr;
+
+    void InitData();
+    void ButtonYesClick();
+    void ButtonNoClick();
+
+protected:
+    void Start() override;
+};

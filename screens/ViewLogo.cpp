@@ -1,0 +1,4 @@
+#include "screens/ViewLogo.h"
+
+void ViewLogo::Start() {}
+void ViewLogo::Update(float) {}

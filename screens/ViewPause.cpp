@@ -1,0 +1,6 @@
+#include "screens/ViewPause.h"
+
+void ViewPause::Start() {}
+void ViewPause::ClickMenu() {}
+void ViewPause::ClickGoon() {}
+void ViewPause::ClickRestart() {}

@@ -1,0 +1,58 @@
+#pragma once
+// The level selection (step SelectLevel): ten pages of ten level buttons, turned with two
+// arrows or a horizontal swipe, with ten fixed hand targets over the buttons of the page for
+// the remote-control focus hand.
+
+#include <array>
+#include <cstdint>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Template.h"
+#include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Label.h"
+
+class ViewSelect : public platform::Component {
+public:
+    static constexpr int PAGE_COUNT = 10;
+    static constexpr int LEVELS_PER_PAGE = 10;
+    static constexpr int HAND_INDEX_FIRST_LEVEL = 8;  // focus index of btnHans[0]
+
+    platform::Button* ButtonBack = nullptr;
+    platform::Label* textGold = nullptr;
+    platform::Button* buttonLeft = nullptr;
+    platform::Button* buttonRight = nullptr;
+    std::array<platform::GameObject*, LEVELS_PER_PAGE> btnHans{};
+    platform::GameObject* parentButtonLevel = nullptr;  // carries the grid layout
+    const platform::Template* prefabButtonLevel = nullptr;
+    std::int32_t curPage = 0;
+    platform::Label* textPage = nullptr;
+    float fingerActionSensitivity = 0;
+    float fingerBeginX = 0;
+    float fingerBeginY = 0;
+    float fingerCurrentX = 0;
+    float fingerCurrentY = 0;
+    float fingerSegmentX = 0;
+    float fingerSegmentY = 0;
+    std::int32_t fingerTouchState = 0;
+    const std::int32_t FINGER_STATE_NULL = 0;
+    const std::int32_t FINGER_STATE_TOUCH = 1;
+    const std::int32_t FINGER_STATE_ADD = 2;
+
+    void InitData();
+    void RefrushPanelButtonLevel();
+    void CreatePreCar(std::int32_t index, platform::Vec3 position);
+    void RestHandBtnPos();
+    // Presses the level button under hand target id - 8 (id is a focus index 8..17).
+    void ClickHandFun(int id);
+    void ClickLeft();
+    void ClickRight();
+    void ClickBack();
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void Update(float dt) override;
+
+private:
+    void updateSwipe();
+};
