@@ -50,7 +50,7 @@ std::vector<double> buy() {
 
 std::vector<double> foot() {
     Sequencer seq(kSecondsTempo);
-    seq.add(track(patches::softStep(), 1.0, {{0.0, 0.02, 40.0, 1.0}, {0.045, 0.015, 43.0, 0.55}}));
+    seq.add(track(patches::softStep(), 1.0, {{0.0, 0.02, 50.0, 1.0}, {0.045, 0.015, 53.0, 0.55}}));
     return finish(seq.render(0.12, false), 0.45);
 }
 
@@ -65,7 +65,7 @@ std::vector<double> right() {
 
 std::vector<double> noWay() {
     Sequencer seq(kSecondsTempo);
-    seq.add(track(patches::dullBonk(), 1.0, {{0.0, 0.06, 52.0, 1.0}, {0.1, 0.08, 47.0, 0.9}}));
+    seq.add(track(patches::dullBonk(), 1.0, {{0.0, 0.06, 62.0, 1.0}, {0.1, 0.08, 57.0, 0.9}}));
     return finish(seq.render(0.3, false), 0.6);
 }
 

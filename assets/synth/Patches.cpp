@@ -92,7 +92,7 @@ Patch softStep() {
     p.glideTime = 0.012;
     p.noiseLevel = 0.9;
     p.noiseDecay = 0.02;
-    p.lowPass = 1100.0;
+    p.lowPass = 2400.0;  // enough brightness to be heard on small phone speakers
     p.highPass = 60.0;
     p.envelope = {0.003, 0.06, 0.0, 0.03};
     return p;
@@ -103,7 +103,7 @@ Patch dullBonk() {
     p.waveform = Waveform::Square;
     p.glideSemitones = 2.0;
     p.glideTime = 0.02;
-    p.lowPass = 650.0;
+    p.lowPass = 1300.0;
     p.resonance = 1.1;
     p.envelope = {0.004, 0.12, 0.0, 0.06};
     return p;
