@@ -34,7 +34,7 @@ DrawListRenderer::DrawListRenderer(SDL_Renderer* renderer, bool batched)
     : renderer_(renderer), batched_(batched) {}
 
 void DrawListRenderer::draw(const DrawList& list, const CanvasTransform& transform,
-                            const SpriteStore& sprites, SdlText& text) {
+                            SpriteStore& sprites, SdlText& text) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     // Clear to the canvas colour, then paint the bars black: one full-window pass, not two

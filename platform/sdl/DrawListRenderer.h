@@ -19,7 +19,7 @@ public:
     DrawListRenderer(SDL_Renderer* renderer, bool batched);
 
     // Draws into the renderer's back buffer (the caller presents).
-    void draw(const DrawList& list, const CanvasTransform& transform, const SpriteStore& sprites,
+    void draw(const DrawList& list, const CanvasTransform& transform, SpriteStore& sprites,
               SdlText& text);
 
 private:

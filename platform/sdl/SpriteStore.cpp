@@ -5,8 +5,10 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
 #include "platform/log/DebugLog.h"
+#include "platform/sdl/SvgSize.h"
 
 namespace platform {
 
@@ -56,22 +58,18 @@ SpriteId SpriteStore::load(const std::string& path) {
             DebugLog::warning("sprite not found: " + path);
             return -1;
         }
-        SDL_Surface* natural = loadSvg(sprite.svgText, 0);
-        if (!natural || natural->w <= 0 || natural->h <= 0) {
-            DebugLog::warning("sprite is not a readable SVG: " + path);
+        std::string_view text(sprite.svgText.data(), sprite.svgText.size());
+        if (!SvgSize::read(text, sprite.size.x, sprite.size.y)) {
+            // A size this reader does not understand: ask the rasteriser.
+            SDL_Surface* natural = loadSvg(sprite.svgText, 0);
+            if (!natural || natural->w <= 0 || natural->h <= 0) {
+                DebugLog::warning("sprite is not a readable SVG: " + path);
+                SDL_FreeSurface(natural);
+                return -1;
+            }
+            sprite.size = {static_cast<float>(natural->w), static_cast<float>(natural->h)};
             SDL_FreeSurface(natural);
-            return -1;
         }
-        sprite.size = {static_cast<float>(natural->w), static_cast<float>(natural->h)};
-        if (natural->w == std::max(1, static_cast<int>(std::lround(sprite.size.x * scale_)))) {
-            sprite.region = atlas_.add(natural);  // already the size the window needs
-            SDL_FreeSurface(natural);
-            SpriteId id = static_cast<SpriteId>(sprites_.size());
-            sprites_.push_back(std::move(sprite));
-            byPath_[path] = id;
-            return id;
-        }
-        SDL_FreeSurface(natural);
     } else {
         SDL_Surface* image = IMG_Load(path.c_str());
         if (!image) {
@@ -83,7 +81,6 @@ SpriteId SpriteStore::load(const std::string& path) {
         if (!sprite.pixels) return -1;
         sprite.size = {static_cast<float>(sprite.pixels->w), static_cast<float>(sprite.pixels->h)};
     }
-    place(sprite);
     SpriteId id = static_cast<SpriteId>(sprites_.size());
     sprites_.push_back(std::move(sprite));
     byPath_[path] = id;
@@ -96,11 +93,13 @@ SDL_Surface* SpriteStore::rasterise(const Sprite& sprite) const {
 }
 
 void SpriteStore::place(Sprite& sprite) {
+    sprite.placed = true;
     if (sprite.pixels) {
         sprite.region = atlas_.add(sprite.pixels);
         return;
     }
     SDL_Surface* raster = rasterise(sprite);
+    if (!raster) DebugLog::warning("sprite cannot be rasterised: " + sprite.path);
     sprite.region = atlas_.add(raster);
     SDL_FreeSurface(raster);
 }
@@ -110,17 +109,21 @@ Vec2 SpriteStore::size(SpriteId id) const {
     return sprites_[id].size;
 }
 
-const AtlasRegion* SpriteStore::region(SpriteId id) const {
+const AtlasRegion* SpriteStore::region(SpriteId id) {
     if (id < 0 || id >= static_cast<SpriteId>(sprites_.size())) return nullptr;
-    const AtlasRegion& region = sprites_[id].region;
-    return region.texture ? &region : nullptr;
+    Sprite& sprite = sprites_[id];
+    if (!sprite.placed) place(sprite);
+    return sprite.region.texture ? &sprite.region : nullptr;
 }
 
 void SpriteStore::setScale(float scale) {
     if (std::fabs(scale - scale_) < 1e-4f) return;
     scale_ = scale;
     atlas_.clear();
-    for (Sprite& sprite : sprites_) place(sprite);
+    for (Sprite& sprite : sprites_) {
+        sprite.placed = false;
+        sprite.region = {};
+    }
 }
 
 }  // namespace platform

@@ -1,7 +1,8 @@
 #pragma once
 // The sprites a backend has loaded. SVG sprites are rasterised for the window's actual
 // scale (sharp on a 4K screen) and again when the scale changes; PNG sprites keep their
-// pixels. All of them live in shared atlas pages.
+// pixels. All of them live in shared atlas pages. A sprite goes into the atlas the first
+// time it is drawn, so a scene full of hidden panels starts quickly.
 
 #include <SDL2/SDL.h>
 
@@ -24,10 +25,11 @@ public:
     // -1 when the file is missing or not an image. Loading a path again returns the same id.
     SpriteId load(const std::string& path);
     Vec2 size(SpriteId id) const;  // canvas units
-    const AtlasRegion* region(SpriteId id) const;
+    // Where the sprite is in the atlas, rasterising it now if needed; nullptr for no sprite.
+    const AtlasRegion* region(SpriteId id);
 
     float scale() const { return scale_; }
-    // Rasterises the vector sprites again for a new window scale and repacks the atlas.
+    // The vector sprites are rasterised again for a new window scale, the atlas repacked.
     void setScale(float scale);
 
 private:
@@ -37,6 +39,7 @@ private:
         SDL_Surface* pixels = nullptr;   // bitmap sprites: the decoded image
         Vec2 size;
         AtlasRegion region;
+        bool placed = false;  // region is valid (or the sprite failed to rasterise)
     };
     SDL_Surface* rasterise(const Sprite& sprite) const;
     void place(Sprite& sprite);
