@@ -77,6 +77,8 @@ public:
     template <class T>
     T* GetComponent() const;
     template <class T>
+    std::vector<T*> GetComponents() const;
+    template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
@@ -140,6 +142,14 @@ T* GameObject::GetComponent() const {
     for (const auto& c : components_)
         if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponents() const {
+    std::vector<T*> found;
+    for (const auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+    return found;
 }
 
 template <class T>

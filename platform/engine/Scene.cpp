@@ -38,6 +38,7 @@ GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
 }
 
 GameObject* Scene::Instantiate(const Template& tmpl, GameObject* parent) {
+    if (!tmpl.valid()) DebugLog::warning("Instantiate: template '" + tmpl.name() + "' builds nothing");
     BuildScope scope(*this);
     GameObject* object = CreateObject(tmpl.name(), parent);
     tmpl.build(*object);

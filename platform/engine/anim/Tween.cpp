@@ -17,7 +17,7 @@ float applyEase(Ease ease, float t) {
 }
 
 Tween::Tween(GameObject* owner, float seconds, Capture capture, Apply apply)
-    : owner_(owner), duration_(seconds), capture_(std::move(capture)), apply_(std::move(apply)) {}
+    : owner_(owner), duration_(seconds > 0 ? seconds : 0), capture_(std::move(capture)), apply_(std::move(apply)) {}
 
 std::shared_ptr<Tween> Tween::SetLoops(int loops, LoopType type) {
     loops_ = loops < 0 ? -1 : (loops == 0 ? 1 : loops);
