@@ -47,7 +47,9 @@ Svg panel(double w, double h, const Tone& tone, double header) {
 Svg messagePanel() {
     Svg svg(760, 220);
     panelBase(svg, kBlue, 0);
-    drawIcon(svg, IconKind::Info, 76, 102, 64, kBlue.base, kInk, 3.5);
+    svg.circle(76, 102, 38, outlined(kBlue.base, kInk, 4));
+    svg.ellipse(66, 84, 16, 7, fill(kWhite, 0.35));
+    drawIcon(svg, IconKind::Info, 76, 102, 52, kWhite, kInk, 3.5);
     return svg;
 }
 
