@@ -22,7 +22,10 @@ void Component::SetEnabled(bool on) {
 }
 
 bool Component::shouldBeActive() const {
-    return awoken_ && !tornDown_ && enabled_ && object_->scene().isActive() && object_->activeInHierarchy();
+    bool active = awoken_ && !tornDown_ && enabled_ && object_->scene().isActive() && object_->activeInHierarchy();
+    // A destroyed object keeps its state until the teardown but is never enabled again.
+    if (object_->isDestroyed() && !live_) return false;
+    return active;
 }
 
 bool Component::isActiveAndEnabled() const { return live_ && !object_->isDestroyed(); }

@@ -153,6 +153,17 @@ TEST_F(LifecycleTest, DestroyedObjectIsNotUpdatedNorFoundForTheRestOfTheFrame) {
     EXPECT_EQ(take(), (Log{"b:Awake", "b:OnEnable", "b:Start", "b:OnDisable", "b:OnDestroy"}));
 }
 
+TEST_F(LifecycleTest, ADestroyedObjectShownAgainIsNotEnabled) {
+    GameObject* o = driver.scene().CreateObject("o");
+    o->AddComponent<Recorder>("o");
+    o->SetActive(false);
+    take();
+    Destroy(o);
+    o->SetActive(true);
+    driver.step();
+    EXPECT_EQ(take(), (Log{"o:OnDestroy"}));
+}
+
 TEST_F(LifecycleTest, TemplateInstancesAwakeAfterTheirReferencesAreWired) {
     struct Piece : Component {
         GameObject* face = nullptr;
