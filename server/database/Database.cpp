@@ -20,7 +20,6 @@ Database::Database(const std::filesystem::path& file) {
     sqlite3_busy_timeout(connection_, kBusyTimeoutMs);
     sqlite3_extended_result_codes(connection_, 1);
     try {
-        execute("PRAGMA journal_mode = WAL");
         execute("PRAGMA synchronous = FULL");
         execute("PRAGMA foreign_keys = ON");
     } catch (const DatabaseError& error) {

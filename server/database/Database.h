@@ -1,6 +1,7 @@
 #pragma once
-// One SQLite connection to the accounts file: WAL journal, full sync, a busy timeout so
-// that concurrent writers wait for each other instead of failing, foreign keys on.
+// One SQLite connection to the accounts file: full sync, a busy timeout so that concurrent
+// writers wait for each other instead of failing, foreign keys on. The WAL journal is a
+// setting of the file, made by Schema::migrate once it knows the file is ours.
 
 #include "server/database/Statement.h"
 

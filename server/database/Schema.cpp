@@ -62,6 +62,12 @@ int Schema::migrate(Database& database, std::int64_t now) {
         throw SchemaError("the file has schema version " + std::to_string(found) + ", newer than this server's " +
                           std::to_string(kVersion) + "; use a newer server");
 
+    // Readers never wait for the writer, and the writer never waits for readers.
+    {
+        Statement journal = database.prepare("PRAGMA journal_mode = WAL");
+        if (!journal.step() || journal.text(0) != "wal") throw SchemaError("the file cannot use a write-ahead log");
+    }
+
     constexpr std::int64_t kMigratedSessionLifetime = 30 * 24 * 3600;
     for (;;) {
         // The version is read again under the write lock: another server starting on the

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include "tests/server/ServerHarness.h"
+
+#include "server/database/AccountStore.h"
+#include "server/util/TextChecks.h"
+
+#include <cstdlib>
+#include <system_error>
+
+namespace server_test {
+
+TempFolder::TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "crateline-server-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+TempFolder::~TempFolder() {
+    std::error_code error;
+    std::filesystem::remove_all(path_, error);
+}
+
+server::ServerSettings ServerHarness::testSettings(const std::filesystem::path& dataDir) {
+    server::ServerSettings settings;
+    settings.port = 0;
+    settings.dataDir = dataDir;
+    settings.passwordCost = server::PasswordCost::Minimum;
+    settings.threads = 16;
+    return settings;
+}
+
+ServerHarness::ServerHarness() : ownFolder_(std::make_unique<TempFolder>()) {
+    settings_ = testSettings(ownFolder_->path() / "data");
+    platform::DebugLog::setLevel(platform::LogLevel::Warning);
+    start();
+}
+
+ServerHarness::ServerHarness(server::ServerSettings settings) : settings_(std::move(settings)) {
+    platform::DebugLog::setLevel(platform::LogLevel::Warning);
+    start();
+}
+
+ServerHarness::~ServerHarness() { stop(); }
+
+void ServerHarness::start() {
+    server_ = std::make_unique<server::GameServer>(settings_, clock_);
+    port_ = server_->bind();
+    thread_ = std::thread([this] { server_->run(); });
+    client_ = newClient();
+}
+
+void ServerHarness::stop() {
+    if (!server_) return;
+    client_.reset();
+    server_->stop();
+    thread_.join();
+    server_.reset();
+}
+
+std::unique_ptr<httplib::Client> ServerHarness::newClient() const {
+    auto client = std::make_unique<httplib::Client>("127.0.0.1", port_);
+    client->set_tcp_nodelay(true);
+    client->set_connection_timeout(std::chrono::seconds(5));
+    client->set_read_timeout(std::chrono::seconds(30));
+    return client;
+}
+
+Json ServerHarness::parse(const httplib::Result& result) {
+    if (!result) {
+        ADD_FAILURE() << "no reply: " << httplib::to_string(result.error());
+        return Json();
+    }
+    EXPECT_EQ(result->status, 200) << result->body;
+    std::optional<Json> reply = platform::parseJson(result->body);
+    if (!reply) {
+        ADD_FAILURE() << "reply is not JSON: " << result->body;
+        return Json();
+    }
+    return *reply;
+}
+
+Json ServerHarness::get(const std::string& name, const std::string& query, const httplib::Headers& headers) {
+    return parse(client_->Get((std::string(kApi) + name + query).c_str(), headers));
+}
+
+Json ServerHarness::postJson(const std::string& name, const std::string& body, const httplib::Headers& headers) {
+    return parse(client_->Post((std::string(kApi) + name).c_str(), headers, body, "application/json"));
+}
+
+Json ServerHarness::postForm(const std::string& name, const std::string& body, const httplib::Headers& headers) {
+    return parse(client_->Post((std::string(kApi) + name).c_str(), headers, body, "application/x-www-form-urlencoded"));
+}
+
+httplib::Result ServerHarness::raw(const std::string& method, const std::string& name, const std::string& body,
+                                   const httplib::Headers& headers, const std::string& contentType) {
+    std::string path = name.rfind('/', 0) == 0 ? name : std::string(kApi) + name;
+    if (method == "GET") return client_->Get(path.c_str(), headers);
+    return client_->Post(path.c_str(), headers, body, contentType.c_str());
+}
+
+std::string ServerHarness::latestCode(const std::string& account, server::CodePurpose purpose) const {
+    return server::Outbox::latestCode(settings_.dataDir / "outbox", account, purpose).value_or("");
+}
+
+std::size_t ServerHarness::outboxCount() const {
+    std::error_code error;
+    std::size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(settings_.dataDir / "outbox", error))
+        if (entry.path().extension() == ".txt") ++count;
+    return count;
+}
+
+Registered ServerHarness::registerAccount(const std::string& account, const std::string& password) {
+    Registered who{account, password, {}, {}};
+    Json code = get("getCode", "?account=" + account);
+    EXPECT_TRUE(isSuccess(code));
+    Json reply = postJson("register", registerBody(account, latestCode(account, server::CodePurpose::Register), password));
+    EXPECT_TRUE(isSuccess(reply));
+    if (reply.contains("result") && reply["result"].is_object()) {
+        who.token = reply["result"].value("token", "");
+        who.userId = reply["result"].value("userId", "");
+    }
+    return who;
+}
+
+Json ServerHarness::login(const std::string& account, const std::string& password) {
+    return postJson("login", loginBody(account, password));
+}
+
+std::int64_t ServerHarness::balance(const Registered& who) {
+    Json reply = get("account", "?userId=" + who.userId, withToken(who.token));
+    EXPECT_TRUE(isSuccess(reply));
+    return reply.contains("result") && reply["result"].is_object() ? reply["result"].value("gold", -1) : -1;
+}
+
+void ServerHarness::setGold(const Registered& who, std::int64_t gold) {
+    server::Database database = openDatabase();
+    database.prepare("UPDATE users SET gold = ?1 WHERE id = ?2").bind(1, gold).bind(2, *server::parseUserId(who.userId)).run();
+}
+
+server::Database ServerHarness::openDatabase() const {
+    return server::Database(settings_.dataDir / server::GameServer::kDatabaseFileName);
+}
+
+std::string jsonText(const std::string& key, const std::string& value) {
+    return "\"" + key + "\":" + Json(value).dump();
+}
+
+std::string loginBody(const std::string& account, const std::string& password) {
+    return "{" + jsonText("account", account) + "," + jsonText("pwd", password) + "}";
+}
+
+std::string registerBody(const std::string& account, const std::string& code, const std::string& password) {
+    return "{" + jsonText("account", account) + "," + jsonText("code", code) + "," + jsonText("pwd", password) + "}";
+}
+
+std::string goldBody(long long gold, const std::string& userId) {
+    return "{\"gold\":" + std::to_string(gold) + "," + jsonText("userId", userId) + "}";
+}
+
+::testing::AssertionResult isSuccess(const Json& reply) {
+    if (reply.is_object() && reply.value("status", "") == "success") return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "expected success, got " << reply.dump();
+}
+
+::testing::AssertionResult isRefusal(const Json& reply, const std::string& messagePart) {
+    if (!reply.is_object() || reply.value("status", "") == "success" || !reply.contains("message") ||
+        !reply["message"].is_string())
+        return ::testing::AssertionFailure() << "expected a refusal, got " << reply.dump();
+    std::string message = reply["message"].get<std::string>();
+    if (message.find(messagePart) == std::string::npos)
+        return ::testing::AssertionFailure() << "expected a message with \"" << messagePart << "\", got " << reply.dump();
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace server_test

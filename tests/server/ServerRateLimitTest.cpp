@@ -1,0 +1,79 @@
+// Rate limits per account and per address on codes and logins.
+
+#include "tests/server/ServerHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace server_test {
+namespace {
+
+std::string address(int i) { return "player" + std::to_string(i) + "@example.com"; }
+
+TEST(ServerRateLimit, FiveCodesPerAccountPerHour) {
+    ServerHarness server;
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_TRUE(isSuccess(server.get("getCode", "?account=busy@example.com"))) << i;
+        server.clock().advance(60);
+    }
+    EXPECT_TRUE(isRefusal(server.get("getCode", "?account=busy@example.com"), "try again in 55 minutes"));
+    EXPECT_TRUE(isRefusal(server.get("getCode", "?account=BUSY@example.com"), "try again in"));
+    EXPECT_EQ(server.outboxCount(), 5u);
+    // Other accounts are not held back.
+    EXPECT_TRUE(isSuccess(server.get("getCode", "?account=calm@example.com")));
+    // The window slides: the first code leaves it after an hour.
+    server.clock().advance(3600 - 5 * 60);
+    EXPECT_TRUE(isSuccess(server.get("getCode", "?account=busy@example.com")));
+    EXPECT_TRUE(isRefusal(server.get("getCode", "?account=busy@example.com"), "try again in 1 minute"));
+}
+
+TEST(ServerRateLimit, ResetCodesCountAgainstTheSameLimit) {
+    ServerHarness server;
+    server.registerAccount("reset@example.com");  // its registration code was the first of five
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(isSuccess(server.postForm("retrievePassword", "email=reset@example.com&userId="))) << i;
+    EXPECT_TRUE(isRefusal(server.postForm("retrievePassword", "email=reset@example.com&userId="), "try again in"));
+}
+
+TEST(ServerRateLimit, TwentyCodesPerAddressPerHour) {
+    ServerHarness server;
+    for (int i = 0; i < 20; ++i) EXPECT_TRUE(isSuccess(server.get("getCode", "?account=" + address(i)))) << i;
+    EXPECT_TRUE(isRefusal(server.get("getCode", "?account=" + address(20)), "try again in"));
+    EXPECT_EQ(server.outboxCount(), 20u);
+}
+
+TEST(ServerRateLimit, TenFailedLoginsLockTheAccountForAWhile) {
+    ServerHarness server;
+    server.registerAccount("locked@example.com");
+    for (int i = 0; i < 10; ++i)
+        EXPECT_TRUE(isRefusal(server.login("locked@example.com", "wrong" + std::to_string(i)), "wrong account")) << i;
+    EXPECT_TRUE(isRefusal(server.login("locked@example.com", "secret"), "try again in 15 minutes"));
+    EXPECT_TRUE(isRefusal(server.login("Locked@Example.com", "secret"), "try again in"));
+    server.clock().advance(15 * 60);
+    EXPECT_TRUE(isSuccess(server.login("locked@example.com", "secret")));
+    // Successful logins do not count.
+    for (int i = 0; i < 12; ++i) EXPECT_TRUE(isSuccess(server.login("locked@example.com", "secret"))) << i;
+}
+
+TEST(ServerRateLimit, SixtyLoginsPerAddressPerMinute) {
+    ServerHarness server;
+    server.registerAccount("many@example.com");
+    for (int i = 0; i < 60; ++i) EXPECT_TRUE(isSuccess(server.login("many@example.com", "secret"))) << i;
+    EXPECT_TRUE(isRefusal(server.login("many@example.com", "secret"), "try again in 1 minute"));
+    server.clock().advance(60);
+    EXPECT_TRUE(isSuccess(server.login("many@example.com", "secret")));
+}
+
+TEST(ServerRateLimit, LimitsAreSettings) {
+    TempFolder folder;
+    server::ServerSettings settings = ServerHarness::testSettings(folder.path());
+    settings.codesPerAccount = server::RateLimit{1, 60};
+    settings.loginsPerAddress = server::RateLimit{};
+    ServerHarness server(settings);
+    EXPECT_TRUE(isSuccess(server.get("getCode", "?account=one@example.com")));
+    EXPECT_TRUE(isRefusal(server.get("getCode", "?account=one@example.com"), "try again in 1 minute"));
+    server.registerAccount("free@example.com");
+    for (int i = 0; i < 70; ++i) ASSERT_TRUE(isSuccess(server.login("free@example.com", "secret"))) << i;
+}
+
+}  // namespace
+}  // namespace server_test

@@ -1,0 +1,155 @@
+// The accounts file: created at the current version, migrated from older files with their
+// data kept, refused when it is newer or belongs to another program.
+
+#include "tests/server/ServerHarness.h"
+
+#include "server/database/Schema.h"
+#include "server/http/StartupError.h"
+#include "server/security/SecretHash.h"
+
+#include <gtest/gtest.h>
+
+#include <sodium.h>
+
+#include <fstream>
+
+namespace server_test {
+namespace {
+
+int pragma(server::Database& database, const char* name) {
+    server::Statement query = database.prepare(std::string("PRAGMA ") + name);
+    return query.step() ? static_cast<int>(query.integer(0)) : -1;
+}
+
+std::string minimumCostHash(const std::string& password) {
+    char text[crypto_pwhash_STRBYTES];
+    EXPECT_EQ(crypto_pwhash_str(text, password.data(), password.size(), crypto_pwhash_OPSLIMIT_MIN,
+                                crypto_pwhash_MEMLIMIT_MIN),
+              0);
+    return text;
+}
+
+// A file as the first version of the server left it: one account with 420 gold and one
+// login session.
+void writeVersion1File(const std::filesystem::path& file, const std::string& token) {
+    server::Database database(file);
+    database.execute(R"sql(
+        CREATE TABLE users (
+            id INTEGER PRIMARY KEY AUTOINCREMENT,
+            email TEXT NOT NULL UNIQUE COLLATE NOCASE,
+            password_hash TEXT NOT NULL,
+            gold INTEGER NOT NULL DEFAULT 0 CHECK (gold BETWEEN 0 AND 2147483647),
+            created_at INTEGER NOT NULL);
+        CREATE TABLE sessions (
+            token_hash BLOB PRIMARY KEY,
+            user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+            created_at INTEGER NOT NULL);
+        CREATE INDEX sessions_by_user ON sessions(user_id);
+        CREATE TABLE codes (
+            id INTEGER PRIMARY KEY,
+            email TEXT NOT NULL COLLATE NOCASE,
+            purpose TEXT NOT NULL CHECK (purpose IN ('register', 'reset')),
+            code_hash BLOB NOT NULL,
+            expires_at INTEGER NOT NULL,
+            tries INTEGER NOT NULL DEFAULT 0,
+            used INTEGER NOT NULL DEFAULT 0);
+        CREATE INDEX codes_by_email ON codes(email, purpose);
+        PRAGMA application_id = 1129466963;
+        PRAGMA user_version = 1;
+    )sql");
+    database.prepare("INSERT INTO users (email, password_hash, gold, created_at) VALUES ('kept@example.com', ?1, 420, 1)")
+        .bind(1, minimumCostHash("kept password"))
+        .run();
+    database.prepare("INSERT INTO sessions (token_hash, user_id, created_at) VALUES (?1, 1, 1)")
+        .bindBlob(1, server::hashSecret(token))
+        .run();
+}
+
+TEST(ServerSchema, ANewFileIsCreatedAtTheCurrentVersion) {
+    ServerHarness server;
+    server.stop();
+    server::Database database = server.openDatabase();
+    EXPECT_EQ(pragma(database, "user_version"), server::Schema::kVersion);
+    EXPECT_EQ(pragma(database, "application_id"), server::Schema::kApplicationId);
+    server::Statement journal = database.prepare("PRAGMA journal_mode");
+    ASSERT_TRUE(journal.step());
+    EXPECT_EQ(journal.text(0), "wal");
+}
+
+TEST(ServerSchema, AVersion1FileIsMigratedWithItsAccountsAndSessions) {
+    TempFolder folder;
+    std::filesystem::create_directories(folder.path());
+    std::string token(64, 'c');
+    writeVersion1File(folder.path() / "accounts.db", token);
+
+    ServerHarness server(ServerHarness::testSettings(folder.path()));
+    Registered kept{"kept@example.com", "kept password", token, "1"};
+    EXPECT_EQ(server.balance(kept), 420) << "the old session still works";
+    Json login = server.login("kept@example.com", "kept password");
+    ASSERT_TRUE(isSuccess(login));
+    EXPECT_EQ(login["result"]["gold"], 420);
+    EXPECT_EQ(login["result"]["userId"], "1");
+    Registered fresh = server.registerAccount("fresh@example.com");
+    EXPECT_EQ(fresh.userId, "2");
+
+    // Migrated sessions get the standard lifetime from the time of the migration.
+    server.clock().advance(30 * 24 * 3600);
+    EXPECT_TRUE(isRefusal(server.get("account", "?userId=1", ServerHarness::withToken(token)), "session has ended"));
+    server.stop();
+    server::Database database = server.openDatabase();
+    EXPECT_EQ(pragma(database, "user_version"), server::Schema::kVersion);
+}
+
+TEST(ServerSchema, FilesTheServerCannotUseStopTheStartWithAMessage) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> write;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"newer version",
+         [](const std::filesystem::path& file) {
+             server::Database database(file);
+             database.execute("CREATE TABLE users (id INTEGER PRIMARY KEY); PRAGMA application_id = 1129466963; "
+                              "PRAGMA user_version = 99;");
+         },
+         "schema version 99, newer than this server's"},
+        {"another program's tables",
+         [](const std::filesystem::path& file) {
+             server::Database database(file);
+             database.execute("CREATE TABLE notes (text TEXT)");
+         },
+         "tables of another program"},
+        {"another program's id",
+         [](const std::filesystem::path& file) {
+             server::Database database(file);
+             database.execute("PRAGMA application_id = 12345");
+         },
+         "belongs to another program"},
+        {"not a database",
+         [](const std::filesystem::path& file) {
+             std::ofstream out(file, std::ios::binary);
+             out << std::string(4096, '\x5a');
+         },
+         "accounts database"},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        std::filesystem::path file = folder.path() / "accounts.db";
+        c.write(file);
+        std::uintmax_t sizeBefore = std::filesystem::file_size(file);
+        server::ServerSettings settings = ServerHarness::testSettings(folder.path());
+        server::SystemClock clock;
+        try {
+            server::GameServer refused(settings, clock);
+            ADD_FAILURE() << c.what << ": the server started";
+        } catch (const server::StartupError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << c.what << ": " << error.what();
+            EXPECT_NE(std::string(error.what()).find(file.string()), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(std::filesystem::file_size(file), sizeBefore) << c.what << ": the file was changed";
+    }
+}
+
+}  // namespace
+}  // namespace server_test

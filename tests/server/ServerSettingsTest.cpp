@@ -1,0 +1,144 @@
+// Settings: defaults, the settings file, CRATELINE_SERVER_* variables and flags in that
+// order, and one clear message per bad value.
+
+#include "tests/server/ServerHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace server_test {
+namespace {
+
+using Environment = std::map<std::string, std::string>;
+
+server::SettingsLoad load(const std::vector<std::string>& arguments, const Environment& environment = {{"HOME", "/home/p"}}) {
+    return server::loadServerSettings(arguments, environment);
+}
+
+void writeFile(const std::filesystem::path& file, const std::string& text) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << text;
+}
+
+TEST(ServerSettings, DefaultsServeTheGameOnThisMachine) {
+    server::SettingsLoad result = load({});
+    ASSERT_TRUE(result.errors.empty());
+    const server::ServerSettings& s = result.settings;
+    EXPECT_EQ(s.address, "127.0.0.1");
+    EXPECT_EQ(s.port, 8765);
+    EXPECT_EQ(s.appId, "100001");
+    EXPECT_EQ(s.dataDir, "/home/p/.local/share/crateline/server");
+    EXPECT_FALSE(s.tlsEnabled());
+    EXPECT_EQ(s.passwordCost, server::PasswordCost::Interactive);
+    EXPECT_EQ(s.codeLifetimeSeconds, 600);
+    EXPECT_EQ(s.logLevel, platform::LogLevel::Info);
+
+    EXPECT_EQ(load({}, {{"HOME", "/home/p"}, {"XDG_DATA_HOME", "/data"}}).settings.dataDir, "/data/crateline/server");
+    server::SettingsLoad homeless = load({}, {});
+    ASSERT_EQ(homeless.errors.size(), 1u);
+    EXPECT_NE(homeless.errors[0].find("data_dir"), std::string::npos);
+}
+
+TEST(ServerSettings, FileThenEnvironmentThenFlags) {
+    TempFolder folder;
+    std::filesystem::path file = folder.path() / "config" / "crateline" / "server.conf";
+    writeFile(file,
+              "# server settings\n"
+              "port = 9000\n"
+              "app_id = \"222222\"\n"
+              "data_dir = ~/accounts\n"
+              "log-level = debug\n"
+              "limit_logins_per_address = 5/30s\n"
+              "code_lifetime = 2m\n");
+    Environment environment = {{"HOME", "/home/p"}, {"XDG_CONFIG_HOME", (folder.path() / "config").string()}};
+
+    server::SettingsLoad fromFile = load({}, environment);
+    ASSERT_TRUE(fromFile.errors.empty()) << fromFile.errors[0];
+    EXPECT_EQ(fromFile.settingsFile, file);
+    EXPECT_EQ(fromFile.settings.port, 9000);
+    EXPECT_EQ(fromFile.settings.appId, "222222");
+    EXPECT_EQ(fromFile.settings.dataDir, "/home/p/accounts");
+    EXPECT_EQ(fromFile.settings.logLevel, platform::LogLevel::Debug);
+    EXPECT_EQ(fromFile.settings.loginsPerAddress.count, 5);
+    EXPECT_EQ(fromFile.settings.loginsPerAddress.windowSeconds, 30);
+    EXPECT_EQ(fromFile.settings.codeLifetimeSeconds, 120);
+
+    environment["CRATELINE_SERVER_PORT"] = "9001";
+    environment["CRATELINE_SERVER_APP_ID"] = "333333";
+    environment["CRATELINE_SERVER_URL"] = "the game's own setting, not ours";
+    server::SettingsLoad fromEnvironment = load({}, environment);
+    ASSERT_TRUE(fromEnvironment.errors.empty()) << fromEnvironment.errors[0];
+    EXPECT_EQ(fromEnvironment.settings.port, 9001);
+    EXPECT_EQ(fromEnvironment.settings.appId, "333333");
+
+    server::SettingsLoad fromFlags =
+        load({"--port", "9002", "--app-id=444444", "--set", "limit_codes_per_account=off", "--data-dir", "/srv/d"},
+             environment);
+    ASSERT_TRUE(fromFlags.errors.empty()) << fromFlags.errors[0];
+    EXPECT_EQ(fromFlags.settings.port, 9002);
+    EXPECT_EQ(fromFlags.settings.appId, "444444");
+    EXPECT_FALSE(fromFlags.settings.codesPerAccount.enabled());
+    EXPECT_EQ(fromFlags.settings.dataDir, "/srv/d");
+
+    std::filesystem::path other = folder.path() / "other.conf";
+    writeFile(other, "port = 7000\n");
+    EXPECT_EQ(load({"--config", other.string()}, {{"HOME", "/h"}}).settings.port, 7000);
+    EXPECT_EQ(load({}, {{"HOME", "/h"}, {"CRATELINE_SERVER_CONFIG", other.string()}}).settings.port, 7000);
+}
+
+TEST(ServerSettings, EachBadValueGivesOneMessageNamingWhereItCameFrom) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<std::string> expectedParts;
+    };
+    const Case cases[] = {
+        {{"--port", "http"}, {"--port", "\"http\"", "port number"}},
+        {{"--port", "70000"}, {"--port", "port number"}},
+        {{"--app-id", "12345"}, {"app_id", "six decimal digits"}},
+        {{"--app-id", "12345a"}, {"app_id", "six decimal digits"}},
+        {{"--log-level", "loud"}, {"log_level", "error, warning, info or debug"}},
+        {{"--password-cost", "high"}, {"password_cost", "interactive"}},
+        {{"--hash-concurrency", "0"}, {"hash_concurrency"}},
+        {{"--code-lifetime", "-5"}, {"code_lifetime", "duration"}},
+        {{"--code-lifetime", "10x"}, {"code_lifetime", "duration"}},
+        {{"--limit-logins-per-address", "60"}, {"limit_logins_per_address", "COUNT/DURATION"}},
+        {{"--limit-codes-per-account", "0/1h"}, {"limit_codes_per_account"}},
+        {{"--address", ""}, {"address"}},
+        {{"--tls-cert", "/c.pem"}, {"tls_cert and tls_key"}},
+        {{"--colour", "blue"}, {"unknown flag", "--colour"}},
+        {{"--port"}, {"--port needs a value"}},
+        {{"serve"}, {"unexpected argument", "serve"}},
+        {{"--set", "colour=blue"}, {"unknown setting", "colour"}},
+        {{"--set", "port"}, {"--set needs key=value"}},
+        {{"--config", "/nonexistent/server.conf"}, {"/nonexistent/server.conf", "cannot read"}},
+    };
+    for (const Case& c : cases) {
+        server::SettingsLoad result = load(c.arguments);
+        ASSERT_EQ(result.errors.size(), 1u) << c.arguments[0];
+        for (const std::string& part : c.expectedParts)
+            EXPECT_NE(result.errors[0].find(part), std::string::npos) << result.errors[0];
+    }
+    server::SettingsLoad fromEnvironment = load({}, {{"HOME", "/h"}, {"CRATELINE_SERVER_PORT", "x"}});
+    ASSERT_EQ(fromEnvironment.errors.size(), 1u);
+    EXPECT_NE(fromEnvironment.errors[0].find("CRATELINE_SERVER_PORT"), std::string::npos);
+}
+
+TEST(ServerSettings, BadLinesInTheFileAreNamedByLine) {
+    TempFolder folder;
+    std::filesystem::path file = folder.path() / "server.conf";
+    writeFile(file, "port = 8000\njust words\ncolour = blue\nport = many\n");
+    server::SettingsLoad result = load({"--config", file.string()});
+    ASSERT_EQ(result.errors.size(), 3u);
+    EXPECT_NE(result.errors[0].find("line 2"), std::string::npos) << result.errors[0];
+    EXPECT_NE(result.errors[1].find("line 3: unknown setting"), std::string::npos) << result.errors[1];
+    EXPECT_NE(result.errors[2].find("line 4: port \"many\""), std::string::npos) << result.errors[2];
+}
+
+TEST(ServerSettings, HelpIsAskedFor) {
+    EXPECT_TRUE(load({"--help"}).helpRequested);
+    EXPECT_NE(server::settingsUsage().find("--data-dir"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace server_test
