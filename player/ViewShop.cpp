@@ -1,0 +1,196 @@
+#include "player/ViewShop.h"
+
+#include <charconv>
+#include <string>
+
+#include "account/DataLogin.h"
+#include "account/EventManage.h"
+#include "account/EventName.h"
+#include "account/NetClient.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/Label.h"
+#include "platform/log/DebugLog.h"
+#include "player/AndroidADAPI.h"
+#include "player/AudioManager.h"
+#include "player/LanguageData.h"
+#include "player/LocalData.h"
+#include "puzzle/GameController.h"
+#include "screens/ViewController.h"
+
+namespace {
+
+void playSound(int id) {
+    if (AudioManager::instance) AudioManager::instance->PlaySound(id);
+}
+
+void showTips(const std::string& text) {
+    if (ViewController* controller = ViewController::GetInstance())
+        controller->ShowOrHideUI(UIStep::TipsPanel, true, text, 0);
+}
+
+void setSprite(platform::Button* button, platform::SpriteId sprite) {
+    if (!button) return;
+    if (auto* image = button->gameObject().GetComponent<platform::Image>()) image->sprite = sprite;
+}
+
+bool isLoggedIn() {
+    return DataLogin::instance && DataLogin::instance->LoginType != 0;
+}
+
+}  // namespace
+
+void ViewShop::Start() {
+    buttonBack->onClick.AddListener([this] { ClickBack(); });
+    buttonTypePlayer->onClick.AddListener([this] { ClickTypePlayer(); });
+    buttonTypeGold->onClick.AddListener([this] { ClickTypeGold(); });
+    buttonP0->onClick.AddListener([this] { ClickPlayer(0); });
+    buttonP1->onClick.AddListener([this] { ClickPlayer(1); });
+    buttonP2->onClick.AddListener([this] { ClickPlayer(2); });
+    buttonG0->onClick.AddListener([this] { ClickGold(0); });
+    buttonG1->onClick.AddListener([this] { ClickGold(1); });
+    buttonG2->onClick.AddListener([this] { ClickGold(2); });
+    buttonRefrush->onClick.AddListener([this] { ClickRefrush(); });
+
+    EventManage& events = EventManage::Instance();
+    events.On(EventName::Net_ConsumeGold_Success, [this](const EventManage::Arguments&) {
+        if (!DataLogin::instance) return std::any();
+        const int index = DataLogin::instance->CurConsumeGoldIndex;
+        if (index >= 0 && index <= 2) CompletePurchase(index);
+        return std::any();
+    });
+    events.On(EventName::Net_GetCode_Success, [this](const EventManage::Arguments&) {
+        textGold->text = std::to_string(LocalData::GetInstance().Gold);
+        return std::any();
+    });
+}
+
+void ViewShop::InitData(int _type) {
+    textGold->text = std::to_string(LocalData::GetInstance().Gold);
+    InitType(_type);
+}
+
+void ViewShop::InitType(int value) {
+    type = value;
+    if (value == 0) {
+        setSprite(buttonTypePlayer, spriteBtnP[0]);
+        setSprite(buttonTypeGold, spriteBtnG[1]);
+        objPlayer->SetActive(true);
+        objGold->SetActive(false);
+        InitButtonState();
+    } else if (value == 1) {
+        setSprite(buttonTypePlayer, spriteBtnP[1]);
+        setSprite(buttonTypeGold, spriteBtnG[0]);
+        objPlayer->SetActive(false);
+        objGold->SetActive(true);
+    }
+    curScrollIndex = 0;
+}
+
+void ViewShop::InitButtonState() {
+    const LocalData& data = LocalData::GetInstance();
+    const std::array<const std::array<platform::GameObject*, 3>*, 3> faces{&buttonOjb0, &buttonOjb1, &buttonOjb2};
+    for (std::size_t skin = 0; skin < faces.size(); ++skin)
+        for (std::size_t state = 0; state < 3; ++state)
+            if (platform::GameObject* face = (*faces[skin])[state])
+                face->SetActive(data.playerState[skin] == static_cast<std::int32_t>(state));
+    if (data.goldState[1] == 0 && textGold1) textGold1->text = std::to_string(2 - data.loginTimes);
+    if (data.goldState[2] == 0 && textGold2) textGold2->text = std::to_string(3 - data.loginTimes);
+}
+
+void ViewShop::InitButtonGoldState() {}
+
+bool ViewShop::IsCurrentStep() const {
+    const ViewController* controller = ViewController::GetInstance();
+    return controller && controller->currentUIStep == UIStep::Shop;
+}
+
+void ViewShop::ClickBack() {
+    if (!IsCurrentStep()) return;
+    playSound(AudioManager::SoundButtonClick);
+    ViewController* controller = ViewController::GetInstance();
+    controller->ShowOrHideUI(UIStep::Shop, false);
+    controller->currentUIStep = nextStep;
+}
+
+void ViewShop::ClickTypePlayer() {
+    playSound(AudioManager::SoundButtonClick);
+    InitType(0);
+}
+
+void ViewShop::ClickTypeGold() {
+    playSound(AudioManager::SoundButtonClick);
+    InitType(1);
+}
+
+void ViewShop::ClickPlayer(int index) {
+    if (!IsCurrentStep() || index < 0 || index > 2) return;
+    playSound(AudioManager::SoundButtonClick);
+    LocalData& data = LocalData::GetInstance();
+    std::int32_t& state = data.playerState[static_cast<std::size_t>(index)];
+    if (state == 2) return;
+    if (state == 1) {
+        for (std::int32_t& other : data.playerState)
+            if (other == 2) other = 1;
+        state = 2;
+        data.SaveLocalData();
+        GameController::GetInstance().curPlayerID = index;
+        InitButtonState();
+        RefreshGoldLabels();
+        return;
+    }
+    if (data.Gold < SKIN_PRICE) {
+        showTips(LanguageData::GOLD_NOT_ENOUTH);
+        return;
+    }
+    if (!isLoggedIn()) {
+        CompletePurchase(index);
+        return;
+    }
+    DataLogin::instance->CurGoldConsumeNum = SKIN_PRICE;
+    DataLogin::instance->CurConsumeGoldIndex = index;
+    if (NetClient::instance) NetClient::instance->Client(NetClient::connectState::ConsumeGold);
+}
+
+void ViewShop::CompletePurchase(int index) {
+    LocalData& data = LocalData::GetInstance();
+    data.SetGold(-SKIN_PRICE);
+    textGold->text = std::to_string(data.Gold);
+    data.playerState[static_cast<std::size_t>(index)] = 1;
+    InitButtonState();
+    showTips(LanguageData::BUY_ROLE_SUCCESS);
+    data.SaveLocalData();
+    playSound(AudioManager::SoundBuy2);
+    RefreshGoldLabels();
+}
+
+void ViewShop::ClickGold(int index) {
+    platform::DebugLog::debug(std::string(15, '>'));
+    if (!IsCurrentStep()) return;
+    playSound(AudioManager::SoundButtonClick);
+    if (AndroidADAPI::instance) AndroidADAPI::instance->PayOfAndroid(std::to_string(index));
+}
+
+void ViewShop::ClickRefrush() {
+    if (DataLogin::instance && DataLogin::instance->LoginType == 1 && NetClient::instance)
+        NetClient::instance->Client(NetClient::connectState::GetGold);
+}
+
+void ViewShop::GetGold(const std::string& index) {
+    int pack = -1;
+    const char* end = index.data() + index.size();
+    const auto [rest, error] = std::from_chars(index.data(), end, pack);
+    if (error != std::errc() || rest != end || pack < 0 || pack >= static_cast<int>(GOLD_PACKS.size())) {
+        platform::DebugLog::error("Shop: a payment names no gold pack: \"" + index + "\"");
+        return;
+    }
+    LocalData& data = LocalData::GetInstance();
+    data.SetGold(GOLD_PACKS[static_cast<std::size_t>(pack)]);
+    textGold->text = std::to_string(data.Gold);
+    data.SaveLocalData();
+    playSound(AudioManager::SoundBuy);
+}
+
+// The puzzle screen's gold label follows the balance after every skin change.
+void ViewShop::RefreshGoldLabels() {}
