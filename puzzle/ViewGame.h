@@ -1,0 +1,153 @@
+#pragma once
+// The puzzle screen: the board of the level being played (a working copy of the level grid,
+// the pieces, the counts and the step count), the move and push rules, the undo history,
+// the level start, pause, win, restart and skip, the drawing of the pieces, and the move
+// input from keys and held on-screen buttons.
+//
+// One scene component, spread over sources by concern:
+//   ViewGame.cpp       life cycle, wiring, per-frame input dispatch
+//   ViewGameBoard.cpp  building the board, moves, pushes, step counting
+//   ViewGameUndo.cpp   the step records and taking moves back
+//   ViewGameFlow.cpp   level start, states, pause, win, restart, skip, guide, gold indicator
+//   ViewGameDraw.cpp   cell positions, making pieces, drawing order
+//   ViewGameInput.cpp  arrow keys and held direction buttons
+//
+// Without piece templates the board is built and played without any pieces, so the rules
+// can run on their own.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Template.h"
+#include "platform/engine/Vec3.h"
+#include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/Label.h"
+#include "puzzle/Direction.h"
+#include "puzzle/GameState.h"
+#include "puzzle/MapContainer.h"
+#include "puzzle/TileType.h"
+
+class Box;
+class Player;
+
+class ViewGame : public platform::Component {
+public:
+    static constexpr std::int32_t UNDO_PRICE = 50;
+    static constexpr std::int32_t SKIP_PRICE = 100;
+    static constexpr std::int32_t UNDO_CONSUME_INDEX = 99;  // DataLogin.CurConsumeGoldIndex of an undo
+    static constexpr float WIN_DELAY = 1.0f;
+    static constexpr float HOLD_REPEAT = 0.3f;
+
+    using BoxGrid = std::array<std::array<platform::Ref<Box>, MapContainer::ROW_TOTAL>, MapContainer::LINE_TOTAL>;
+    using StepRecord = std::array<std::int32_t, 4>;
+
+    ViewGame();
+
+    // ---- Board ----
+    MapContainer::Grid snapshoot{};  // working grid [line][row] of tile codes
+    BoxGrid boxes;                   // the box piece on each cell, empty where none stands
+    platform::Ref<Player> player;
+    std::int32_t playerIndX = 0;  // the player's line
+    std::int32_t playerIndY = 0;  // the player's row
+    std::int32_t targetNum = 0;
+    std::int32_t currentCompleteNum = 0;
+    std::int32_t curStep = 0;
+    std::array<std::array<std::int32_t, 2>, 4> direction{};  // [dir] = {line change, row change}
+    GameState currentGameState = GameState::GamePlay;
+    bool isUp = false;
+    bool isDown = false;
+    bool isLeft = false;
+    bool isRight = false;
+    platform::Label* textStep = nullptr;
+    platform::Image* imageBtnBack = nullptr;
+    std::array<platform::SpriteId, 2> spriteBtnBack{-1, -1};  // [0] no step, [1] at least one
+
+    // ---- Undo history: entry k is step k (entry 0 unused); grows as needed ----
+    std::vector<Direction> dirBackArray;
+    std::vector<StepRecord> pBackXY;  // player's way back: to-line, to-row, from-line, from-row
+    std::vector<StepRecord> bBackXY;  // box's way back for a push; -1 x 4 for a walk
+
+    // ---- Flow ----
+    platform::Button* buttonPause = nullptr;
+    platform::Button* buttonStepBack = nullptr;
+    platform::Button* buttonAgain = nullptr;
+    platform::Button* buttonJump = nullptr;
+    platform::Label* textGold = nullptr;
+    platform::GameObject* objHand = nullptr;
+    platform::GameObject* objGuidText = nullptr;
+    platform::Template prefabGoldJian;
+    platform::GameObject* parentGoldJian = nullptr;
+    platform::GameObject* mbPos = nullptr;
+
+    // ---- Layout ----
+    platform::GameObject* objsParent = nullptr;     // piece layer: walls, targets, boxes, player
+    platform::GameObject* rectCorParent = nullptr;  // floor layer, beneath the piece layer
+    float startX = 0;
+    float startY = 0;
+    platform::Template playerPrefab;
+    platform::Template boxPrefab;
+    platform::Template targetPrefab;
+    platform::Template wallPrefab;
+    platform::Template rectPrefab;
+    platform::Image* imageMapBack = nullptr;
+    std::array<platform::SpriteId, 2> spriteMapBack{-1, -1};
+    std::int32_t curMapIndex = 0;
+
+    // ---- Input ----
+    float timeHandler = 0;
+    std::int32_t handdlerType = 0;  // 0 none, 1 a direction button owns the touch, 2 a swipe
+
+    // Board rules.
+    void InitMap();
+    void Move(Direction dir);
+    void MoveTile(int originX, int originY, int aimX, int aimY, TileType tileType);
+    void ChangeStep(int _value);
+
+    // Undo.
+    void AddStepBackData(int _p0, int _p1, int _p2, int _p3, int _b0, int _b1, int _b2, int _b3);
+    void BackStepMore();
+    void ClickStepBack();
+
+    // Flow.
+    void InitGame();
+    void SetGameState(GameState _state);
+    void PauseGame();
+    void WinGame();
+    void Clear();
+    void ClickPause();
+    void ClickAgain();
+    void ClickJump();
+    bool GetGuidShow() const;
+    void CreateGoldJian(int _num);
+
+    // Drawing.
+    platform::GameObject* CreatePiece(const platform::Template& prefab, int line, int row);
+    platform::Vec3 GetLocalPosition(int j, int i) const;
+    int GetSiblingIndex(platform::Vec3 _pos) const;
+    void RefreshObjs();
+
+    // Input.
+    void DetectInput();
+    void DetectInput2();
+    void SetDirection(bool _value, Direction _dir);
+
+protected:
+    void Start() override;
+    void Update(float dt) override;
+
+private:
+    // Completes an undo paid through the server (the Net_ConsumeGold_Success handler).
+    void OnConsumeGoldSuccess();
+    void ClearHeldDirections();
+    void ResetStepRecords();
+    void ShowGold();
+    // Puts a new piece into its layer at its cell, scaled to 1/1.1.
+    platform::GameObject* PlacePiece(const platform::Template& prefab, int line, int row, bool isFloor);
+    // Moves a piece to its place in the drawing order of the piece layer.
+    void SortPiece(platform::GameObject& piece);
+};
