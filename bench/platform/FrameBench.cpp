@@ -102,9 +102,9 @@ void frame(benchmark::State& state, const char* renderer, float opacity) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(frame, accelerated, "", 1.0f)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(frame, opengl, "opengl", 1.0f)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(frame, software, "software", 1.0f)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(frame, accelerated_translucent, "", 0.8f)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(frame, opengl_translucent, "opengl", 0.8f)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(frame, software_translucent, "software", 0.8f)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

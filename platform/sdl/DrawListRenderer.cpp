@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/sdl/DrawListDiff.h"
+
 namespace platform {
 
 namespace {
@@ -34,32 +36,43 @@ DrawListRenderer::DrawListRenderer(SDL_Renderer* renderer, bool batched)
     : renderer_(renderer), batched_(batched) {}
 
 void DrawListRenderer::draw(const DrawList& list, const CanvasTransform& transform,
-                            SpriteStore& sprites, SdlText& text) {
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    // Clear to the canvas colour, then paint the bars black: one full-window pass, not two
-    // (fill rate is what a CPU rasteriser runs short of).
+                            SpriteStore& sprites, SdlText& text, const SDL_Rect* area) {
     SDL_Color clear = toSdl(list.clear);
-    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
-    SDL_RenderClear(renderer_);
-
-    int width = transform.windowWidth(), height = transform.windowHeight();
     SDL_Rect canvas{static_cast<int>(std::lround(transform.offsetX())),
                     static_cast<int>(std::lround(transform.offsetY())),
                     static_cast<int>(std::lround(kCanvasWidth * transform.scale())),
                     static_cast<int>(std::lround(kCanvasHeight * transform.scale()))};
-    SDL_Rect bars[4] = {{0, 0, width, canvas.y},
-                        {0, canvas.y + canvas.h, width, height - canvas.y - canvas.h},
-                        {0, canvas.y, canvas.x, canvas.h},
-                        {canvas.x + canvas.w, canvas.y, width - canvas.x - canvas.w, canvas.h}};
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    for (const SDL_Rect& bar : bars)
-        if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
-    SDL_RenderSetClipRect(renderer_, &canvas);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_Rect clip = canvas;
+    if (area) {
+        clip = *area;
+        SDL_RenderSetClipRect(renderer_, &clip);
+        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+        SDL_RenderFillRect(renderer_, &clip);
+    } else {
+        // Clear to the canvas colour, then paint the bars black: one full-window pass, not
+        // two (fill rate is what a CPU rasteriser runs short of).
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+        SDL_RenderClear(renderer_);
+        int width = transform.windowWidth(), height = transform.windowHeight();
+        SDL_Rect bars[4] = {{0, 0, width, canvas.y},
+                            {0, canvas.y + canvas.h, width, height - canvas.y - canvas.h},
+                            {0, canvas.y, canvas.x, canvas.h},
+                            {canvas.x + canvas.w, canvas.y, width - canvas.x - canvas.w, canvas.h}};
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        for (const SDL_Rect& bar : bars)
+            if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
+        SDL_RenderSetClipRect(renderer_, &canvas);
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
     for (const DrawItem& item : list.items) {
         if (item.color.a <= 0.0f || item.dst.w == 0.0f || item.dst.h == 0.0f) continue;
+        if (area) {
+            SDL_Rect bounds = DrawListDiff::pixelBounds(item, transform);
+            if (!SDL_HasIntersection(&bounds, &clip)) continue;
+        }
         const AtlasRegion* region = nullptr;
         Quad quad;
         quad.color = toSdl(item.color);

@@ -18,9 +18,10 @@ class DrawListRenderer {
 public:
     DrawListRenderer(SDL_Renderer* renderer, bool batched);
 
-    // Draws into the renderer's back buffer (the caller presents).
+    // Draws into the renderer's current target (the caller presents). With an area, only
+    // that part of the window is drawn again: the target must still hold the frame before.
     void draw(const DrawList& list, const CanvasTransform& transform, SpriteStore& sprites,
-              SdlText& text);
+              SdlText& text, const SDL_Rect* area = nullptr);
 
 private:
     struct Quad {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/log/DebugLog.h"
+#include "platform/sdl/DrawListDiff.h"
 
 namespace platform {
 
@@ -15,21 +16,21 @@ namespace {
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 constexpr double kRescaleDelay = 0.15;  // seconds a new window size must hold before re-rasterising
 
-bool sameColor(const Color& a, const Color& b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
-
-bool sameItem(const DrawItem& a, const DrawItem& b) {
-    return a.kind == b.kind && a.sprite == b.sprite && a.glyph == b.glyph &&
-           a.fontSize == b.fontSize && a.dst.cx == b.dst.cx && a.dst.cy == b.dst.cy &&
-           a.dst.w == b.dst.w && a.dst.h == b.dst.h && sameColor(a.color, b.color);
-}
-
-bool sameList(const DrawList& a, const DrawList& b) {
-    if (!sameColor(a.clear, b.clear) || a.items.size() != b.items.size()) return false;
-    for (size_t i = 0; i < a.items.size(); ++i)
-        if (!sameItem(a.items[i], b.items[i])) return false;
-    return true;
+// Whether an OpenGL renderer is really a CPU rasteriser (Mesa llvmpipe, softpipe, swrast).
+bool usesCpuRasteriser(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string(info.name).rfind("opengl", 0) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return false;
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = getString(kGlRenderer);
+    if (!name) return false;
+    std::string text(reinterpret_cast<const char*>(name));
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    DebugLog::debug("OpenGL renderer: " + text);
+    return text.find("llvmpipe") != std::string::npos || text.find("softpipe") != std::string::npos ||
+           text.find("software rasterizer") != std::string::npos || text.find("swrast") != std::string::npos;
 }
 
 int driverIndex(const std::string& name) {
@@ -77,6 +78,7 @@ bool SdlBackend::create(const SdlBackendOptions& options, std::string& error) {
         SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
 
     fullscreen_ = options.fullscreen;
+    partialRedraw_ = options.partialRedraw;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -100,6 +102,15 @@ bool SdlBackend::create(const SdlBackendOptions& options, std::string& error) {
         renderer_ = SDL_CreateRenderer(window_, index, vsync);
     } else {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
+        if (renderer_ && usesCpuRasteriser(renderer_)) {
+            // Mesa's llvmpipe is OpenGL drawn by the CPU: SDL's software renderer draws the
+            // same frames faster and redraws only what changed, so an animated screen costs
+            // a fraction of a core instead of most of one.
+            DebugLog::info("OpenGL is drawn by the CPU here; using the software renderer");
+            SDL_DestroyRenderer(renderer_);
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        }
         if (!renderer_) {
             DebugLog::info(std::string("no accelerated renderer, using software: ") + SDL_GetError());
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -175,6 +186,7 @@ void SdlBackend::pollEvents(std::vector<InputEvent>& out) {
             continue;
         }
         if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) {
+            bufferHoldsLast_ = false;
             pushRedraw(out);
             continue;
         }
@@ -217,13 +229,27 @@ void SdlBackend::render(const DrawList& list) {
         rescalePending_ = false;
         dirty_ = true;
     }
-    if (hasFrame_ && !dirty_ && sameList(list, lastList_)) return;
-    drawer_->draw(list, transform_, *sprites_, text_);
+    if (hasFrame_ && !dirty_ && DrawListDiff::sameList(list, lastList_)) return;
+
+    // The software renderer draws into the window surface, which keeps the last frame, so
+    // only the changed area is drawn again. A GL back buffer is undefined after a present,
+    // and a render target to keep the frame in costs more than it saves on a CPU rasteriser.
+    bool keepsFrame = !accelerated_ && partialRedraw_;
+    SDL_Rect area{0, 0, 0, 0};
+    bool partial = keepsFrame && bufferHoldsLast_ && hasFrame_ && !dirty_ &&
+                   DrawListDiff::changedArea(lastList_, list, transform_, area);
+    if (partial && (area.w <= 0 || area.h <= 0)) {
+        lastList_ = list;  // what changed lies off the canvas
+        return;
+    }
+    drawer_->draw(list, transform_, *sprites_, text_, partial ? &area : nullptr);
     SDL_RenderPresent(renderer_);
     lastList_ = list;
     hasFrame_ = true;
+    bufferHoldsLast_ = keepsFrame;
     dirty_ = false;
     ++framesDrawn_;
+    if (partial) ++partialFrames_;
 }
 
 bool SdlBackend::saveScreenshot(const std::string& path) {
@@ -231,11 +257,13 @@ bool SdlBackend::saveScreenshot(const std::string& path) {
         DebugLog::warning("screenshot: nothing has been rendered yet");
         return false;
     }
-    // The back buffer is undefined after a present, so draw the last frame again.
-    drawer_->draw(lastList_, transform_, *sprites_, text_);
+    // Read the buffer that keeps the last frame; a back buffer is undefined after a present,
+    // so without one the last frame is drawn again.
     int width = transform_.windowWidth(), height = transform_.windowHeight();
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) return false;
+    if (!bufferHoldsLast_) drawer_->draw(lastList_, transform_, *sprites_, text_);
+    SDL_RenderSetClipRect(renderer_, nullptr);
     bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels,
                                    surface->pitch) == 0;
     if (ok) {
@@ -248,7 +276,7 @@ bool SdlBackend::saveScreenshot(const std::string& path) {
     }
     if (!ok) DebugLog::warning("screenshot: cannot write " + path + ": " + SDL_GetError());
     SDL_FreeSurface(surface);
-    dirty_ = true;
+    if (!bufferHoldsLast_) dirty_ = true;
     return ok;
 }
 

@@ -24,11 +24,14 @@ struct SdlBackendOptions {
     int windowWidth = 1280;
     int windowHeight = 720;
     bool fullscreen = false;
-    // Renderer: "" = accelerated if possible (software with the offscreen video driver),
-    // "software", or an SDL driver name ("opengl").
+    // Renderer: "" = accelerated if a GPU draws it (software with the offscreen video driver
+    // or when OpenGL is Mesa's CPU rasteriser), "software", or an SDL driver name ("opengl").
     // The environment variable CRATELINE_RENDERER overrides an empty choice.
     std::string renderer;
     bool vsync = true;
+    // Software renderer: redraw only the part of the window that changed (false: every
+    // frame in full). Accelerated renderers always draw the whole frame.
+    bool partialRedraw = true;
 };
 
 class SdlBackend : public Backend {
@@ -61,8 +64,10 @@ public:
     bool fullscreen() const { return fullscreen_; }
     std::string rendererName() const;
     bool accelerated() const { return accelerated_; }
-    // Frames actually drawn and presented (an unchanged DrawList is not drawn again).
+    // Frames actually drawn and presented (an unchanged DrawList is not drawn again), and
+    // how many of them were drawn only in part.
     long framesDrawn() const { return framesDrawn_; }
+    long partialFrames() const { return partialFrames_; }
     const CanvasTransform& transform() const { return transform_; }
 
 private:
@@ -83,11 +88,14 @@ private:
     std::unique_ptr<SpriteStore> sprites_;
     std::unique_ptr<DrawListRenderer> drawer_;
     DrawList lastList_;
+    bool partialRedraw_ = true;
+    bool bufferHoldsLast_ = false;  // the window surface still shows lastList_ (software renderer)
     bool hasFrame_ = false;
     bool dirty_ = true;
     double lastResizeTime_ = -1.0;
     bool rescalePending_ = false;  // sprites still rasterised for an older window scale
     long framesDrawn_ = 0;
+    long partialFrames_ = 0;
 };
 
 }  // namespace platform

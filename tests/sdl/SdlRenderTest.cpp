@@ -211,6 +211,48 @@ TEST(SdlRenderResize, SpritesAreRasterisedAgainWhenTheWindowGrows) {
     EXPECT_LE(blurredPixels(picture, 720, 1240, 1320), 2);
 }
 
+// Redrawing only the changed area must leave exactly the picture a full redraw makes.
+TEST_P(SdlRender, APartialRedrawMatchesAFullRedraw) {
+    auto partial = sdltest::openBackend(GetParam(), 1280, 720, true);
+    auto full = sdltest::openBackend(GetParam(), 1280, 720, false);
+    ASSERT_TRUE(partial && full);
+    std::string halvesFile = dir.write("halves.svg", kHalves);
+    std::string whiteFile = dir.write("white.svg", kWhite);
+    DrawList before;
+    before.clear = {0.1f, 0.2f, 0.3f, 1};
+    for (int i = 0; i < 12; ++i) {
+        float x = -300.0f + i * 45.0f;
+        before.items.push_back(sprite(partial->loadSprite(halvesFile), {x, 0, 64, 32}));
+        before.items.push_back(sprite(partial->loadSprite(whiteFile), {x + 10, 12, 32, 32}, {1, 1, 1, 0.5f}));
+    }
+    before.items.push_back(fill({200, -200, 300, 100}, {0.9f, 0.3f, 0.1f, 1}));
+    DrawList after = before;
+    after.items[5].dst = {-160, 30, 80, 80};    // moved and grown over its neighbours
+    after.items[5].color = {1, 0, 0, 1};
+    after.items[10].dst.w = -after.items[10].dst.w;  // mirrored
+    ASSERT_EQ(full->loadSprite(halvesFile), partial->loadSprite(halvesFile));
+    ASSERT_EQ(full->loadSprite(whiteFile), partial->loadSprite(whiteFile));
+
+    for (auto* backend : {partial.get(), full.get()}) {
+        backend->render(before);
+        backend->render(after);
+    }
+    EXPECT_EQ(partial->partialFrames(), std::string(GetParam()) == "software" ? 1 : 0);  // GL draws whole frames
+    EXPECT_EQ(full->partialFrames(), 0);
+    ASSERT_TRUE(partial->saveScreenshot(dir.file("partial.png")));
+    ASSERT_TRUE(full->saveScreenshot(dir.file("full.png")));
+    Picture a(dir.file("partial.png")), b(dir.file("full.png"));
+    ASSERT_TRUE(a.valid() && b.valid());
+    int differing = 0;
+    for (int y = 0; y < 720; ++y)
+        for (int x = 0; x < 1280; ++x) {
+            Rgba p = a.at(x, y), q = b.at(x, y);
+            if (std::abs(p.r - q.r) > 2 || std::abs(p.g - q.g) > 2 || std::abs(p.b - q.b) > 2) ++differing;
+        }
+    EXPECT_EQ(differing, 0);
+    expectColor(a, 480, 330, {255, 0, 0}, "moved sprite, red over the others");  // canvas (-160, 30)
+}
+
 TEST_P(SdlRender, AnUnchangedDrawListIsNotDrawnAgain) {
     auto backend = open();
     ASSERT_TRUE(backend);

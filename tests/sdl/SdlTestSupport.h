@@ -77,9 +77,10 @@ private:
 };
 
 inline std::unique_ptr<platform::SdlBackend> openBackend(const std::string& renderer, int width = 1280,
-                                                         int height = 720) {
+                                                         int height = 720, bool partialRedraw = true) {
     useHeadlessDrivers();
     platform::SdlBackendOptions options;
+    options.partialRedraw = partialRedraw;
     options.renderer = renderer;
     options.windowWidth = width;
     options.windowHeight = height;
