@@ -10,6 +10,11 @@
 
 #include "app/AppPaths.h"
 #include "app/CommandLine.h"
+#include "app/DemoScene.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/ui/Label.h"
 #include "tests/sdl/SdlTestSupport.h"
 
 extern char** environ;
@@ -121,6 +126,43 @@ TEST(SdlAppPaths, CreatesPrivateFoldersAndReportsOnesThatCannotBe) {
     AppPaths blocked = AppPaths::resolve(none, fs::path(dir.file("file/sub")), "/usr/bin/crateline");
     EXPECT_FALSE(blocked.createFolders(error));
     EXPECT_NE(error.find("file/sub"), std::string::npos);
+}
+
+// A real mouse click, through SDL's event queue, the backend and the engine's event system.
+TEST(SdlAppDemo, TheButtonAnswersAMouseClick) {
+    auto backend = sdltest::openBackend("software");
+    ASSERT_TRUE(backend);
+    platform::Engine engine(*backend);
+    auto none = [](const std::string&) -> std::optional<std::string> { return std::nullopt; };
+    AppPaths paths = AppPaths::resolve(none, std::nullopt, CRATELINE_PROGRAM);
+    ASSERT_FALSE(paths.assetDir.empty());
+    engine.registerScene(DemoScene::kName, DemoScene::recipe(paths.assetDir / "demo"));
+    engine.LoadScene(DemoScene::kName);
+    engine.runFrame();
+    platform::GameObject* caption = engine.scene().Find("buttonPress/caption");
+    ASSERT_NE(caption, nullptr);
+    platform::Label* label = caption->GetComponent<platform::Label>();
+    ASSERT_EQ(label->text, "Press me");
+
+    auto click = [&](int x, int y) {
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+            e.button.windowID = 1;
+            SDL_PushEvent(&e);
+            engine.runFrame();
+        }
+        engine.runFrame();
+    };
+    click(640, 360 + 170);  // the button's centre: canvas (0, -170)
+    EXPECT_EQ(label->text, "Pressed once");
+    click(640, 360 + 170);
+    EXPECT_EQ(label->text, "Pressed 2 times");
+    click(100, 100);  // beside it: nothing happens
+    EXPECT_EQ(label->text, "Pressed 2 times");
 }
 
 struct ProgramRun {
