@@ -15,6 +15,8 @@ namespace {
 
 constexpr int kLevelCount = 100;
 constexpr double kNearDuplicate = 0.75;
+// Keeps the proof of the whole catalogue within a minute on one core.
+constexpr std::uint64_t kMaxSolverStates = 800'000;
 
 bool isFixed(int number) {
     for (const FixedLevel& fixed : fixedLevels())
@@ -108,13 +110,14 @@ AssembledCatalogue assembleCatalogue(const std::vector<Candidate>& pool, std::ui
                 if (std::abs(m.boxes - target.boxes) > boxSpread) continue;
                 if (number >= 85 && m.boxes < 6) continue;
                 if (m.moves < target.moves * (1 - spread) || m.moves > target.moves * (1 + spread)) continue;
+                if (pool[i].solverStates > kMaxSolverStates) continue;
                 if (strict && target.boxOnTarget && m.startBoxesOnTargetsMoved == 0) continue;
                 if (strict && target.playerOnTarget && !m.playerOnTarget) continue;
                 const double turns = static_cast<double>(m.boxChanges + m.directionChanges) / std::max(1, m.pushes);
                 const double cost = std::abs(m.moves - target.moves) / static_cast<double>(target.moves) +
                                     0.5 * std::abs(m.pushes - target.pushes) / static_cast<double>(target.pushes) +
                                     0.25 * std::abs(m.boxes - target.boxes) - 0.35 * turns - 0.2 * m.coverage +
-                                    0.05 * std::log10(static_cast<double>(std::max<std::uint64_t>(pool[i].solverStates, 10)));
+                                    0.15 * std::log10(static_cast<double>(std::max<std::uint64_t>(pool[i].solverStates, 10)));
                 if (best >= 0 && cost >= bestCost) continue;
                 bool alike = false;
                 for (const auto& shape : taken)
