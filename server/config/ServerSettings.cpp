@@ -171,6 +171,13 @@ private:
                  else return false;
                  return true;
              }},
+            {"database_sync", "full (every commit on disk before the reply) or normal",
+             [&s](const std::string& v) {
+                 if (v == "full") s.databaseSync = DatabaseSync::Full;
+                 else if (v == "normal") s.databaseSync = DatabaseSync::Normal;
+                 else return false;
+                 return true;
+             }},
             {"hash_concurrency", "a number 1-64 of password hashes computed at once",
              integerIn(s.hashConcurrency, 1, 64)},
             {"threads", "a number 2-1024 of worker threads", integerIn(s.threads, 2, 1024)},
@@ -369,7 +376,9 @@ Keys (default):
   log_level         error, warning, info, debug (info)
   log_destination   stderr, none or a file (stderr)
   password_cost     interactive, or minimum for tests only (interactive)
-  hash_concurrency  password hashes computed at once, 64 MiB each (4)
+  database_sync     full: each commit on disk before the reply; normal: faster,
+                    a power loss may take back the last commits (full)
+  hash_concurrency  password hashes computed at once, 64 MiB each (2)
   threads           worker threads (64)
   code_lifetime     how long a code is valid (10m)
   session_lifetime  how long a login token is valid (30d)

@@ -2,6 +2,8 @@
 // The server's settings: defaults, then the settings file, then CRATELINE_SERVER_* variables,
 // then command-line flags. Every bad value gives one message naming where it came from.
 
+#include "server/database/Database.h"
+
 #include "platform/log/DebugLog.h"
 
 #include <cstdint>
@@ -37,7 +39,8 @@ struct ServerSettings {
     platform::LogLevel logLevel = platform::LogLevel::Info;
     std::string logDestination = "stderr";
     PasswordCost passwordCost = PasswordCost::Interactive;
-    int hashConcurrency = 4;
+    DatabaseSync databaseSync = DatabaseSync::Full;
+    int hashConcurrency = 2;
     int threads = 64;
     std::int64_t codeLifetimeSeconds = 600;
     std::int64_t sessionLifetimeSeconds = 30 * 24 * 3600;

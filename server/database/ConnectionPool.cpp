@@ -2,7 +2,8 @@
 
 namespace server {
 
-ConnectionPool::ConnectionPool(std::filesystem::path file, int maximum) : file_(std::move(file)), maximum_(maximum) {}
+ConnectionPool::ConnectionPool(std::filesystem::path file, int maximum, DatabaseSync sync)
+    : file_(std::move(file)), maximum_(maximum), sync_(sync) {}
 
 ConnectionPool::Lease ConnectionPool::acquire() {
     std::unique_lock lock(mutex_);
@@ -15,7 +16,9 @@ ConnectionPool::Lease ConnectionPool::acquire() {
     ++opened_;
     lock.unlock();
     try {
-        return Lease(*this, std::make_unique<Database>(file_));
+        auto database = std::make_unique<Database>(file_, sync_);
+        database->shareWriterLock(&writerLock_);
+        return Lease(*this, std::move(database));
     } catch (...) {
         std::lock_guard relock(mutex_);
         --opened_;

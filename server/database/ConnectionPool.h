@@ -29,7 +29,7 @@ public:
         std::unique_ptr<Database> database_;
     };
 
-    ConnectionPool(std::filesystem::path file, int maximum);
+    ConnectionPool(std::filesystem::path file, int maximum, DatabaseSync sync);
 
     Lease acquire();
 
@@ -38,8 +38,10 @@ private:
 
     std::filesystem::path file_;
     int maximum_;
+    DatabaseSync sync_;
     int opened_ = 0;
     std::mutex mutex_;
+    std::mutex writerLock_;
     std::condition_variable returned_;
     std::vector<std::unique_ptr<Database>> idle_;
 };

@@ -8,7 +8,7 @@
 
 namespace server {
 
-Database::Database(const std::filesystem::path& file) {
+Database::Database(const std::filesystem::path& file, DatabaseSync sync) {
     int code = sqlite3_open_v2(file.c_str(), &connection_,
                                SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (code != SQLITE_OK) {
@@ -20,7 +20,7 @@ Database::Database(const std::filesystem::path& file) {
     sqlite3_busy_timeout(connection_, kBusyTimeoutMs);
     sqlite3_extended_result_codes(connection_, 1);
     try {
-        execute("PRAGMA synchronous = FULL");
+        execute(sync == DatabaseSync::Full ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL");
         execute("PRAGMA foreign_keys = ON");
     } catch (const DatabaseError& error) {
         sqlite3_close(connection_);

@@ -2,7 +2,10 @@
 
 namespace server {
 
-Transaction::Transaction(Database& database) : database_(database) { database_.execute("BEGIN IMMEDIATE"); }
+Transaction::Transaction(Database& database) : database_(database) {
+    if (std::mutex* lock = database.writerLock()) writer_ = std::unique_lock(*lock);
+    database_.execute("BEGIN IMMEDIATE");
+}
 
 Transaction::~Transaction() {
     if (!open_) return;

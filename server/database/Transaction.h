@@ -1,7 +1,7 @@
 #pragma once
 // A write transaction: BEGIN IMMEDIATE takes the write lock at once (waiting up to the busy
 // timeout), so read-then-write steps inside cannot be overtaken by another writer. Rolled
-// back unless committed.
+// back unless committed. Holds the connection's shared writer lock, if any, throughout.
 
 #include "server/database/Database.h"
 
@@ -17,6 +17,7 @@ public:
     void commit();
 
 private:
+    std::unique_lock<std::mutex> writer_;
     Database& database_;
     bool open_ = true;
 };

@@ -6,7 +6,7 @@ ServerContext::ServerContext(const ServerSettings& serverSettings, const Clock& 
                              const std::filesystem::path& databaseFile)
     : settings(serverSettings),
       clock(serverClock),
-      database(databaseFile, serverSettings.threads + 2),
+      database(databaseFile, serverSettings.threads + 2, serverSettings.databaseSync),
       passwords(serverSettings.passwordCost, serverSettings.hashConcurrency),
       outbox(serverSettings.dataDir / "outbox"),
       codesPerAccount(serverSettings.codesPerAccount, serverClock),

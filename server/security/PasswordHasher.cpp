@@ -8,7 +8,7 @@ namespace server {
 
 class PasswordHasher::Slot {
 public:
-    explicit Slot(std::counting_semaphore<64>& slots) : slots_(slots), held_(slots.try_acquire_for(kMaxWait)) {}
+    explicit Slot(FairSlots& slots) : slots_(slots), held_(slots.acquire(kMaxWait)) {}
     ~Slot() {
         if (held_) slots_.release();
     }
@@ -17,7 +17,7 @@ public:
     bool held() const { return held_; }
 
 private:
-    std::counting_semaphore<64>& slots_;
+    FairSlots& slots_;
     bool held_;
 };
 

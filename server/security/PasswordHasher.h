@@ -1,13 +1,14 @@
 #pragma once
 // Argon2id password hashes (libsodium's crypto_pwhash_str). One hash at the interactive
-// limits takes about 80 ms and 64 MiB, so at most `concurrency` run at once: a burst of
-// logins queues here instead of exhausting memory.
+// limits takes about 90 ms and 64 MiB, so at most `concurrency` run at once: a burst of
+// logins queues here, in order of arrival, instead of exhausting memory. The hashes are
+// bound by memory bandwidth, so more at once rarely means more per second.
 
 #include "server/config/ServerSettings.h"
+#include "server/util/FairSlots.h"
 
 #include <chrono>
 #include <optional>
-#include <semaphore>
 #include <string>
 #include <string_view>
 
@@ -34,7 +35,7 @@ private:
 
     unsigned long long opsLimit_;
     std::size_t memLimit_;
-    std::counting_semaphore<64> slots_;
+    FairSlots slots_;
     std::string decoyHash_;
 };
 

@@ -33,6 +33,8 @@ TEST(ServerSettings, DefaultsServeTheGameOnThisMachine) {
     EXPECT_EQ(s.passwordCost, server::PasswordCost::Interactive);
     EXPECT_EQ(s.codeLifetimeSeconds, 600);
     EXPECT_EQ(s.logLevel, platform::LogLevel::Info);
+    EXPECT_EQ(s.databaseSync, server::DatabaseSync::Full);
+    EXPECT_EQ(s.hashConcurrency, 2);
 
     EXPECT_EQ(load({}, {{"HOME", "/home/p"}, {"XDG_DATA_HOME", "/data"}}).settings.dataDir, "/data/crateline/server");
     server::SettingsLoad homeless = load({}, {});
@@ -50,7 +52,8 @@ TEST(ServerSettings, FileThenEnvironmentThenFlags) {
               "data_dir = ~/accounts\n"
               "log-level = debug\n"
               "limit_logins_per_address = 5/30s\n"
-              "code_lifetime = 2m\n");
+              "code_lifetime = 2m\n"
+              "database_sync = normal\n");
     Environment environment = {{"HOME", "/home/p"}, {"XDG_CONFIG_HOME", (folder.path() / "config").string()}};
 
     server::SettingsLoad fromFile = load({}, environment);
@@ -63,6 +66,7 @@ TEST(ServerSettings, FileThenEnvironmentThenFlags) {
     EXPECT_EQ(fromFile.settings.loginsPerAddress.count, 5);
     EXPECT_EQ(fromFile.settings.loginsPerAddress.windowSeconds, 30);
     EXPECT_EQ(fromFile.settings.codeLifetimeSeconds, 120);
+    EXPECT_EQ(fromFile.settings.databaseSync, server::DatabaseSync::Normal);
 
     environment["CRATELINE_SERVER_PORT"] = "9001";
     environment["CRATELINE_SERVER_APP_ID"] = "333333";
@@ -99,6 +103,7 @@ TEST(ServerSettings, EachBadValueGivesOneMessageNamingWhereItCameFrom) {
         {{"--app-id", "12345a"}, {"app_id", "six decimal digits"}},
         {{"--log-level", "loud"}, {"log_level", "error, warning, info or debug"}},
         {{"--password-cost", "high"}, {"password_cost", "interactive"}},
+        {{"--database-sync", "off"}, {"database_sync", "full"}},
         {{"--hash-concurrency", "0"}, {"hash_concurrency"}},
         {{"--code-lifetime", "-5"}, {"code_lifetime", "duration"}},
         {{"--code-lifetime", "10x"}, {"code_lifetime", "duration"}},

@@ -4,6 +4,7 @@
 #include "server/http/RequestFields.h"
 #include "server/limits/RateLimiter.h"
 #include "server/security/SessionToken.h"
+#include "server/util/FairSlots.h"
 #include "server/util/TextChecks.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,23 @@ TEST(ServerRateLimiter, SlidesItsWindowPerKey) {
 
     server::RateLimiter off({}, clock);
     for (int i = 0; i < 100; ++i) EXPECT_EQ(off.tryAcquire("a"), 0);
+}
+
+TEST(ServerFairSlots, BoundsHoldersAndGivesBackTheSlotsOfWaitersThatGaveUp) {
+    using namespace std::chrono_literals;
+    server::FairSlots slots(2);
+    ASSERT_TRUE(slots.acquire(0s));
+    ASSERT_TRUE(slots.acquire(0s));
+    EXPECT_FALSE(slots.acquire(20ms));
+    EXPECT_FALSE(slots.acquire(20ms));
+    slots.release();
+    EXPECT_TRUE(slots.acquire(0s)) << "a waiter that gave up holds no slot";
+    EXPECT_FALSE(slots.acquire(0s));
+    slots.release();
+    slots.release();
+    EXPECT_TRUE(slots.acquire(0s));
+    EXPECT_TRUE(slots.acquire(0s));
+    EXPECT_FALSE(slots.acquire(0s));
 }
 
 TEST(ServerTextChecks, PasswordLengthCountsAsTheGameDoes) {
