@@ -1,0 +1,216 @@
+// The reply handlers of NetClient: each reads a status-200 reply as a JSON object, tells
+// success from failure by "status", updates the account data and the balance, shows a
+// message and raises its named event. A reply that is not a JSON object, lacks a member the
+// handler reads, or carries a "gold" that is not a 32-bit integer ends the handling where
+// that value is needed: what was assigned before stays, nothing after it happens.
+
+#include "account/NetClient.h"
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "account/DataLogin.h"
+#include "account/DataTips.h"
+#include "account/EventManage.h"
+#include "account/EventName.h"
+#include "platform/json/Json.h"
+#include "platform/log/DebugLog.h"
+#include "player/LocalData.h"
+#include "player/Utils.h"
+#include "screens/ViewSystemTips.h"
+
+namespace {
+
+using platform::OrderedJson;
+
+std::optional<OrderedJson> parseObject(std::string_view text) {
+    std::optional<OrderedJson> value = platform::parseJson(text);
+    if (!value || !value->is_object()) return std::nullopt;
+    return value;
+}
+
+// A member's value as text: a string without its quotes, a number in decimal, null as empty
+// text, anything else as its compact JSON text. Nothing when the member is missing.
+std::optional<std::string> memberText(const OrderedJson& object, const char* name) {
+    auto found = object.find(name);
+    if (found == object.end()) return std::nullopt;
+    if (found->is_string()) return found->get<std::string>();
+    if (found->is_null()) return std::string();
+    return platform::toCompactText(*found);
+}
+
+// A decimal integer in the 32-bit signed range: optional sign, ASCII digits, white space
+// around it allowed.
+std::optional<std::int32_t> int32Value(std::string_view text) {
+    const auto isSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty()) return std::nullopt;
+    std::int64_t magnitude = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        magnitude = magnitude * 10 + (c - '0');
+        if (magnitude > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1) return std::nullopt;
+    }
+    const std::int64_t value = negative ? -magnitude : magnitude;
+    if (value > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+    return static_cast<std::int32_t>(value);
+}
+
+void showTip(const std::string& text) {
+    if (ViewSystemTips::instance) ViewSystemTips::instance->show(text);
+}
+
+void raise(const std::string& name) { EventManage::Instance().Event(name); }
+
+// Steps 2 to 4 of the common frame. Returns the parsed reply when "status" says success;
+// otherwise logs the failure line, logs and shows "message", and returns nothing.
+std::optional<OrderedJson> successfulReply(std::string_view text, const char* failureLine) {
+    std::optional<OrderedJson> reply = parseObject(text);
+    if (!reply) return std::nullopt;
+    std::optional<std::string> status = memberText(*reply, "status");
+    if (!status) return std::nullopt;
+    if (*status == "success") return reply;
+    Utils::Log(failureLine);
+    std::optional<std::string> message = memberText(*reply, "message");
+    if (!message) return std::nullopt;
+    Utils::Log("message:" + *message);
+    showTip(*message);
+    return std::nullopt;
+}
+
+// Logs "result:" with the text of "result"; false when it is missing.
+bool logResult(const OrderedJson& reply) {
+    std::optional<std::string> result = memberText(reply, "result");
+    if (!result) return false;
+    Utils::Log("result:" + *result);
+    return true;
+}
+
+}  // namespace
+
+void NetClient::HandleAccountReply(std::string_view text, bool isLogin) {
+    std::optional<OrderedJson> reply = successfulReply(text, isLogin ? "login failed" : "register failed");
+    if (!reply) return;
+    Utils::Log(isLogin ? "login success" : "register success");
+    std::optional<std::string> resultText = memberText(*reply, "result");
+    if (!resultText) return;
+    std::optional<OrderedJson> result = parseObject(*resultText);
+    if (!result) return;
+
+    std::optional<std::string> account = memberText(*result, "account");
+    if (!account) return;
+    Utils::Log("account:" + *account);
+    std::optional<std::string> gold = memberText(*result, "gold");
+    if (!gold) return;
+    Utils::Log("gold:" + *gold);
+    std::optional<std::string> userId = memberText(*result, "userId");
+    if (!userId) return;
+    Utils::Log("userId:" + *userId);
+
+    DataLogin* data = DataLogin::instance;
+    if (!data) {
+        platform::DebugLog::error("Server client: no account data in the scene; reply dropped");
+        return;
+    }
+    data->userAccount = *account;
+    std::optional<std::string> token = memberText(*result, "token");
+    if (!token) return;
+    data->token = *token;
+    data->userID = *userId;
+
+    if (isLogin) {
+        std::optional<std::int32_t> balance = int32Value(*gold);
+        if (!balance) return;
+        LocalData::GetInstance().Gold = *balance;
+        showTip(DataTips::Net_Login_Success);
+        data->SaveLocalUserData();
+        LocalData::GetInstance().SaveLocalData();
+        raise(EventName::Net_Login_Success);
+    } else {
+        showTip(DataTips::Net_Register_Success);
+        data->SaveLocalUserData();
+        raise(EventName::Net_Register_Success);
+    }
+}
+
+void NetClient::DataHandleRegister(std::string_view text) { HandleAccountReply(text, false); }
+
+void NetClient::DataHandleLogin(std::string_view text) { HandleAccountReply(text, true); }
+
+void NetClient::DataHandleToken(std::string_view text) {
+    Utils::Log("data:" + std::string(text));
+    std::optional<OrderedJson> reply = successfulReply(text, "get token failed");
+    if (!reply) return;
+    Utils::Log("get token success");
+    std::optional<std::string> result = memberText(*reply, "result");
+    if (!result) return;
+    Utils::Log("code:" + *result);
+    if (DataLogin::instance) DataLogin::instance->code = *result;
+    raise(EventName::Net_GetCode_Success);
+}
+
+void NetClient::DataHandleGold(std::string_view text) {
+    Utils::Log("data:" + std::string(text));
+    std::optional<OrderedJson> reply = successfulReply(text, "get gold failed");
+    if (!reply) return;
+    Utils::Log("get gold success");
+    std::optional<std::string> resultText = memberText(*reply, "result");
+    if (!resultText) return;
+    Utils::Log("result:" + *resultText);
+    std::optional<OrderedJson> result = parseObject(*resultText);
+    if (!result) return;
+    std::optional<std::string> gold = memberText(*result, "gold");
+    if (!gold) return;
+    Utils::Log("gold:" + *gold);
+    std::optional<std::int32_t> balance = int32Value(*gold);
+    if (!balance) return;
+    LocalData::GetInstance().Gold = *balance;
+    raise(EventName::Net_GetCode_Success);
+}
+
+void NetClient::DataHandleConsumeGold(std::string_view text) {
+    Utils::Log("data:" + std::string(text));
+    std::optional<OrderedJson> reply = successfulReply(text, "consume gold failed");
+    if (!reply) return;
+    Utils::Log("consume gold success");
+    if (!logResult(*reply)) return;
+    raise(EventName::Net_ConsumeGold_Success);
+    const std::int32_t index = DataLogin::instance ? DataLogin::instance->CurConsumeGoldIndex : 0;
+    Utils::Log("金币消耗成功，处理游戏逻辑" + std::to_string(index));
+}
+
+void NetClient::DataHandleResetPassword(std::string_view text) {
+    Utils::Log("data:" + std::string(text));
+    std::optional<OrderedJson> reply = successfulReply(text, "reset password failed");
+    if (!reply) return;
+    Utils::Log("reset password success");
+    if (!logResult(*reply)) return;
+    raise(EventName::Net_ResetPassword_Success);
+    showTip(DataTips::Net_ResetPassword_Success);
+}
+
+void NetClient::DataHandleRetrievePassword(std::string_view text) {
+    Utils::Log("data:" + std::string(text));
+    std::optional<OrderedJson> reply = successfulReply(text, "retrieve password failed");
+    if (!reply) return;
+    Utils::Log("retrieve password success");
+    if (!logResult(*reply)) return;
+    raise(EventName::Net_RetrievePassword_Success);
+    showTip(DataTips::Net_RetrievePassword_Success);
+}
+
+void NetClient::DataHandleAddGold(std::string_view text) {
+    Utils::Log("data:" + std::string(text));
+    std::optional<OrderedJson> reply = successfulReply(text, "add gold failed");
+    if (!reply) return;
+    Utils::Log("add gold success");
+    logResult(*reply);
+}
