@@ -106,7 +106,7 @@ bool DrawListRenderer::glyphQuad(const DrawItem& item, const CanvasTransform& tr
     // Glyphs are rendered for the scale the sprites are rasterised for, which lags behind
     // the window's while a resize is in progress.
     float pixelsPerUnit = item.fontSize * transform.scale();
-    int pixelSize = static_cast<int>(std::lround(item.fontSize * rasterScale));
+    int pixelSize = std::min(static_cast<int>(std::lround(item.fontSize * rasterScale)), SdlText::kMaxPixelSize);
     if (item.fontSize <= 0.0f || pixelsPerUnit < 1.0f || pixelSize < 1) return false;
     const GlyphImage* image = text.image(item.glyph, pixelSize);
     if (!image || !image->region.texture) return false;

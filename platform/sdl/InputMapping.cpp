@@ -45,4 +45,8 @@ bool InputMapping::repeatsWhileTyping(int gameKey) {
            gameKey == Key::RightArrow;
 }
 
+bool InputMapping::isPrintable(int gameKey) {
+    return gameKey == Key::Space || (gameKey >= '0' && gameKey <= '9') || (gameKey >= 'a' && gameKey <= 'z');
+}
+
 }  // namespace platform

@@ -12,6 +12,8 @@ public:
     static int gameKeyForControllerButton(SDL_GameControllerButton button);
     // Key repeats from the OS count as presses only for these, and only while text input is on.
     static bool repeatsWhileTyping(int gameKey);
+    // Letters, digits and space: while text input is on they arrive as typed text only.
+    static bool isPrintable(int gameKey);
 };
 
 }  // namespace platform

@@ -105,8 +105,13 @@ void SdlInput::translate(const SDL_Event& event, std::vector<InputEvent>& out) {
             int key = InputMapping::gameKeyForKeycode(event.key.keysym.sym);
             if (key == 0) break;
             bool down = event.type == SDL_KEYDOWN;
-            if (down && event.key.repeat && !(textInputActive_ && InputMapping::repeatsWhileTyping(key)))
-                break;
+            if (down) {
+                if (event.key.repeat && !(textInputActive_ && InputMapping::repeatsWhileTyping(key))) break;
+                if (textInputActive_ && InputMapping::isPrintable(key)) break;  // comes as Text
+                keysDown_.insert(key);
+            } else if (keysDown_.erase(key) == 0) {
+                break;  // its press was not delivered
+            }
             out.push_back(keyEvent(down ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp, key));
             break;
         }

@@ -1,11 +1,13 @@
 #pragma once
 // Turns SDL events into the engine's InputEvents: keys and gamepad buttons become game key
 // codes, the left mouse button behaves as one touch, touches get small pointer indices, and
-// the left stick moves in discrete arrow-key bumps.
+// the left stick moves in discrete arrow-key bumps. While a text field has the keyboard,
+// printable keys arrive only as typed text: typing "p" into a name must not press P.
 
 #include <SDL2/SDL.h>
 
 #include <map>
+#include <set>
 #include <vector>
 
 #include "platform/engine/Backend.h"
@@ -42,6 +44,7 @@ private:
     float pixelsPerWindowX_ = 1, pixelsPerWindowY_ = 1;
     int pixelWidth_ = 1280, pixelHeight_ = 720;
     bool textInputActive_ = false;
+    std::set<int> keysDown_;  // game keys delivered as down and not yet as up
     bool mouseHeld_ = false;
     Vec2 lastMouse_;
     std::map<SDL_FingerID, int> touchSlots_;

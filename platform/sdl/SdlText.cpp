@@ -11,7 +11,6 @@ namespace {
 
 constexpr int kReferenceSize = 256;   // pixels; metrics are scaled from here
 constexpr int kMaxLookedUpFonts = 8;  // extra fonts found per code point
-constexpr int kMaxPixelSize = 512;
 
 const char* const kPrimaryFamily = "DejaVu Sans";
 const char* const kCjkFamily = "WenQuanYi Micro Hei";
@@ -128,7 +127,7 @@ TTF_Font* SdlText::sizedFont(int face, int pixelSize) {
 
 const GlyphImage* SdlText::image(char32_t cp, int pixelSize) {
     if (!renderer_ || faces_.empty() || pixelSize <= 0) return nullptr;
-    pixelSize = std::min(pixelSize, kMaxPixelSize);
+    if (pixelSize > kMaxPixelSize) return nullptr;
     auto& cache = sizes_[pixelSize];
     if (!cache) cache = std::make_unique<SizeCache>(renderer_, pixelSize <= 48 ? 512 : 1024);
     auto known = cache->glyphs.find(cp);

@@ -42,7 +42,10 @@ public:
     float lineHeight(float fontSize) override;
     float ascent(float fontSize) override;
 
-    // The image of a glyph for a font of pixelSize pixels; nullptr when it cannot be made.
+    // Glyph images are made up to this size; larger text is stretched from it.
+    static constexpr int kMaxPixelSize = 512;
+    // The image of a glyph for a font of pixelSize pixels (at most kMaxPixelSize); nullptr
+    // when it cannot be made.
     const GlyphImage* image(char32_t cp, int pixelSize);
     // Forgets every glyph image (after the window scale changed).
     void dropImages();

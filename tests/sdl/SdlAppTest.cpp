@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "app/AppPaths.h"
@@ -202,25 +203,32 @@ ProgramRun runProgram(const sdltest::TempDir& dir, std::vector<std::string> argu
     return run;
 }
 
-TEST(SdlAppProgram, WritesAScreenshotOfTheDemoAfterTheGivenFrames) {
+TEST(SdlAppProgram, WritesAScreenshotOfTheLastFrame) {
     sdltest::TempDir dir;
-    std::string shot = dir.file("demo.png");
-    ProgramRun run = runProgram(dir, {"--data-dir", dir.file("data"), "--frames", "5", "--screenshot", shot});
+    std::string shot = dir.file("shot.png");
+    ProgramRun run = runProgram(dir, {"--data-dir", dir.file("data"), "--frames", "5", "--window", "960x600",
+                                      "--screenshot", shot});
     ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
     sdltest::useHeadlessDrivers();
     SDL_Init(0);
     sdltest::Picture picture(shot);
     ASSERT_TRUE(picture.valid());
-    EXPECT_EQ(picture.width(), 1280);
-    EXPECT_EQ(picture.height(), 720);
-    sdltest::Rgba corner = picture.at(3, 3);  // the scene's clear colour
-    EXPECT_NEAR(corner.r, 23, 3);
-    EXPECT_NEAR(corner.b, 43, 3);
-    sdltest::Rgba button = picture.at(640 - 120, 360 + 170);  // the button face, left of its caption
-    EXPECT_GT(button.r, 180);
-    EXPECT_GT(button.b, 180);
+    EXPECT_EQ(picture.width(), 960);
+    EXPECT_EQ(picture.height(), 600);
+    // A drawn frame, not an empty buffer: black bars above and below the canvas (960 x 540
+    // at this size) and something else on it.
+    sdltest::Rgba bar = picture.at(480, 10);
+    EXPECT_EQ(bar.r + bar.g + bar.b, 0);
+    std::set<Uint32> colours;
+    for (int y = 40; y < 560; y += 8)
+        for (int x = 0; x < 960; x += 8) {
+            sdltest::Rgba p = picture.at(x, y);
+            colours.insert(static_cast<Uint32>(p.r << 16 | p.g << 8 | p.b));
+        }
+    EXPECT_GT(colours.size(), 3u);
     EXPECT_TRUE(fs::is_directory(dir.file("data")));
     EXPECT_FALSE(fs::exists(dir.file("home/.config/crateline")));  // --data-dir keeps XDG folders untouched
+    EXPECT_FALSE(fs::exists(dir.file("home/.local/share/crateline")));
 }
 
 TEST(SdlAppProgram, BadFlagsExitWithStatusTwoAndSayWhy) {

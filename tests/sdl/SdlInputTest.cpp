@@ -102,12 +102,26 @@ TEST_F(SdlInputEvents, KeyRepeatsArePressesOnlyForEditingKeysWhileTyping) {
     EXPECT_TRUE(feed(key(SDL_KEYDOWN, SDLK_BACKSPACE, true)).empty());
     input.setTextInputActive(true);
     ASSERT_EQ(feed(key(SDL_KEYDOWN, SDLK_BACKSPACE, true)).size(), 1u);
-    EXPECT_TRUE(feed(key(SDL_KEYDOWN, SDLK_RETURN, true)).empty());
+    EXPECT_EQ(feed(key(SDL_KEYDOWN, SDLK_KP_ENTER)).size(), 1u);
+    EXPECT_TRUE(feed(key(SDL_KEYDOWN, SDLK_KP_ENTER, true)).empty());
     auto up = feed(key(SDL_KEYUP, SDLK_KP_ENTER));
     ASSERT_EQ(up.size(), 1u);
     EXPECT_EQ(up[0].type, InputEvent::Type::KeyUp);
     EXPECT_EQ(up[0].key, Key::Return);
     EXPECT_TRUE(feed(key(SDL_KEYDOWN, SDLK_LCTRL)).empty());
+}
+
+TEST_F(SdlInputEvents, LettersTypedIntoAFieldDoNotPressGameKeys) {
+    ASSERT_EQ(feed(key(SDL_KEYDOWN, SDLK_p)).size(), 1u);  // P confirms on the screens
+    input.setTextInputActive(true);
+    EXPECT_EQ(feed(key(SDL_KEYUP, SDLK_p)).size(), 1u);     // a press from before ends normally
+    EXPECT_TRUE(feed(key(SDL_KEYDOWN, SDLK_p)).empty());    // typed: arrives as Text
+    EXPECT_TRUE(feed(key(SDL_KEYDOWN, SDLK_SPACE)).empty());
+    EXPECT_EQ(feed(key(SDL_KEYDOWN, SDLK_ESCAPE)).size(), 1u);
+    EXPECT_EQ(feed(key(SDL_KEYDOWN, SDLK_BACKSPACE)).size(), 1u);
+    input.setTextInputActive(false);
+    EXPECT_TRUE(feed(key(SDL_KEYUP, SDLK_p)).empty());      // its press was never delivered
+    EXPECT_EQ(feed(key(SDL_KEYDOWN, SDLK_p)).size(), 1u);
 }
 
 TEST_F(SdlInputEvents, MouseIsOneTouchThatExistsOnlyWhileTheLeftButtonIsHeld) {
