@@ -1,44 +1,43 @@
 #include "puzzle/ViewGame.h"
 
+#include <any>
+
+#include "account/EventManage.h"
+#include "account/EventName.h"
+#include "player/LocalData.h"
+#include "puzzle/GameController.h"
+
 ViewGame::ViewGame() {
     static constexpr std::int32_t DIRECTION_VALUES[8] = {1, 0, -1, 0, 0, -1, 0, 1};
-    for (int d = 0; d < 4; ++d) {
+    for (std::size_t d = 0; d < direction.size(); ++d) {
         direction[d][0] = DIRECTION_VALUES[d * 2];
         direction[d][1] = DIRECTION_VALUES[d * 2 + 1];
     }
 }
 
-void ViewGame::Start() {}
-void ViewGame::Update(float) {}
+void ViewGame::Awake() {
+    // The worn skin of an earlier run: the save data is loaded by the screen controller,
+    // which the scene creates first.
+    const auto& playerState = LocalData::GetInstance().playerState;
+    for (std::size_t skin = 0; skin < playerState.size(); ++skin)
+        if (playerState[skin] == 2) GameController::GetInstance().curPlayerID = static_cast<std::int32_t>(skin);
+}
 
-// The rest of the screen lands in the following commits.
-void ViewGame::InitMap() {}
-void ViewGame::Move(Direction) {}
-void ViewGame::MoveTile(int, int, int, int, TileType) {}
-void ViewGame::ChangeStep(int) {}
-void ViewGame::AddStepBackData(int, int, int, int, int, int, int, int) {}
-void ViewGame::BackStepMore() {}
-void ViewGame::ClickStepBack() {}
-void ViewGame::InitGame() {}
-void ViewGame::SetGameState(GameState _state) { currentGameState = _state; }
-void ViewGame::PauseGame() {}
-void ViewGame::WinGame() {}
-void ViewGame::Clear() {}
-void ViewGame::ClickPause() {}
-void ViewGame::ClickAgain() {}
-void ViewGame::ClickJump() {}
-bool ViewGame::GetGuidShow() const { return false; }
-void ViewGame::CreateGoldJian(int) {}
-platform::GameObject* ViewGame::CreatePiece(const platform::Template&, int, int) { return nullptr; }
-platform::Vec3 ViewGame::GetLocalPosition(int, int) const { return {}; }
-int ViewGame::GetSiblingIndex(platform::Vec3) const { return 0; }
-void ViewGame::RefreshObjs() {}
-void ViewGame::DetectInput() {}
-void ViewGame::DetectInput2() {}
-void ViewGame::SetDirection(bool, Direction) {}
-void ViewGame::OnConsumeGoldSuccess() {}
-void ViewGame::ClearHeldDirections() {}
-void ViewGame::ResetStepRecords() {}
-void ViewGame::ShowGold() {}
-platform::GameObject* ViewGame::PlacePiece(const platform::Template&, int, int, bool) { return nullptr; }
-void ViewGame::SortPiece(platform::GameObject&) {}
+void ViewGame::Start() {
+    if (buttonPause) buttonPause->onClick.AddListener([this] { ClickPause(); });
+    if (buttonStepBack) buttonStepBack->onClick.AddListener([this] { ClickStepBack(); });
+    if (buttonAgain) buttonAgain->onClick.AddListener([this] { ClickAgain(); });
+    if (buttonJump) buttonJump->onClick.AddListener([this] { ClickJump(); });
+    // Handlers are never removed: the screen may be gone when the event comes.
+    platform::Ref<ViewGame> self = this;
+    EventManage::Instance().On(EventName::Net_ConsumeGold_Success, [self](const EventManage::Arguments&) {
+        if (self) self->OnConsumeGoldSuccess();
+        return std::any{};
+    });
+}
+
+void ViewGame::Update(float /*dt*/) {
+    if (currentGameState != GameState::GamePlay) return;
+    DetectInput();
+    DetectInput2();
+}

@@ -137,6 +137,7 @@ public:
     void SetDirection(bool _value, Direction _dir);
 
 protected:
+    void Awake() override;
     void Start() override;
     void Update(float dt) override;
 
@@ -146,6 +147,9 @@ private:
     void ClearHeldDirections();
     void ResetStepRecords();
     void ShowGold();
+    // The cell's code; a cell beyond the grid's edge reads as AIR.
+    std::int32_t CellAt(int line, int row) const;
+    static void PlaySound(int id);
     // Puts a new piece into its layer at its cell, scaled to 1/1.1.
     platform::GameObject* PlacePiece(const platform::Template& prefab, int line, int row, bool isFloor);
     // Moves a piece to its place in the drawing order of the piece layer.

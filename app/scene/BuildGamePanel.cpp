@@ -1,0 +1,190 @@
+#include "app/scene/BuildGamePanel.h"
+
+#include <string>
+#include <vector>
+
+#include "app/scene/ScreenWidgets.h"
+#include "platform/engine/anim/Animator.h"
+#include "puzzle/Box.h"
+#include "puzzle/ButtonDirection.h"
+#include "puzzle/GameHanddler.h"
+#include "puzzle/Player.h"
+#include "puzzle/PrefabGoldJian.h"
+#include "puzzle/RectColor.h"
+#include "puzzle/ViewGame.h"
+#include "puzzle/Wall.h"
+
+using namespace platform;
+
+namespace {
+
+// Side strips beside the board mat (x -342 .. 342): counters and the guide on the left (its
+// lower half stays free for the optional joystick), buttons and the direction cross on the
+// right.
+constexpr float LEFT_STRIP_X = -491;
+constexpr float RIGHT_STRIP_X = 491;
+constexpr float BUTTON_COLUMN = 69;  // half the distance of the two button columns
+constexpr float DIRECTION_SIZE = 92;
+constexpr Vec3 DIRECTION_CROSS{RIGHT_STRIP_X, -190, 0};
+constexpr float PIECE_SIZE = 40;
+constexpr float PLAYER_FPS = 4;
+
+Image* addPieceImage(GameObject& root, SpriteId sprite) {
+    root.transform().size = {PIECE_SIZE, PIECE_SIZE};
+    Image* image = root.AddComponent<Image>();
+    image->sprite = sprite;
+    image->raycastTarget = false;
+    return image;
+}
+
+std::vector<SpriteId> frames(const SpriteLoader& sprite, int skin, const std::string& state) {
+    std::vector<SpriteId> list;
+    for (int frame = 0; frame < 4; ++frame)
+        list.push_back(sprite("player/skin" + std::to_string(skin) + "_" + state + "_" + std::to_string(frame) + ".svg"));
+    return list;
+}
+
+// The player: one child per skin, each animated in its three views; the first state is the
+// front view, in which a skin starts whenever it is shown.
+Template playerTemplate(const SpriteLoader& sprite) {
+    std::vector<std::vector<SpriteId>> skins;
+    for (int skin = 0; skin < 3; ++skin)
+        for (const char* state : {"daiji", "daiji_hou", "daiji_ce"}) skins.push_back(frames(sprite, skin, state));
+    return Template("Player", [skins](GameObject& root) {
+        root.transform().size = {PIECE_SIZE, PIECE_SIZE};
+        root.setTag("player");
+        Player* player = root.AddComponent<Player>();
+        for (std::size_t skin = 0; skin < 3; ++skin) {
+            GameObject* look = root.CreateChild("skin" + std::to_string(skin));
+            addPieceImage(*look, skins[skin * 3][0]);
+            Animator* animator = look->AddComponent<Animator>();
+            animator->AddState(player->anim_down, skins[skin * 3], PLAYER_FPS);
+            animator->AddState(player->anim_up, skins[skin * 3 + 1], PLAYER_FPS);
+            animator->AddState(player->anim_left, skins[skin * 3 + 2], PLAYER_FPS);
+            player->objAni[skin] = animator;
+        }
+    });
+}
+
+Template boxTemplate(const SpriteLoader& sprite) {
+    const SpriteId normal = sprite("board/box.svg");
+    const SpriteId onTarget = sprite("board/box_on_target.svg");
+    return Template("Box", [normal, onTarget](GameObject& root) {
+        Box* box = root.AddComponent<Box>();
+        box->normalSprite = normal;
+        box->onTargetSprite = onTarget;
+        box->image = addPieceImage(root, normal);
+    });
+}
+
+Template targetTemplate(const SpriteLoader& sprite) {
+    const SpriteId look = sprite("board/target.svg");
+    return Template("Target", [look](GameObject& root) {
+        root.setTag("target");
+        addPieceImage(root, look);
+    });
+}
+
+Template wallTemplate(const SpriteLoader& sprite) {
+    const std::vector<SpriteId> looks{sprite("board/wall_0.svg"), sprite("board/wall_1.svg")};
+    return Template("Wall", [looks](GameObject& root) {
+        Wall* wall = root.AddComponent<Wall>();
+        wall->sprites = looks;
+        wall->image = addPieceImage(root, looks[0]);
+    });
+}
+
+Template floorTemplate(const SpriteLoader& sprite) {
+    const std::vector<SpriteId> looks{sprite("board/floor_0.svg"), sprite("board/floor_1.svg"),
+                                      sprite("board/floor_2.svg")};
+    return Template("Rect", [looks](GameObject& root) {
+        RectColor* floor = root.AddComponent<RectColor>();
+        floor->sprites = looks;
+        floor->image = addPieceImage(root, looks[0]);
+    });
+}
+
+// The floating amount: a coin with the number beside it.
+Template goldIndicatorTemplate(const SpriteLoader& sprite) {
+    const SpriteId coin = sprite("ui/coin.svg");
+    return Template("PrefabGoldJian", [coin](GameObject& root) {
+        root.transform().size = {120, 56};
+        PrefabGoldJian* indicator = root.AddComponent<PrefabGoldJian>();
+        indicator->image = AddPicture(root, "image", coin, {-36, 0, 0});
+        indicator->textNum = AddLabel(root, "textNum", "0", 36, {28, 0, 0}, {80, 48}, screenstyle::GOLD,
+                                      TextAnchor::MiddleLeft);
+    });
+}
+
+// A counter plate with its value label in the plate's dark slot.
+Label* addCounter(GameObject& panel, const SpriteLoader& sprite, const std::string& art, const std::string& plateName,
+                  const std::string& labelName, Vec3 position) {
+    Image* plate = AddPicture(panel, plateName, sprite(art), position);
+    return AddLabel(plate->gameObject(), labelName, "0", 34, {23, 2, 0}, {150, 40}, screenstyle::CREAM);
+}
+
+GameObject* addDirectionButton(GameObject& panel, const std::string& name, SpriteId icon, Direction dir, Vec3 offset) {
+    Image* face = AddPicture(panel, name, icon, DIRECTION_CROSS + offset, true);
+    face->transform().size = {DIRECTION_SIZE, DIRECTION_SIZE};
+    face->gameObject().AddComponent<ButtonDirection>()->dir_value = dir;
+    return &face->gameObject();
+}
+
+}  // namespace
+
+ViewGame* BuildGamePanel(GameObject& parent, const SpriteLoader& sprite) {
+    GameObject* panel = AddPanel(parent, "ViewGame", false);
+    ViewGame* game = panel->AddComponent<ViewGame>();
+    panel->AddComponent<GameHanddler>();
+
+    // Background (day and dusk by level) and the board's two layers, floor beneath pieces.
+    game->spriteMapBack = {sprite("backgrounds/background_0.svg"), sprite("backgrounds/background_1.svg")};
+    game->imageMapBack = AddPicture(*panel, "imageMapBack", game->spriteMapBack[0], {0, 0, 0});
+    game->rectCorParent = panel->CreateChild("rectCorParent");
+    game->objsParent = panel->CreateChild("objsParent");
+
+    game->playerPrefab = playerTemplate(sprite);
+    game->boxPrefab = boxTemplate(sprite);
+    game->targetPrefab = targetTemplate(sprite);
+    game->wallPrefab = wallTemplate(sprite);
+    game->rectPrefab = floorTemplate(sprite);
+
+    // Left strip: steps and gold, then the first-level guide.
+    game->textStep = addCounter(*panel, sprite, "ui/counter_steps.svg", "plateStep", "textStep", {LEFT_STRIP_X, 300, 0});
+    game->textGold = addCounter(*panel, sprite, "ui/counter_gold.svg", "plateGold", "textGold", {LEFT_STRIP_X, 220, 0});
+    Label* guide = AddLabel(*panel, "objGuidText", "Push the crate\nonto the target:\npress LEFT\nor tap the left\narrow",
+                            30, {LEFT_STRIP_X, 40, 0}, {280, 200}, screenstyle::CREAM);
+    guide->lineSpacing = 1.1f;
+    game->objGuidText = &guide->gameObject();
+
+    // Right strip: the four controls in two rows, the direction cross below them.
+    game->buttonPause = AddIconButton(*panel, "buttonPause", sprite("ui/button_pause.svg"),
+                                      {RIGHT_STRIP_X - BUTTON_COLUMN, 250, 0}, "Pause");
+    game->buttonStepBack = AddIconButton(*panel, "buttonStepBack", sprite("ui/button_undo.svg"),
+                                         {RIGHT_STRIP_X + BUTTON_COLUMN, 250, 0}, "Undo 50");
+    game->buttonAgain = AddIconButton(*panel, "buttonAgain", sprite("ui/button_restart.svg"),
+                                      {RIGHT_STRIP_X - BUTTON_COLUMN, 95, 0}, "Restart");
+    game->buttonJump = AddIconButton(*panel, "buttonJump", sprite("ui/button_skip.svg"),
+                                     {RIGHT_STRIP_X + BUTTON_COLUMN, 95, 0}, "Skip 100");
+    game->imageBtnBack = game->buttonStepBack->GetComponent<Image>();
+    game->spriteBtnBack = {sprite("ui/button_undo.svg"), sprite("ui/button_undo.svg")};
+
+    const float step = DIRECTION_SIZE;
+    addDirectionButton(*panel, "buttonUp", sprite("ui/button_dir_up.svg"), Direction::UP, {0, step, 0});
+    addDirectionButton(*panel, "buttonDown", sprite("ui/button_dir_down.svg"), Direction::DOWN, {0, -step, 0});
+    GameObject* left =
+        addDirectionButton(*panel, "buttonLeft", sprite("ui/button_dir_left.svg"), Direction::LEFT, {-step, 0, 0});
+    addDirectionButton(*panel, "buttonRight", sprite("ui/button_dir_right.svg"), Direction::RIGHT, {step, 0, 0});
+
+    // The guide's hand points at the left button, its fingertip on the button's centre.
+    Image* hand = AddPicture(*panel, "objHand", sprite("ui/focus_hand.svg"),
+                             left->transform().localPosition + Vec3{25, -35, 0});
+    game->objHand = &hand->gameObject();
+
+    // Gold indicators rise from below the gold counter into it.
+    game->prefabGoldJian = goldIndicatorTemplate(sprite);
+    game->parentGoldJian = panel->CreateChild("parentGoldJian");
+    game->parentGoldJian->transform().localPosition = {LEFT_STRIP_X, 40, 0};
+    game->mbPos = game->parentGoldJian->CreateChild("mbPos");
+    return game;
+}

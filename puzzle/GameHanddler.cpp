@@ -1,0 +1,77 @@
+#include "puzzle/GameHanddler.h"
+
+#include <cmath>
+
+#include "platform/engine/Input.h"
+#include "platform/log/DebugLog.h"
+#include "puzzle/ViewGame.h"
+#include "screens/ViewController.h"
+
+namespace {
+
+ViewGame* PuzzleScreen() {
+    ViewController* controller = ViewController::GetInstance();
+    return controller ? controller->game : nullptr;
+}
+
+}  // namespace
+
+void GameHanddler::Awake() {
+    fingerActionSensitivity = static_cast<float>(input().screenWidth()) * SENSITIVITY_OF_WIDTH;
+}
+
+void GameHanddler::Update(float /*dt*/) {
+    // A scene built before the first frame does not know the window yet.
+    if (fingerActionSensitivity <= 0)
+        fingerActionSensitivity = static_cast<float>(input().screenWidth()) * SENSITIVITY_OF_WIDTH;
+    ViewGame* game = PuzzleScreen();
+    if (!game || game->GetGuidShow()) return;
+
+    if (game->handdlerType == 1) {
+        if (input().GetMouseButtonUp(0)) game->handdlerType = 0;
+        return;
+    }
+
+    if (input().GetMouseButtonDown(0)) {
+        platform::DebugLog::debug("up");
+        if (fingerTouchState == FINGER_STATE_NULL) {
+            fingerTouchState = FINGER_STATE_TOUCH;
+            fingerBeginX = input().mousePosition().x;
+            fingerBeginY = input().mousePosition().y;
+        }
+    }
+    if (fingerTouchState == FINGER_STATE_TOUCH) {
+        fingerCurrentX = input().mousePosition().x;
+        fingerCurrentY = input().mousePosition().y;
+        fingerSegmentX = fingerCurrentX - fingerBeginX;
+        fingerSegmentY = fingerCurrentY - fingerBeginY;
+    }
+    if (fingerTouchState == FINGER_STATE_TOUCH &&
+        fingerSegmentX * fingerSegmentX + fingerSegmentY * fingerSegmentY >
+            fingerActionSensitivity * fingerActionSensitivity) {
+        platform::DebugLog::debug("  =================");
+        FireSwipe();
+    }
+    if (input().GetMouseButtonUp(0)) {
+        fingerTouchState = FINGER_STATE_NULL;
+        game->handdlerType = 0;
+    }
+}
+
+void GameHanddler::FireSwipe() {
+    ViewGame* game = PuzzleScreen();
+    if (!game) return;
+    game->handdlerType = 2;
+    fingerTouchState = FINGER_STATE_ADD;
+    Direction dir;
+    if (std::abs(fingerSegmentX) > std::abs(fingerSegmentY)) {
+        fingerSegmentY = 0;
+        dir = fingerSegmentX > 0 ? Direction::RIGHT : Direction::LEFT;
+        platform::DebugLog::debug(dir == Direction::RIGHT ? "right" : "left");
+    } else {
+        fingerSegmentX = 0;
+        dir = fingerSegmentY > 0 ? Direction::UP : Direction::DOWN;
+        platform::DebugLog::debug(dir == Direction::UP ? "                          up" : "down");
+    }
+    game->Move(dir);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The swipe detector of the puzzle screen: one move per touch, made the moment the finger
+// has travelled farther than 5 % of the screen width from where it touched down. A touch
+// that a direction button owns is left alone; swipes are off while the first-level guide
+// applies.
+
+#include <cstdint>
+
+#include "platform/engine/Component.h"
+#include "puzzle/Direction.h"
+
+class GameHanddler : public platform::Component {
+public:
+    static constexpr std::int32_t FINGER_STATE_NULL = 0;   // no touch
+    static constexpr std::int32_t FINGER_STATE_TOUCH = 1;  // touch under way, no swipe yet
+    static constexpr std::int32_t FINGER_STATE_ADD = 2;    // the swipe of this touch has fired
+    static constexpr float SENSITIVITY_OF_WIDTH = 0.05f;
+
+    float fingerActionSensitivity = 0;  // pixels
+    float fingerBeginX = 0;
+    float fingerBeginY = 0;
+    float fingerCurrentX = 0;
+    float fingerCurrentY = 0;
+    float fingerSegmentX = 0;
+    float fingerSegmentY = 0;
+    std::int32_t fingerTouchState = FINGER_STATE_NULL;
+
+protected:
+    void Awake() override;
+    void Update(float dt) override;
+
+private:
+    void FireSwipe();
+};

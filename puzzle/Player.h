@@ -1,0 +1,28 @@
+#pragma once
+// The player piece: three skins, each an animation controller on its own child object, of
+// which only the worn one is shown. A move plays the side, front or back view and mirrors
+// the piece for moves to the left.
+
+#include <array>
+#include <string>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/anim/Animator.h"
+#include "puzzle/Direction.h"
+
+class Player : public platform::Component {
+public:
+    std::array<platform::Animator*, 3> objAni{};  // one per skin
+    std::string anim_down = "daiji";
+    std::string anim_up = "daiji_hou";
+    std::string anim_left = "daiji_ce";
+    std::string anim_right = "daiji_ce";
+
+    // Shows the skin of GameController.curPlayerID and hides the other two.
+    void InitData();
+    void PlayPlayerAnimation(Direction dir);
+
+private:
+    // The controller of the worn skin; null for a skin number outside 0 to 2.
+    platform::Animator* CurrentAnimator() const;
+};

@@ -1,0 +1,141 @@
+// The life of the puzzle screen around the board: level start, the states and their changes,
+// pause, win, restart, the level skip for gold, the first-level guide and the floating gold
+// indicator.
+
+#include <string>
+
+#include "platform/engine/Input.h"
+#include "platform/engine/Scene.h"
+#include "platform/log/DebugLog.h"
+#include "player/AndroidADAPI.h"
+#include "player/AudioManager.h"
+#include "player/LanguageData.h"
+#include "player/LocalData.h"
+#include "player/Tools.h"
+#include "puzzle/GameController.h"
+#include "puzzle/PrefabGoldJian.h"
+#include "puzzle/ViewGame.h"
+#include "screens/ScreenHelpers.h"
+#include "screens/ViewController.h"
+#include "screens/ViewPause.h"
+
+void ViewGame::ShowGold() {
+    if (textGold) textGold->text = std::to_string(LocalData::GetInstance().GetGold());
+}
+
+void ViewGame::ClearHeldDirections() {
+    isUp = false;
+    isDown = false;
+    isLeft = false;
+    isRight = false;
+}
+
+void ViewGame::InitGame() {
+    platform::DebugLog::debug("ViewGame InitGame");
+    // The result screen of a level left during its win delay must not open over this one.
+    CancelInvoke("WinGame");
+    SetGameState(GameState::GamePlay);
+    if (imageBtnBack) imageBtnBack->sprite = spriteBtnBack[0];
+
+    const std::int32_t level = GameController::GetInstance().currentLevel;
+    curMapIndex = level % 2;
+    if (imageMapBack && curMapIndex >= 0) imageMapBack->sprite = spriteMapBack[static_cast<std::size_t>(curMapIndex)];
+
+    handdlerType = 0;
+    curStep = 0;
+    ClearHeldDirections();
+    if (textStep) textStep->text = std::to_string(curStep);
+    ShowGold();
+
+    const int width = input().screenWidth();
+    startX = static_cast<float>(MapContainer::UNIT_WH / 2 + (-width) / 2 +
+                                (width - MapContainer::LINE_TOTAL * MapContainer::UNIT_WH) / 2);
+    startY = static_cast<float>(310 - MapContainer::UNIT_WH / 2);
+
+    MapContainer::InitData();
+    snapshoot = MapContainer::snapshoot;
+    boxes = BoxGrid{};
+    player = {};
+    InitMap();
+
+    const bool guide = GetGuidShow();
+    if (objHand) objHand->SetActive(guide);
+    if (objGuidText) objGuidText->SetActive(guide);
+
+    ResetStepRecords();
+    if (AndroidADAPI::instance) AndroidADAPI::instance->LoadInterstitialAd();
+}
+
+void ViewGame::SetGameState(GameState _state) {
+    if (_state == currentGameState) return;
+    currentGameState = _state;
+    if (_state == GameState::GamePause) {
+        PauseGame();
+    } else if (_state == GameState::GameWin) {
+        Invoke("WinGame", WIN_DELAY, [this] { WinGame(); });
+    }
+}
+
+void ViewGame::PauseGame() {
+    ViewController* controller = ViewController::GetInstance();
+    if (controller && controller->pausePanel) controller->pausePanel->upState = GameState::GamePlay;
+    if (controller) controller->ShowOrHideUI(UIStep::Pause, true, "", 0);
+    if (AudioManager::instance) AudioManager::instance->StopMusic();
+}
+
+void ViewGame::WinGame() {
+    Clear();
+    PlaySound(AudioManager::SoundGameWin);
+    if (ViewController* controller = ViewController::GetInstance()) controller->ShowOrHideUI(UIStep::Win, true, "", 1);
+}
+
+void ViewGame::Clear() {
+    if (objHand) objHand->SetActive(false);
+    if (objGuidText) objGuidText->SetActive(false);
+    Tools::RemoveAllChildren(objsParent);
+    Tools::RemoveAllChildren(rectCorParent);
+}
+
+void ViewGame::ClickPause() {
+    if (currentGameState != GameState::GamePlay || GetGuidShow()) return;
+    if (!IsCurrentStep(UIStep::Game)) return;
+    PlaySound(AudioManager::SoundButtonClick);
+    SetGameState(GameState::GamePause);
+}
+
+void ViewGame::ClickAgain() {
+    if (GetGuidShow()) return;
+    if (!IsCurrentStep(UIStep::Game)) return;
+    PlaySound(AudioManager::SoundButtonClick);
+    Clear();
+    InitGame();
+}
+
+void ViewGame::ClickJump() {
+    if (GetGuidShow()) return;
+    if (!IsCurrentStep(UIStep::Game)) return;
+    PlaySound(AudioManager::SoundButtonClick);
+    // Already won or skipped: the result screen is on its way, a second skip would only cost.
+    if (currentGameState == GameState::GameWin) return;
+    LocalData& data = LocalData::GetInstance();
+    if (data.GetGold() < SKIP_PRICE) {
+        if (ViewController* controller = ViewController::GetInstance())
+            controller->ShowOrHideUI(UIStep::TipsPanel, true, LanguageData::GOLD_NOT_ENOUTH, 0);
+        return;
+    }
+    data.SetGold(-SKIP_PRICE);
+    ShowGold();
+    data.SaveLocalData();
+    SetGameState(GameState::GameWin);
+}
+
+bool ViewGame::GetGuidShow() const {
+    return GameController::GetInstance().currentLevel == 0 && LocalData::GetInstance().levelStep[0] == 0;
+}
+
+void ViewGame::CreateGoldJian(int _num) {
+    if (!prefabGoldJian.valid() || !parentGoldJian) return;
+    platform::GameObject* indicator = scene().Instantiate(prefabGoldJian, parentGoldJian);
+    PrefabGoldJian* gold = indicator ? indicator->GetComponent<PrefabGoldJian>() : nullptr;
+    if (gold) gold->InitData(mbPos ? mbPos->transform().localPosition : platform::Vec3{}, _num);
+}

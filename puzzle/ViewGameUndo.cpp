@@ -1,0 +1,97 @@
+// The undo history of the puzzle screen: one record per counted step, taken back newest
+// first for 50 gold each. Visitors pay at once; account holders pay through the server and
+// the step is taken back when the server confirms.
+
+#include <string>
+
+#include "account/DataLogin.h"
+#include "account/NetClient.h"
+#include "player/AudioManager.h"
+#include "player/LanguageData.h"
+#include "player/LocalData.h"
+#include "puzzle/Player.h"
+#include "puzzle/ViewGame.h"
+#include "screens/ScreenHelpers.h"
+#include "screens/ViewController.h"
+
+namespace {
+
+void ShowMessage(const std::string& text) {
+    if (ViewController* controller = ViewController::GetInstance())
+        controller->ShowOrHideUI(UIStep::TipsPanel, true, text, 0);
+}
+
+}  // namespace
+
+void ViewGame::ResetStepRecords() {
+    dirBackArray.assign(1, Direction::DOWN);
+    pBackXY.assign(1, StepRecord{});
+    bBackXY.assign(1, StepRecord{});
+}
+
+void ViewGame::AddStepBackData(int _p0, int _p1, int _p2, int _p3, int _b0, int _b1, int _b2, int _b3) {
+    if (curStep < 0) return;
+    // No fixed limit: the tables grow with the step count.
+    const auto k = static_cast<std::size_t>(curStep);
+    if (pBackXY.size() <= k) {
+        dirBackArray.resize(k + 1, Direction::DOWN);
+        pBackXY.resize(k + 1, StepRecord{});
+        bBackXY.resize(k + 1, StepRecord{});
+    }
+    pBackXY[k] = {_p0, _p1, _p2, _p3};
+    bBackXY[k] = {_b0, _b1, _b2, _b3};
+}
+
+void ViewGame::BackStepMore() {
+    // Entry 0 holds no step: nothing to take back at the level start.
+    if (curStep < 1 || static_cast<std::size_t>(curStep) >= pBackXY.size()) return;
+    const auto k = static_cast<std::size_t>(curStep);
+    if (player) player->PlayPlayerAnimation(dirBackArray[k]);
+    const StepRecord& p = pBackXY[k];
+    if (p[0] != -1) MoveTile(p[0], p[1], p[2], p[3], TileType::PLAYER);
+    const StepRecord& b = bBackXY[k];
+    if (b[0] != -1) MoveTile(b[0], b[1], b[2], b[3], TileType::BOX);
+}
+
+void ViewGame::ClickStepBack() {
+    if (GetGuidShow()) return;
+    if (!IsCurrentStep(UIStep::Game)) return;
+    PlaySound(AudioManager::SoundButtonClick);
+    if (curStep < 1) return;
+
+    LocalData& data = LocalData::GetInstance();
+    if (DataLogin::instance && DataLogin::instance->LoginType != 0) {
+        if (data.GetGold() >= UNDO_PRICE) {
+            DataLogin::instance->CurGoldConsumeNum = UNDO_PRICE;
+            DataLogin::instance->CurConsumeGoldIndex = UNDO_CONSUME_INDEX;
+            if (NetClient::instance) NetClient::instance->Client(NetClient::connectState::ConsumeGold);
+        } else {
+            ShowMessage(LanguageData::GOLD_NOT_ENOUTH);
+        }
+        return;
+    }
+
+    if (data.GetGold() >= UNDO_PRICE) {
+        data.SetGold(-UNDO_PRICE);
+        ShowGold();
+        CreateGoldJian(-UNDO_PRICE);
+        BackStepMore();
+        ChangeStep(-1);
+    } else {
+        ShowMessage(LanguageData::GOLD_NOT_ENOUTH + std::to_string(UNDO_PRICE));
+    }
+}
+
+void ViewGame::OnConsumeGoldSuccess() {
+    if (!DataLogin::instance || DataLogin::instance->CurConsumeGoldIndex != UNDO_CONSUME_INDEX) return;
+    LocalData::GetInstance().SetGold(-UNDO_PRICE);
+    ShowGold();
+    CreateGoldJian(-UNDO_PRICE);
+    // The server has taken the gold; a restart while the request was in flight left no step
+    // to take back, so only the balance changes.
+    if (curStep >= 1) {
+        BackStepMore();
+        ChangeStep(-1);
+    }
+    ShowGold();
+}
