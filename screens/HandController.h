@@ -63,6 +63,8 @@ public:
     void ClickReturn();
     // Runs the click handlers of btn, exactly as a tap on it would.
     void ClickBack(platform::Button* btn);
+    // allButton[currentButtonIndex], or null before the ring is built.
+    platform::Button* focusedButton() const;
 
     // The third confirm code: Return while GameController::DEBUG is on, else 10 (no named key).
     static int thirdConfirmKey();
@@ -74,4 +76,6 @@ protected:
 
 private:
     void moveTo();
+    // The back key in the shop: the focus that fits the screen the shop returns to.
+    void focusScreenBelowShop();
 };

@@ -1,5 +1,28 @@
 #include "screens/TipsPanel.h"
 
-void TipsPanel::InitBaseData(const std::string&, UIStep) {}
-void TipsPanel::ClosePanel() {}
-void TipsPanel::Update(float) {}
+#include "platform/engine/Input.h"
+#include "screens/ViewController.h"
+
+void TipsPanel::InitBaseData(const std::string& text, UIStep upStep) {
+    textInfo->text = text;
+    timeClose = SHOW_SECONDS;
+    // Shown again while up, the panel itself is the step before: keep the screen beneath.
+    if (upStep != UIStep::TipsPanel) currentUpStep = upStep;
+    imgBackRect->transform().localScale = platform::Vec3::uniform(0.2f);
+    imgBackRect->TweenScale(1.0f, 0.1f);
+}
+
+void TipsPanel::ClosePanel() {
+    ViewController* controller = ViewController::GetInstance();
+    if (!controller) return;
+    controller->currentUIStep = currentUpStep;
+    controller->ShowOrHideUI(UIStep::TipsPanel, false, "", 0);
+}
+
+void TipsPanel::Update(float dt) {
+    timeClose -= dt;
+    if (timeClose <= 0) ClosePanel();
+    const platform::Input& in = input();
+    if (in.GetMouseButtonDown(0) || (in.touchCount() > 0 && in.GetTouch(0).phase == platform::TouchPhase::Began))
+        ClosePanel();
+}

@@ -1,13 +1,97 @@
 #include "screens/ViewController.h"
 
+#include "account/DataLogin.h"
+#include "account/NetClient.h"
+#include "player/AudioManager.h"
+#include "player/LocalData.h"
+#include "player/ViewShop.h"
+#include "puzzle/GameController.h"
+#include "puzzle/ViewGame.h"
+#include "screens/HandController.h"
+#include "screens/TipsPanel.h"
+#include "screens/ViewGameExit.h"
+#include "screens/ViewLose.h"
+#include "screens/ViewMenu.h"
+#include "screens/ViewPause.h"
+#include "screens/ViewSelect.h"
+#include "screens/ViewSelectMap.h"
+#include "screens/ViewWin.h"
+
 ViewController* ViewController::instance = nullptr;
 
-void ViewController::Awake() { instance = this; }
+namespace {
+
+template <class Panel>
+platform::GameObject* objectOf(Panel* panel) {
+    return panel ? &panel->gameObject() : nullptr;
+}
+
+}  // namespace
+
+void ViewController::Awake() {
+    instance = this;
+    LocalData::GetInstance().LoadLocalData();
+}
+
 void ViewController::Start() { currentUIStep = UIStep::Menu; }
-void ViewController::Update(float) {}
+
 void ViewController::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
-void ViewController::ShowOrHideUI(UIStep, bool, const std::string&, int) {}
-platform::GameObject* ViewController::panelObject(UIStep) const { return nullptr; }
-void ViewController::setUp(UIStep, UIStep, const std::string&, int) {}
+
+void ViewController::Update(float dt) {
+    if (!DataLogin::instance || DataLogin::instance->LoginType != 1) return;
+    timeRefrushGold -= dt;
+    if (timeRefrushGold < 0) {
+        timeRefrushGold = GOLD_REFRESH_SECONDS;
+        if (NetClient::instance) NetClient::instance->Client(NetClient::connectState::GetGold);
+    }
+}
+
+platform::GameObject* ViewController::panelObject(UIStep step) const {
+    switch (step) {
+        case UIStep::Menu: return objectOf(startMenu);
+        case UIStep::ExitPanel: return objectOf(exitPanel);
+        case UIStep::SelectLevel: return objectOf(selectLevel);
+        case UIStep::SelectMap: return objectOf(selectMap);
+        case UIStep::TipsPanel: return objectOf(tipsPanel);
+        case UIStep::Game: return objectOf(game);
+        case UIStep::Pause: return objectOf(pausePanel);
+        case UIStep::Win: return objectOf(winPanel);
+        case UIStep::Lose: return objectOf(losePanel);
+        case UIStep::Shop: return objectOf(shopPanel);
+    }
+    return nullptr;  // a value outside the enumeration names no screen
+}
+
+void ViewController::setUp(UIStep step, UIStep stepBefore, const std::string& ext1, int ext2) {
+    switch (step) {
+        case UIStep::ExitPanel: exitPanel->InitData(); break;
+        case UIStep::SelectLevel: selectLevel->InitData(); break;
+        case UIStep::SelectMap: selectMap->InitData(); break;
+        case UIStep::TipsPanel: tipsPanel->InitBaseData(ext1, stepBefore); break;
+        case UIStep::Game:
+            GameController::GetInstance().InitGameData();
+            game->InitGame();
+            break;
+        case UIStep::Win: winPanel->InitData(ext2); break;
+        case UIStep::Lose: losePanel->InitData(); break;
+        case UIStep::Shop: shopPanel->InitData(0); break;
+        case UIStep::Menu:
+        case UIStep::Pause: break;
+    }
+}
+
+void ViewController::ShowOrHideUI(UIStep step, bool isShow, const std::string& ext1, int ext2) {
+    const UIStep stepBefore = currentUIStep;
+    if (platform::GameObject* panel = panelObject(step)) {
+        panel->SetActive(isShow);
+        if (isShow) {
+            setUp(step, stepBefore, ext1, ext2);
+        } else if (step == UIStep::Game && AudioManager::instance) {
+            AudioManager::instance->PlayMusic(AudioManager::MusicUI);
+        }
+    }
+    if (isShow) currentUIStep = step;
+    if (step != UIStep::TipsPanel && hand) hand->InitHandIndex();
+}

@@ -2,19 +2,16 @@
 // The pause screen (step Pause), an overlay on the puzzle screen: back to the level
 // selection, continue, restart.
 
-#include <cstdint>
-
 #include "platform/engine/Component.h"
 #include "platform/engine/ui/Button.h"
-
-enum class GameState : std::int32_t;  // puzzle/GameState.h
+#include "puzzle/GameState.h"
 
 class ViewPause : public platform::Component {
 public:
     platform::Button* buttonMenu = nullptr;
     platform::Button* buttonGoon = nullptr;
     platform::Button* buttonRestart = nullptr;
-    GameState upState{};  // written by the puzzle screen each time it pauses
+    GameState upState = GameState::GamePlay;  // written by the puzzle screen each time it pauses
 
     void ClickMenu();
     void ClickGoon();

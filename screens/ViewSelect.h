@@ -23,7 +23,7 @@ public:
     platform::Button* buttonRight = nullptr;
     std::array<platform::GameObject*, LEVELS_PER_PAGE> btnHans{};
     platform::GameObject* parentButtonLevel = nullptr;  // carries the grid layout
-    const platform::Template* prefabButtonLevel = nullptr;
+    platform::Template prefabButtonLevel;  // builds one level button with its PrefabButtonLevel
     std::int32_t curPage = 0;
     platform::Label* textPage = nullptr;
     float fingerActionSensitivity = 0;

@@ -16,7 +16,7 @@ public:
     platform::Button* buttonLeft = nullptr;
     platform::Button* buttonRight = nullptr;
     platform::GameObject* objParentCar = nullptr;
-    const platform::Template* preCar = nullptr;
+    platform::Template preCar;
     platform::Button* buttonPlay = nullptr;
     platform::Button* buttonPlayNot = nullptr;
     std::int32_t middleIndex = 0;

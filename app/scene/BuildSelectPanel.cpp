@@ -1,0 +1,76 @@
+#include <string>
+
+#include "app/scene/ScreenBuilders.h"
+#include "app/scene/ScreenWidgets.h"
+#include "platform/engine/ui/GridLayout.h"
+#include "screens/PrefabButtonLevel.h"
+#include "screens/ViewSelect.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr Vec2 LEVEL_CELL{170, 120};  // a 120 x 120 button with room on both sides
+constexpr Vec3 GRID_CENTRE{0, 10, 0};
+
+// One numbered level button: the open face with its number; the locked face with the padlock
+// covers it while the level is locked.
+Template levelButtonTemplate(const SpriteLoader& sprite) {
+    const SpriteId open = sprite("ui/level_button_open.svg");
+    const SpriteId locked = sprite("ui/level_button_locked.svg");
+    const SpriteId padlock = sprite("ui/padlock.svg");
+    return Template("prefabButtonLevel", [open, locked, padlock](GameObject& root) {
+        root.transform().size = LEVEL_CELL;
+        Image* face = AddPicture(root, "face", open, {0, 0, 0}, true);
+        Button* button = root.AddComponent<Button>();
+        button->targetGraphic = face;
+        auto* level = root.AddComponent<PrefabButtonLevel>();
+        level->textNum = AddLabel(root, "textNum", "", 48, {0, 4, 0}, {112, 80}, screenstyle::INK);
+        level->imageLock = AddPicture(root, "imageLock", locked, {0, 0, 0});
+        AddPicture(level->imageLock->gameObject(), "padlock", padlock, {0, 2, 0});
+    });
+}
+
+}  // namespace
+
+// The level selection: a title and the back button at the top, two rows of five level
+// buttons between the page arrows, the page label below; ten invisible hand targets lie over
+// the buttons for the remote-control hand.
+ViewSelect* BuildSelectPanel(GameObject& parent, const SpriteLoader& sprite) {
+    GameObject* panel = AddPanel(parent, "ViewSelect", false);
+    ViewSelect* select = panel->AddComponent<ViewSelect>();
+
+    AddPicture(*panel, "background", sprite("backgrounds/menu.svg"), {0, 0, 0});
+    AddLabel(*panel, "title", "Choose a level", screenstyle::TITLE_SIZE + 8, {0, 290, 0}, {800, 80}, screenstyle::INK);
+    select->ButtonBack = AddIconButton(*panel, "ButtonBack", sprite("ui/button_back.svg"), {-560, 290, 0});
+    select->textGold = AddLabel(*panel, "textGold", "", screenstyle::VALUE_SIZE, {520, 290, 0}, {200, 60});
+    select->textGold->gameObject().SetActive(false);  // this screen shows no balance
+
+    select->buttonLeft = AddIconButton(*panel, "buttonLeft", sprite("ui/button_page_prev.svg"), {-540, 10, 0});
+    select->buttonRight = AddIconButton(*panel, "buttonRight", sprite("ui/button_page_next.svg"), {540, 10, 0});
+
+    GameObject* grid = panel->CreateChild("parentButtonLevel");
+    grid->transform().localPosition = GRID_CENTRE;
+    grid->transform().size = {LEVEL_CELL.x * 5, LEVEL_CELL.y * 2 + 40};
+    auto* layout = grid->AddComponent<GridLayout>();
+    layout->cellSize = LEVEL_CELL;
+    layout->spacing = {0, 40};
+    layout->constraint = GridLayout::Constraint::FixedColumnCount;
+    layout->constraintCount = 5;
+    layout->childAlignment = TextAnchor::MiddleCenter;
+    select->parentButtonLevel = grid;
+    select->prefabButtonLevel = levelButtonTemplate(sprite);
+
+    GameObject* targets = panel->CreateChild("btnHans");
+    targets->transform().localPosition = GRID_CENTRE;
+    for (int k = 0; k < ViewSelect::LEVELS_PER_PAGE; ++k) {
+        GameObject* target = targets->CreateChild("btnHan" + std::to_string(k));
+        target->transform().size = {120, 120};
+        target->AddComponent<Button>();  // no graphic: never hit by a tap, only focused by the hand
+        select->btnHans[static_cast<size_t>(k)] = target;
+    }
+
+    select->textPage = AddLabel(*panel, "textPage", "1 / 10", screenstyle::VALUE_SIZE + 4, {0, -250, 0}, {300, 60},
+                                screenstyle::INK);
+    return select;
+}

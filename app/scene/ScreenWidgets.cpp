@@ -1,0 +1,55 @@
+#include "app/scene/ScreenWidgets.h"
+
+#include "platform/engine/Scene.h"
+
+using namespace platform;
+
+GameObject* AddPanel(GameObject& parent, const std::string& name, bool shown) {
+    GameObject* panel = parent.CreateChild(name);
+    panel->transform().size = {kCanvasWidth, kCanvasHeight};
+    panel->SetActive(shown);
+    return panel;
+}
+
+Image* AddPicture(GameObject& parent, const std::string& name, SpriteId sprite, Vec3 position, bool raycast) {
+    GameObject* object = parent.CreateChild(name);
+    object->transform().localPosition = position;
+    Image* image = object->AddComponent<Image>();
+    image->sprite = sprite;
+    image->raycastTarget = raycast;
+    image->SetNativeSize();
+    return image;
+}
+
+Image* AddVeil(GameObject& parent, const SpriteLoader& sprite) {
+    Image* veil = AddPicture(parent, "veil", sprite("ui/veil.svg"), {0, 0, 0}, true);
+    veil->transform().size = {kCanvasWidth, kCanvasHeight};
+    return veil;
+}
+
+Label* AddLabel(GameObject& parent, const std::string& name, const std::string& text, float fontSize, Vec3 position,
+                Vec2 size, Color color, TextAnchor alignment) {
+    GameObject* object = parent.CreateChild(name);
+    object->transform().localPosition = position;
+    object->transform().size = size;
+    Label* label = object->AddComponent<Label>();
+    label->text = text;
+    label->fontSize = fontSize;
+    label->color = color;
+    label->alignment = alignment;
+    label->raycastTarget = false;
+    return label;
+}
+
+Button* AddIconButton(GameObject& parent, const std::string& name, SpriteId icon, Vec3 position,
+                      const std::string& caption) {
+    Image* face = AddPicture(parent, name, icon, position, true);
+    Button* button = face->gameObject().AddComponent<Button>();
+    button->targetGraphic = face;
+    if (!caption.empty()) {
+        const Vec2 size = face->transform().size;
+        AddLabel(face->gameObject(), "caption", caption, screenstyle::CAPTION_SIZE, {0, -size.y / 2 - 24, 0},
+                 {size.x + 120, 40}, screenstyle::INK);
+    }
+    return button;
+}

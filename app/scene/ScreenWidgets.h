@@ -1,0 +1,39 @@
+#pragma once
+// The few pieces every screen builder puts together: full-screen panels, the dimming veil,
+// pictures, icon buttons with a caption, and labels, in the game's colours. Sizes and
+// positions are canvas units (1280 x 720, origin at the centre, y up).
+
+#include <string>
+
+#include "app/scene/SpriteLoader.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/Label.h"
+
+namespace screenstyle {
+
+inline constexpr platform::Color INK{0.169f, 0.165f, 0.298f, 1};        // outlines, text on plates
+inline constexpr platform::Color CREAM{1.0f, 0.97f, 0.88f, 1};          // text on dark and coloured art
+inline constexpr platform::Color GOLD{1.0f, 0.84f, 0.35f, 1};
+inline constexpr float TITLE_SIZE = 52;
+inline constexpr float CAPTION_SIZE = 30;  // under icon buttons: readable from a sofa
+inline constexpr float VALUE_SIZE = 40;
+
+}  // namespace screenstyle
+
+// A full-canvas panel object under parent, hidden unless shown is true.
+platform::GameObject* AddPanel(platform::GameObject& parent, const std::string& name, bool shown);
+// A picture at its art's own size; raycast makes it catch taps (a frame that blocks the
+// screen beneath).
+platform::Image* AddPicture(platform::GameObject& parent, const std::string& name, platform::SpriteId sprite,
+                            platform::Vec3 position, bool raycast = false);
+// The full-screen veil that dims and blocks the screen beneath a dialog.
+platform::Image* AddVeil(platform::GameObject& parent, const SpriteLoader& sprite);
+platform::Label* AddLabel(platform::GameObject& parent, const std::string& name, const std::string& text,
+                          float fontSize, platform::Vec3 position, platform::Vec2 size,
+                          platform::Color color = screenstyle::CREAM,
+                          platform::TextAnchor alignment = platform::TextAnchor::MiddleCenter);
+// A button showing one icon, with an optional caption under it (a child named "caption").
+platform::Button* AddIconButton(platform::GameObject& parent, const std::string& name, platform::SpriteId icon,
+                                platform::Vec3 position, const std::string& caption = "");
