@@ -88,6 +88,13 @@ bool CommandLine::parse(const std::vector<std::string>& arguments, CommandLine& 
         } else if (flag == "--fullscreen") {
             if (!noValue()) return false;
             out.fullscreen = true;
+        } else if (flag == "--script") {
+            if (!takeValue("a script file")) return false;
+            if (value.empty()) {
+                error = "--script needs a script file";
+                return false;
+            }
+            out.script = value;
         } else if (flag == "--software") {
             if (!noValue()) return false;
             out.software = true;
@@ -117,6 +124,8 @@ Options:
   --fullscreen         start in fullscreen (F11 toggles)
   --windowed           start in a window
   --software           use SDL's software renderer instead of OpenGL
+  --script FILE        play the game from a script of steps (see the README); with no
+                       --data-dir the run starts from a fresh save that is thrown away
 
 Settings (also read from settings.conf and CRATELINE_<KEY> environment variables):
   --server-url URL     game server base URL
@@ -124,8 +133,10 @@ Settings (also read from settings.conf and CRATELINE_<KEY> environment variables
   --http-timeout S     HTTP time-out in seconds
   --log-level LEVEL    error, warning, info or debug
   --log-destination D  stderr, none or a file
+  --handle-type N      remote-control mode: 1 = on (the desktop default), 0 = off
   --set KEY=VALUE      any setting by its key
 
-Exit status: 0 on success, 1 when the program cannot run, 2 for a bad command line.
+Exit status: 0 on success, 1 when the program cannot run, 2 for a bad command line,
+3 when a --script step fails.
 )";
 }

@@ -15,6 +15,7 @@ struct CommandLine {
     int windowWidth = 0, windowHeight = 0;  // --window WxH; 0 = from the settings
     bool fullscreen = false;              // --fullscreen
     bool software = false;                // --software
+    std::string script;                   // --script FILE: a scripted run of the game
     std::vector<std::string> settingArguments;  // everything else, in order
 
     // False with a message for a bad flag or value.

@@ -1,19 +1,30 @@
 // crateline: the program. Reads its flags and settings, opens the SDL window (or the
-// headless backend) and runs the engine until the player quits or --frames are done.
+// headless backend) and runs the game (the logo scene, then the game scene) until the player
+// quits, --frames are done or a --script has run.
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/AppPaths.h"
 #include "app/CommandLine.h"
-#include "app/DemoScene.h"
+#include "app/GameScript.h"
+#include "app/ScriptBackend.h"
+#include "app/scene/GameScene.h"
+#include "assets/AssetPaths.h"
 #include "platform/config/Settings.h"
 #include "platform/engine/Engine.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/log/DebugLog.h"
 #include "platform/sdl/SdlBackend.h"
+#include "platform/store/CredentialStore.h"
+#include "platform/store/KeyValueStore.h"
+#include "player/SaveStore.h"
 
 extern char** environ;
 
@@ -21,6 +32,7 @@ namespace {
 
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitScriptFailed = 3;
 
 int usageError(const std::string& message) {
     std::fprintf(stderr, "crateline: %s\nRun 'crateline --help' for the flags.\n", message.c_str());
@@ -44,6 +56,57 @@ std::unique_ptr<platform::Backend> openBackend(const CommandLine& flags, const p
     return platform::SdlBackend::open(options, error);
 }
 
+// The settings layers over the defaults, with the remote-control mode on: on a desktop the
+// keyboard and a gamepad drive every screen unless the settings say otherwise.
+platform::Settings loadSettings(const AppPaths& paths, const CommandLine& flags, std::vector<std::string>& unknown) {
+    platform::Settings settings;
+    settings.set("handle_type", "1", "desktop default");
+    settings.loadFile(paths.settingsFile);
+    settings.loadEnvironment(environ);
+    unknown = settings.loadCommandLine(flags.settingArguments);
+    settings.applyLogSettings();
+    settings.logReport();
+    return settings;
+}
+
+GameSceneOptions gameOptions(const AppPaths& paths, const platform::Settings& settings) {
+    GameSceneOptions options;
+    options.artDir = paths.assetDir / "art";
+    if (paths.soundDir.empty()) {
+        platform::DebugLog::warning("no rendered sounds found: the game runs silent");
+    } else {
+        for (const char* file : assets::kMusicFiles) options.musicFiles.push_back(paths.soundDir / file);
+        for (const char* file : assets::kEffectFiles) options.effectFiles.push_back(paths.soundDir / file);
+    }
+    options.server = {settings.serverUrl(), settings.appId(), settings.httpTimeout()};
+    options.handleType = settings.handleType();
+    options.joystick = settings.flag("joystick", false);
+    return options;
+}
+
+// A fresh folder for a scripted run without --data-dir, removed when the run ends, so that a
+// script never reads or changes the player's own save.
+struct ScratchFolder {
+    std::filesystem::path path;
+    ScratchFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "crateline-script-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+};
+
+bool readFile(const std::string& file, std::string& text) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream content;
+    content << in.rdbuf();
+    text = content.str();
+    return !in.bad();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,11 +119,21 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    const bool scripted = !flags.script.empty();
+    std::string scriptText;
+    if (scripted && !readFile(flags.script, scriptText)) return failure("cannot read the script " + flags.script);
+    std::optional<ScratchFolder> scratch;
+    if (scripted && !flags.dataDir) {
+        scratch.emplace();
+        if (scratch->path.empty()) return failure("cannot make a folder for the scripted run's save data");
+        flags.dataDir = scratch->path;
+    }
+
     AppPaths paths = AppPaths::forThisProcess(flags.dataDir);
     if (!paths.createFolders(error)) return failure(error);
 
     std::vector<std::string> unknown;
-    platform::Settings settings = platform::Settings::load(paths.settingsFile, environ, flags.settingArguments, &unknown);
+    platform::Settings settings = loadSettings(paths, flags, unknown);
     if (!unknown.empty()) return usageError("unknown option " + unknown.front());
     if (flags.fullscreen) settings.set("window_fullscreen", "1", "command line");
     if (flags.windowWidth > 0) {
@@ -76,9 +149,29 @@ int main(int argc, char** argv) {
     std::unique_ptr<platform::Backend> backend = openBackend(flags, settings, error);
     if (!backend) return failure(error);
 
-    platform::Engine engine(*backend);
-    engine.registerScene(DemoScene::kName, DemoScene::recipe(paths.assetDir / "demo"));
-    engine.LoadScene(DemoScene::kName);
+    // The save data and the account's password; both outlive the engine and its scenes.
+    platform::KeyValueStore store(paths.saveFile);
+    platform::CredentialStore credentials(paths.credentialsDir, scripted ? platform::CredentialStore::Backend::FileOnly
+                                                                         : platform::CredentialStore::Backend::Automatic);
+    SaveStore::Use(&store, &credentials);
+
+    std::optional<ScriptBackend> scriptBackend;
+    if (scripted) scriptBackend.emplace(*backend);
+    platform::Engine engine(scripted ? static_cast<platform::Backend&>(*scriptBackend) : *backend);
+    GameScene::Register(engine, gameOptions(paths, settings));
+    engine.LoadScene(GameScene::kLogoName);
+
+    if (scripted) {
+        engine.setFixedDeltaTime(static_cast<float>(scriptBackend->frameSeconds()));
+        GameScript script(engine, *scriptBackend);
+        script.step();
+        if (!script.run(scriptText, error)) {
+            std::fprintf(stderr, "crateline: %s %s\n", flags.script.c_str(), error.c_str());
+            return kExitScriptFailed;
+        }
+        std::printf("crateline: %s passed\n", flags.script.c_str());
+        return 0;
+    }
 
     if (flags.frames > 0) {
         for (long frame = 0; frame < flags.frames && !engine.quitRequested(); ++frame) {

@@ -17,6 +17,7 @@
 #include "player/LanguageData.h"
 #include "player/LocalData.h"
 #include "puzzle/GameController.h"
+#include "puzzle/ViewGame.h"
 #include "screens/ViewController.h"
 
 namespace {
@@ -137,7 +138,7 @@ void ViewShop::ClickPlayer(int index) {
         data.SaveLocalData();
         GameController::GetInstance().curPlayerID = index;
         InitButtonState();
-        RefreshGoldLabels();
+        SetGameGoldLabel();
         return;
     }
     if (data.Gold < SKIN_PRICE) {
@@ -162,7 +163,7 @@ void ViewShop::CompletePurchase(int index) {
     showTips(LanguageData::BUY_ROLE_SUCCESS);
     data.SaveLocalData();
     playSound(AudioManager::SoundBuy2);
-    RefreshGoldLabels();
+    SetGameGoldLabel();
 }
 
 void ViewShop::ClickGold(int index) {
@@ -192,5 +193,9 @@ void ViewShop::GetGold(const std::string& index) {
     playSound(AudioManager::SoundBuy);
 }
 
-// The puzzle screen's gold label follows the balance after every skin change.
-void ViewShop::RefreshGoldLabels() {}
+// The puzzle screen shows the balance too; it follows every skin change made here.
+void ViewShop::SetGameGoldLabel() {
+    const ViewController* controller = ViewController::GetInstance();
+    if (controller && controller->game && controller->game->textGold)
+        controller->game->textGold->text = std::to_string(LocalData::GetInstance().Gold);
+}

@@ -69,6 +69,6 @@ protected:
 
 private:
     bool IsCurrentStep() const;
-    void RefreshGoldLabels();
+    void SetGameGoldLabel();
     void CompletePurchase(int index);
 };

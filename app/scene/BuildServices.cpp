@@ -1,0 +1,36 @@
+#include "account/DataLogin.h"
+#include "account/NetClient.h"
+#include "app/scene/GameSceneBuilders.h"
+#include "platform/engine/audio/EffectSource.h"
+#include "platform/engine/audio/MusicSource.h"
+#include "player/AndroidADAPI.h"
+#include "player/AudioManager.h"
+
+using namespace platform;
+
+// Two sources on one object: the looping music and the one-shot effects.
+AudioManager* BuildAudioManager(GameObject& parent, const std::vector<ClipId>& music, const std::vector<ClipId>& effects) {
+    GameObject* object = parent.CreateChild("AudioManager");
+    auto* audio = object->AddComponent<AudioManager>();
+    audio->audioSourceMusic = object->AddComponent<MusicSource>();
+    audio->audioSourceMusic->loop = true;
+    if (!music.empty()) audio->audioSourceMusic->clip = music.front();
+    audio->audioSourceSound = object->AddComponent<EffectSource>();
+    audio->audioClipsMusic = music;
+    audio->audioClipsOne = effects;
+    return audio;
+}
+
+DataLogin* BuildAccountData(GameObject& parent) { return parent.CreateChild("DataLogin")->AddComponent<DataLogin>(); }
+
+NetClient* BuildServerClient(GameObject& parent, const ServerSettings& server) {
+    auto* client = parent.CreateChild("NetClient")->AddComponent<NetClient>();
+    client->webURL = server.webURL;
+    client->appId = server.appId;
+    client->httpTimeout = server.httpTimeout;
+    return client;
+}
+
+AndroidADAPI* BuildHostBridge(GameObject& parent) {
+    return parent.CreateChild(AndroidADAPI::OBJECT_NAME)->AddComponent<AndroidADAPI>();
+}

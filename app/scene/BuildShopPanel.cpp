@@ -1,0 +1,102 @@
+#include <array>
+#include <string>
+
+#include "app/scene/GameSceneBuilders.h"
+#include "app/scene/ScreenWidgets.h"
+#include "player/ViewShop.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr float HEADER_Y = 262;    // middle of the panel's yellow header band
+constexpr float CARDS_Y = -50;     // middle of the card row
+constexpr float CARD_SPACING = 330;
+constexpr float PLATE_LABEL_SIZE = 34;
+
+// Card-local places (the cards are 240 x 300): the label room on the plate at the bottom.
+constexpr Vec3 PLATE_LABEL_AT{25, -95, 0};
+constexpr Vec2 PLATE_LABEL_SIZE_BOX{130, 44};
+
+// A tab button: its picture (open or closed) with the tab's name at the right of the mark.
+Button* AddTab(GameObject& parent, const std::string& name, SpriteId face, float x, const std::string& caption) {
+    Image* image = AddPicture(parent, name, face, {x, HEADER_Y, 0}, true);
+    Button* button = image->gameObject().AddComponent<Button>();
+    button->targetGraphic = image;
+    AddLabel(image->gameObject(), "caption", caption, 36, {36, 0, 0}, {180, 50}, screenstyle::INK);
+    return button;
+}
+
+// A card button with nothing drawn itself: its faces are children, shown one at a time.
+Button* AddCard(GameObject& parent, const std::string& name, float x) {
+    GameObject* card = parent.CreateChild(name);
+    card->transform().localPosition = {x, CARDS_Y, 0};
+    card->transform().size = {240, 300};
+    Image* hit = card->AddComponent<Image>();
+    hit->color = {1, 1, 1, 0};  // catches taps over the whole card; the faces draw it
+    Button* button = card->AddComponent<Button>();
+    button->targetGraphic = hit;
+    return button;
+}
+
+GameObject* AddFace(GameObject& card, const std::string& name, SpriteId art, const std::string& plateText) {
+    Image* face = AddPicture(card, name, art, {0, 0, 0});
+    if (!plateText.empty())
+        AddLabel(face->gameObject(), "caption", plateText, PLATE_LABEL_SIZE, PLATE_LABEL_AT, PLATE_LABEL_SIZE_BOX,
+                 screenstyle::INK);
+    return &face->gameObject();
+}
+
+}  // namespace
+
+ViewShop* BuildShopPanel(GameObject& parent, const SpriteLoader& sprite) {
+    GameObject* panel = AddPanel(parent, "ViewShop", false);
+    ViewShop* shop = panel->AddComponent<ViewShop>();
+    AddVeil(*panel, sprite);
+    AddPicture(*panel, "frame", sprite("ui/panel_shop.svg"), {0, 0, 0}, true);
+
+    // Header: back at the left, the two tabs, the gold counter and its refresh at the right.
+    shop->buttonBack = AddIconButton(*panel, "buttonBack", sprite("ui/button_back.svg"), {-505, HEADER_Y, 0});
+    shop->spriteBtnP = {sprite("shop/tab_skins_open.svg"), sprite("shop/tab_skins_closed.svg")};
+    shop->spriteBtnG = {sprite("shop/tab_gold_open.svg"), sprite("shop/tab_gold_closed.svg")};
+    shop->buttonTypePlayer = AddTab(*panel, "buttonTypePlayer", shop->spriteBtnP[0], -290, "Skins");
+    shop->buttonTypeGold = AddTab(*panel, "buttonTypeGold", shop->spriteBtnG[1], 10, "Gold");
+    Image* counter = AddPicture(*panel, "counterGold", sprite("ui/counter_gold.svg"), {325, HEADER_Y, 0});
+    shop->textGold = AddLabel(counter->gameObject(), "textGold", "0", 36, {23, 3, 0}, {150, 40}, screenstyle::CREAM);
+    shop->buttonRefrush = AddIconButton(*panel, "buttonRefrush", sprite("ui/button_refresh.svg"), {500, HEADER_Y, 0});
+
+    // Skins tab: one card per skin with its three faces (for sale with the price, owned, worn).
+    shop->objPlayer = panel->CreateChild("objPlayer");
+    std::array<Button**, 3> skinButtons{&shop->buttonP0, &shop->buttonP1, &shop->buttonP2};
+    std::array<std::array<GameObject*, 3>*, 3> skinFaces{&shop->buttonOjb0, &shop->buttonOjb1, &shop->buttonOjb2};
+    for (int skin = 0; skin < 3; ++skin) {
+        const std::string n = std::to_string(skin);
+        Button* card = AddCard(*shop->objPlayer, "buttonP" + n, static_cast<float>(skin - 1) * CARD_SPACING);
+        *skinButtons[static_cast<size_t>(skin)] = card;
+        std::array<GameObject*, 3>& faces = *skinFaces[static_cast<size_t>(skin)];
+        const std::string art = "shop/skin" + n;
+        faces[0] = AddFace(card->gameObject(), "buttonOjb" + n + "_0", sprite(art + "_sale.svg"),
+                           std::to_string(ViewShop::SKIN_PRICE));
+        faces[1] = AddFace(card->gameObject(), "buttonOjb" + n + "_1", sprite(art + "_owned.svg"), "Wear");
+        faces[2] = AddFace(card->gameObject(), "buttonOjb" + n + "_2", sprite(art + "_worn.svg"), "Worn");
+    }
+
+    // Gold tab: three packs; packs 1 and 2 carry a small countdown of login days.
+    shop->objGold = panel->CreateChild("objGold");
+    shop->objGold->SetActive(false);
+    std::array<Button**, 3> packButtons{&shop->buttonG0, &shop->buttonG1, &shop->buttonG2};
+    std::array<GameObject**, 3> packFaces{&shop->buttonGold0, &shop->buttonGold1, &shop->buttonGold2};
+    for (int pack = 0; pack < 3; ++pack) {
+        const std::string n = std::to_string(pack);
+        Button* card = AddCard(*shop->objGold, "buttonG" + n, static_cast<float>(pack - 1) * CARD_SPACING);
+        *packButtons[static_cast<size_t>(pack)] = card;
+        *packFaces[static_cast<size_t>(pack)] =
+            AddFace(card->gameObject(), "buttonGold" + n, sprite("shop/pack_" + n + ".svg"),
+                    std::to_string(ViewShop::GOLD_PACKS[static_cast<size_t>(pack)]));
+    }
+    shop->textGold1 = AddLabel(shop->buttonG1->gameObject(), "textGold1", "", 28, {88, 122, 0}, {60, 40},
+                               screenstyle::INK);
+    shop->textGold2 = AddLabel(shop->buttonG2->gameObject(), "textGold2", "", 28, {88, 122, 0}, {60, 40},
+                               screenstyle::INK);
+    return shop;
+}

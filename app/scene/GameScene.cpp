@@ -1,0 +1,93 @@
+#include "app/scene/GameScene.h"
+
+#include <memory>
+
+#include "app/scene/BuildGamePanel.h"
+#include "app/scene/ScreenBuilders.h"
+#include "app/scene/VisitorEntry.h"
+#include "platform/engine/Scene.h"
+#include "player/JoystickPanel.h"
+#include "puzzle/ViewGame.h"
+#include "screens/ViewController.h"
+
+using namespace platform;
+
+namespace {
+
+SpriteLoader artLoader(Engine& engine, const std::filesystem::path& artDir) {
+    return [&engine, artDir](const std::string& artPath) { return engine.loadSprite((artDir / artPath).string()); };
+}
+
+std::vector<ClipId> loadClips(Engine& engine, const std::vector<std::filesystem::path>& files) {
+    std::vector<ClipId> clips;
+    for (const auto& file : files) clips.push_back(engine.loadClip(file.string()));
+    return clips;
+}
+
+// The touch joystick sits in the free lower half of the left side strip.
+void addJoystick(ViewGame& game, const SpriteLoader& sprite) {
+    JoystickPanel::Build(&game.gameObject(), {-491, -180}, {298, 360}, sprite("ui/joystick_base.svg"),
+                         sprite("ui/joystick_knob.svg"), E_JoystickType::CanMove);
+}
+
+}  // namespace
+
+void GameScene::Register(Engine& engine, const GameSceneOptions& options) {
+    engine.registerScene(kLogoName, LogoRecipe(engine, options));
+    engine.registerScene(kGameName, GameRecipe(engine, options));
+}
+
+SceneRecipe GameScene::LogoRecipe(Engine& engine, const GameSceneOptions& options) {
+    SpriteLoader sprite = artLoader(engine, options.artDir);
+    return SceneBuildStep([sprite](Scene& scene) { BuildLogoScene(scene, sprite); });
+}
+
+// Children of the root, back to front: the controller first (it loads the save data when it
+// is created), the services, the puzzle screen, the screens that open from the menu, the
+// overlays, the visitor entry where the login screen will stand, the message panel and
+// line, and the focus hand over everything.
+SceneRecipe GameScene::GameRecipe(Engine& engine, const GameSceneOptions& options) {
+    SpriteLoader sprite = artLoader(engine, options.artDir);
+    auto controller = std::make_shared<ViewController*>(nullptr);
+
+    std::vector<SceneBuildStep> steps;
+    steps.push_back([controller, &engine, options](Scene& scene) {
+        GameObject& root = *scene.root();
+        *controller = BuildScreenController(root);
+        BuildAccountData(root);
+        BuildServerClient(root, options.server);
+        BuildAudioManager(root, loadClips(engine, options.musicFiles), loadClips(engine, options.effectFiles));
+        BuildHostBridge(root);
+    });
+    steps.push_back([controller, sprite, options](Scene& scene) {
+        ViewController& c = **controller;
+        c.game = BuildGamePanel(*scene.root(), sprite);
+        if (options.joystick) addJoystick(*c.game, sprite);
+    });
+    steps.push_back([controller, sprite](Scene& scene) {
+        ViewController& c = **controller;
+        GameObject& root = *scene.root();
+        c.startMenu = BuildMenuPanel(root, sprite);
+        c.selectLevel = BuildSelectPanel(root, sprite);
+        c.selectMap = BuildSelectMapPanel(root, sprite);
+    });
+    steps.push_back([controller, sprite](Scene& scene) {
+        ViewController& c = **controller;
+        GameObject& root = *scene.root();
+        c.pausePanel = BuildPausePanel(root, sprite);
+        c.winPanel = BuildWinPanel(root, sprite);
+        c.losePanel = BuildLosePanel(root, sprite);
+        c.shopPanel = BuildShopPanel(root, sprite);
+        c.exitPanel = BuildExitPanel(root, sprite);
+    });
+    steps.push_back([controller, sprite, options](Scene& scene) {
+        ViewController& c = **controller;
+        GameObject& root = *scene.root();
+        root.CreateChild("VisitorEntry")->AddComponent<VisitorEntry>();
+        c.tipsPanel = BuildTipsPanel(root, sprite);
+        BuildSystemTips(root, sprite);
+        c.hand = BuildHand(root, sprite, options.handleType);
+        ConnectScreens(c);
+    });
+    return steps;
+}
