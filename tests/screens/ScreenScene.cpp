@@ -5,6 +5,7 @@
 
 #include "account/DataLogin.h"
 #include "account/EventManage.h"
+#include "app/scene/BuildGamePanel.h"
 #include "app/scene/ScreenBuilders.h"
 #include "app/scene/ScreenWidgets.h"
 #include "assets/AssetPaths.h"
@@ -54,29 +55,6 @@ AudioManager* buildAudio(GameObject& root, HeadlessAudio& device) {
     for (int i = 0; i < 8; ++i) audio->audioClipsOne.push_back(device.registerClip("effect" + std::to_string(i)));
     audio->audioSourceMusic->clip = audio->audioClipsMusic[0];
     return audio;
-}
-
-// The puzzle screen's wiring without the board art: its buttons, labels and layers.
-ViewGame* buildBareGame(GameObject& root, const SpriteLoader& sprite) {
-    GameObject* panel = AddPanel(root, "ViewGame", false);
-    auto* game = panel->AddComponent<ViewGame>();
-    game->imageMapBack = AddPicture(*panel, "imageMapBack", sprite("backgrounds/background_0.svg"), {0, 0, 0});
-    game->spriteMapBack = {sprite("backgrounds/background_0.svg"), sprite("backgrounds/background_1.svg")};
-    game->rectCorParent = panel->CreateChild("rectCorParent");
-    game->objsParent = panel->CreateChild("objsParent");
-    game->buttonPause = AddIconButton(*panel, "buttonPause", sprite("ui/button_pause.svg"), {-560, 290, 0});
-    game->buttonStepBack = AddIconButton(*panel, "buttonStepBack", sprite("ui/button_undo.svg"), {-560, 150, 0});
-    game->imageBtnBack = game->buttonStepBack->GetComponent<Image>();
-    game->spriteBtnBack = {sprite("ui/button_undo.svg"), sprite("ui/button_undo.svg")};
-    game->buttonAgain = AddIconButton(*panel, "buttonAgain", sprite("ui/button_restart.svg"), {-560, 30, 0});
-    game->buttonJump = AddIconButton(*panel, "buttonJump", sprite("ui/button_skip.svg"), {-560, -90, 0});
-    game->textGold = AddLabel(*panel, "textGold", "0", 32, {500, 290, 0}, {200, 50});
-    game->textStep = AddLabel(*panel, "textStep", "0", 32, {500, 220, 0}, {200, 50});
-    game->objHand = panel->CreateChild("objHand");
-    game->objGuidText = panel->CreateChild("objGuidText");
-    game->parentGoldJian = panel->CreateChild("parentGoldJian");
-    game->mbPos = panel->CreateChild("mbPos");
-    return game;
 }
 
 // The shop's wiring: tab buttons, skin and pack buttons with their faces, labels.
@@ -131,7 +109,7 @@ ScreenScene::ScreenScene(SceneOptions options) : store_(folder_.path() / "save.d
         controller = BuildScreenController(root);
         login = root.CreateChild("DataLogin")->AddComponent<DataLogin>();
         audio = buildAudio(root, driver_.audio());
-        game = buildBareGame(root, sprite);
+        game = BuildGamePanel(root, sprite);
         menu = BuildMenuPanel(root, sprite);
         select = BuildSelectPanel(root, sprite);
         selectMap = BuildSelectMapPanel(root, sprite);
