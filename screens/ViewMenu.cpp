@@ -17,11 +17,10 @@ void ViewMenu::Start() {
 
     // The icon starts on "sound on", then the sound is switched off until the login screen
     // hides and switches it on again.
-    if (AudioManager* audio = AudioManager::instance) {
-        audio->soundState = 1;
-        ImageSound->sprite = spriteSound[1];
-        audio->SetSoundState(0);
-    }
+    AudioManager* audio = AudioManager::instance;
+    if (audio) audio->soundState = 1;
+    ImageSound->sprite = spriteSound[1];
+    if (audio) audio->SetSoundState(0);
 }
 
 void ViewMenu::StartClick() {
