@@ -196,7 +196,7 @@ TEST_F(SdlInputEvents, LeftStickMovesInArrowBumpsWithHysteresis) {
     EXPECT_EQ(upward[0].key, Key::UpArrow);
 }
 
-TEST(SdlBackendEvents, F11TogglesFullscreenAndTypedTextArrives) {
+TEST(SdlBackendEvents, F11TogglesFullscreenTypedTextArrivesAndTheClipboardHoldsText) {
     auto backend = sdltest::openBackend("software");
     ASSERT_TRUE(backend);
     std::vector<InputEvent> drained;
@@ -224,6 +224,9 @@ TEST(SdlBackendEvents, F11TogglesFullscreenAndTypedTextArrives) {
     out.clear();
     backend->pollEvents(out);
     EXPECT_FALSE(backend->fullscreen());
+
+    backend->setClipboardText("\xe4\xbd\xa0 gold 1000");
+    EXPECT_EQ(backend->clipboardText(), "\xe4\xbd\xa0 gold 1000");
 }
 
 }  // namespace
