@@ -14,8 +14,13 @@ constexpr float CARDS_Y = -50;     // middle of the card row
 constexpr float CARD_SPACING = 330;
 constexpr float PLATE_LABEL_SIZE = 34;
 
-// Card-local places (the cards are 240 x 300): the label room on the plate at the bottom.
+const std::array<const char*, 3> SKIN_NAMES{"Crate worker", "Fox", "Robot"};
+const std::array<const char*, 3> PACK_NAMES{"Pouch of gold", "Bag of gold", "Chest of gold"};
+
+// Card-local places (the cards are 240 x 300): the label room on the plate at the bottom,
+// right of the plate's mark on the skin cards, across the whole plate on the pack cards.
 constexpr Vec3 PLATE_LABEL_AT{25, -95, 0};
+constexpr Vec3 PACK_LABEL_AT{0, -95, 0};
 constexpr Vec2 PLATE_LABEL_SIZE_BOX{130, 44};
 
 // A tab button: its picture (open or closed) with the tab's name at the right of the mark.
@@ -39,11 +44,11 @@ Button* AddCard(GameObject& parent, const std::string& name, float x) {
     return button;
 }
 
-GameObject* AddFace(GameObject& card, const std::string& name, SpriteId art, const std::string& plateText) {
+// A face of a card with the text on its plate (dark plates take light text).
+GameObject* AddFace(GameObject& card, const std::string& name, SpriteId art, const std::string& plateText,
+                    Color textColor, Vec3 labelAt = PLATE_LABEL_AT) {
     Image* face = AddPicture(card, name, art, {0, 0, 0});
-    if (!plateText.empty())
-        AddLabel(face->gameObject(), "caption", plateText, PLATE_LABEL_SIZE, PLATE_LABEL_AT, PLATE_LABEL_SIZE_BOX,
-                 screenstyle::INK);
+    AddLabel(face->gameObject(), "caption", plateText, PLATE_LABEL_SIZE, labelAt, PLATE_LABEL_SIZE_BOX, textColor);
     return &face->gameObject();
 }
 
@@ -76,9 +81,13 @@ ViewShop* BuildShopPanel(GameObject& parent, const SpriteLoader& sprite) {
         std::array<GameObject*, 3>& faces = *skinFaces[static_cast<size_t>(skin)];
         const std::string art = "shop/skin" + n;
         faces[0] = AddFace(card->gameObject(), "buttonOjb" + n + "_0", sprite(art + "_sale.svg"),
-                           std::to_string(ViewShop::SKIN_PRICE));
-        faces[1] = AddFace(card->gameObject(), "buttonOjb" + n + "_1", sprite(art + "_owned.svg"), "Wear");
-        faces[2] = AddFace(card->gameObject(), "buttonOjb" + n + "_2", sprite(art + "_worn.svg"), "Worn");
+                           std::to_string(ViewShop::SKIN_PRICE), screenstyle::GOLD);
+        faces[1] = AddFace(card->gameObject(), "buttonOjb" + n + "_1", sprite(art + "_owned.svg"), "Wear",
+                           screenstyle::CREAM);
+        faces[2] = AddFace(card->gameObject(), "buttonOjb" + n + "_2", sprite(art + "_worn.svg"), "Worn",
+                           screenstyle::INK);
+        AddLabel(*card->gameObject().parent(), "name" + n, SKIN_NAMES[static_cast<size_t>(skin)], 34,
+                 {card->transform().localPosition.x, CARDS_Y - 185, 0}, {300, 44}, screenstyle::INK);
     }
 
     // Gold tab: three packs; packs 1 and 2 carry a small countdown of login days.
@@ -92,7 +101,9 @@ ViewShop* BuildShopPanel(GameObject& parent, const SpriteLoader& sprite) {
         *packButtons[static_cast<size_t>(pack)] = card;
         *packFaces[static_cast<size_t>(pack)] =
             AddFace(card->gameObject(), "buttonGold" + n, sprite("shop/pack_" + n + ".svg"),
-                    std::to_string(ViewShop::GOLD_PACKS[static_cast<size_t>(pack)]));
+                    std::to_string(ViewShop::GOLD_PACKS[static_cast<size_t>(pack)]), screenstyle::GOLD, PACK_LABEL_AT);
+        AddLabel(*shop->objGold, "name" + n, PACK_NAMES[static_cast<size_t>(pack)], 34,
+                 {card->transform().localPosition.x, CARDS_Y - 185, 0}, {300, 44}, screenstyle::INK);
     }
     shop->textGold1 = AddLabel(shop->buttonG1->gameObject(), "textGold1", "", 28, {88, 122, 0}, {60, 40},
                                screenstyle::INK);

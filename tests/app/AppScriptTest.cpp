@@ -1,0 +1,140 @@
+// Scripted runs: the program plays level 1 from a script file on the headless front end and
+// checks the step and the balance; a failing expectation names its line and fails the run.
+// The same script language also runs inside a test over the script front end.
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+
+#include "app/GameScript.h"
+#include "app/ScriptBackend.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "tests/app/AppTestSupport.h"
+
+namespace {
+
+using app_test::TempFolder;
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string output;  // stdout and stderr
+};
+
+ProgramRun RunProgram(const std::string& arguments) {
+    ProgramRun run;
+    const std::string command = std::string(CRATELINE_PROGRAM) + " --headless --log-level error " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 512> buffer{};
+    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) run.output.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string WriteScript(const TempFolder& folder, const std::string& name, const std::string& text) {
+    const std::filesystem::path file = folder / name;
+    std::ofstream(file) << text;
+    return file.string();
+}
+
+const std::string kLevelOne = R"(# level 1 from a fresh start
+key p
+wait 0.5
+expect-step Menu
+expect-gold 0
+tap buttonStart
+expect-step SelectLevel
+wait 0.2
+tap buttonLevel1
+expect-step Game
+key right
+key up
+key down
+key left
+wait 1.2
+expect-step Win
+expect-gold 200
+)";
+
+TEST(AppScript, TheProgramPlaysLevelOneFromAScript) {
+    TempFolder folder;
+    const std::string script = WriteScript(folder, "level1.txt", kLevelOne + "tap buttonNext\nexpect-step Game\n");
+    const ProgramRun run = RunProgram("--data-dir " + (folder / "data").string() + " --script " + script);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("passed"), std::string::npos) << run.output;
+}
+
+TEST(AppScript, AFailingExpectationNamesItsLineAndFailsTheRun) {
+    TempFolder folder;
+    const std::string script = WriteScript(folder, "wrong.txt", kLevelOne + "expect-gold 300\n");
+    const ProgramRun run = RunProgram("--script " + script);
+    EXPECT_EQ(run.exitCode, 3) << run.output;
+    EXPECT_NE(run.output.find("line 18: expected 300 gold, the balance is 200"), std::string::npos) << run.output;
+}
+
+TEST(AppScript, ExpectationsBeforeTheGameIsThereFailClearly) {
+    TempFolder folder;
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"expect-step Menu\n", "line 1: the game is not running yet"},
+        {"key p\nwait 0.5\nexpect-step Shop\n", "line 3: expected the step Shop, the step is Menu"},
+        {"key p\nwait 0.5\nexpect-step Nowhere\n", "line 3: expect-step needs a screen step"},
+        {"key p\nwait 0.5\nexpect-gold lots\n", "line 3: expect-gold needs a whole number"},
+        {"key p\nwait 0.5\ntap buttonMissing\n", "line 3: no active object buttonMissing"},
+        {"jump 3\n", "line 1: unknown step 'jump'"},
+    };
+    for (const auto& [text, message] : cases) {
+        const ProgramRun run = RunProgram("--script " + WriteScript(folder, "s.txt", text));
+        EXPECT_EQ(run.exitCode, 3) << text << run.output;
+        EXPECT_NE(run.output.find(message), std::string::npos) << text << run.output;
+    }
+    const ProgramRun missing = RunProgram("--script " + (folder / "none.txt").string());
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.output.find("cannot read the script"), std::string::npos) << missing.output;
+}
+
+TEST(AppScript, AScriptedRunWithoutADataFolderLeavesNoSaveBehind) {
+    TempFolder home;
+    const std::string script = WriteScript(home, "s.txt", kLevelOne);
+    const std::string env = "XDG_DATA_HOME=" + (home / "data").string() + " XDG_CONFIG_HOME=" + (home / "config").string();
+    FILE* pipe = popen((env + " " + CRATELINE_PROGRAM + " --headless --log-level error --script " + script + " >/dev/null 2>&1").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 0);
+    EXPECT_FALSE(std::filesystem::exists(home / "data" / "crateline"));
+    EXPECT_FALSE(std::filesystem::exists(home / "config" / "crateline"));
+}
+
+// The script front end: only the script's events reach the game, and time is the script's.
+TEST(AppScript, TheScriptFrontEndReplacesInputAndClock) {
+    app_test::ResetGameState();
+    platform::HeadlessBackend inner;
+    ScriptBackend backend(inner, 0.02);
+    platform::InputEvent stray;
+    stray.type = platform::InputEvent::Type::KeyDown;
+    stray.key = platform::Key::Escape;
+    inner.queue(stray);
+    platform::InputEvent resize;
+    resize.type = platform::InputEvent::Type::Resize;
+    inner.queue(resize);
+    platform::InputEvent scripted;
+    scripted.type = platform::InputEvent::Type::KeyDown;
+    scripted.key = platform::Key::P;
+    backend.queue(scripted);
+
+    std::vector<platform::InputEvent> events;
+    backend.pollEvents(events);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].type, platform::InputEvent::Type::Resize);
+    EXPECT_EQ(events[1].key, platform::Key::P);
+    events.clear();
+    backend.pollEvents(events);
+    EXPECT_TRUE(events.empty());
+
+    EXPECT_EQ(backend.realTimeSeconds(), 0);
+    backend.advanceClock();
+    backend.advanceClock();
+    EXPECT_DOUBLE_EQ(backend.realTimeSeconds(), 0.04);
+}
+
+}  // namespace
