@@ -91,6 +91,22 @@ TEST(AccountRequests, EightRequestsArriveWithTheirMethodsPathsHeadersAndBodies) 
     EXPECT_EQ(log.find("tok-abc.123"), std::string::npos);
 }
 
+TEST(AccountRequests, QueryAndFormValuesGoOutUnescaped) {
+    GameServer server;
+    AccountScene scene(server.baseUrl());
+    fillAccountValues(scene.data());
+    scene.data().userAccount = "张三.@例子.com";
+    scene.data().CurAccount = "a&b=c@example.test";
+    scene.client().Client(State::GetCode);
+    scene.stepUntilIdle();
+    scene.client().Client(State::RetrievePassword);
+    scene.stepUntilIdle();
+    const std::vector<ReceivedRequest> received = server.received();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[0].target, "/api/client/v1/user/getCode?account=张三.@例子.com");
+    EXPECT_EQ(received[1].body, "email=a&b=c@example.test&userId=17");
+}
+
 TEST(AccountRequests, GoldRequestsWithoutTokenOrWithAnUnsendableOneCarryNoAuthorization) {
     GameServer server;
     AccountScene scene(server.baseUrl());
