@@ -1,0 +1,265 @@
+// The undo history: step records, taking moves back, paying 50 gold as a visitor or through
+// the server's consume-gold reply as an account holder.
+
+#include <gtest/gtest.h>
+
+#include "account/DataLogin.h"
+#include "account/EventManage.h"
+#include "account/EventName.h"
+#include "account/NetClient.h"
+#include "player/AudioManager.h"
+#include "player/LocalData.h"
+#include "puzzle/Box.h"
+#include "puzzle/Player.h"
+#include "puzzle/PrefabGoldJian.h"
+#include "screens/TipsPanel.h"
+#include "tests/puzzle/PuzzleScene.h"
+
+using puzzle_test::PuzzleScene;
+using puzzle_test::SceneOptions;
+
+namespace {
+
+class PuzzleUndo : public ::testing::Test {
+protected:
+    explicit PuzzleUndo(int gold = 1000) : scene(SceneOptions{.gold = gold}) {
+        scene.startLevel(3);
+        // A box to push onto a target and off it again.
+        scene.loadBoard({"#######", "#@-$.-#", "#-----#", "#######"});
+    }
+    ViewGame& game() { return scene.game(); }
+    LocalData& data() { return LocalData::GetInstance(); }
+    void undo() { game().buttonStepBack->Press(); }
+
+    PuzzleScene scene;
+};
+
+TEST_F(PuzzleUndo, StepRecordsHoldTheWayBackOfPlayerAndBox) {
+    game().Move(Direction::RIGHT);  // walk
+    game().Move(Direction::RIGHT);  // push onto the target
+    ASSERT_GE(game().pBackXY.size(), 3u);
+    EXPECT_EQ(game().pBackXY[1], (ViewGame::StepRecord{1, 2, 1, 1}));
+    EXPECT_EQ(game().bBackXY[1], (ViewGame::StepRecord{-1, -1, -1, -1}));
+    EXPECT_EQ(game().pBackXY[2], (ViewGame::StepRecord{1, 3, 1, 2}));
+    EXPECT_EQ(game().bBackXY[2], (ViewGame::StepRecord{1, 4, 1, 3}));
+    EXPECT_EQ(game().dirBackArray[2], Direction::RIGHT);
+}
+
+TEST_F(PuzzleUndo, UndoingAPushOntoATargetGivesTheBoxItsNormalLookBack) {
+    game().Move(Direction::RIGHT);
+    game().Move(Direction::RIGHT);
+    game().currentGameState = GameState::GamePlay;  // the only target is filled: keep playing
+    game().CancelInvoke("WinGame");
+    ASSERT_EQ(game().currentCompleteNum, 1);
+    const MapContainer::Grid pushed = game().snapshoot;
+
+    undo();
+    EXPECT_EQ(game().currentCompleteNum, 0);
+    EXPECT_EQ(scene.code(1, 3), 3);
+    EXPECT_EQ(scene.code(1, 4), 5);
+    EXPECT_EQ(scene.code(1, 2), 2);
+    EXPECT_EQ(game().curStep, 1);
+    ASSERT_TRUE(game().boxes[1][3]);
+    EXPECT_EQ(game().boxes[1][3]->image->sprite, game().boxes[1][3]->normalSprite);
+    EXPECT_EQ(data().GetGold(), 950);
+
+    game().Move(Direction::RIGHT);
+    EXPECT_EQ(game().snapshoot, pushed);
+}
+
+TEST_F(PuzzleUndo, UndoingAPushOffATargetPutsTheBoxBackOnItWithItsSound) {
+    scene.loadBoard({"#######", "#@*--.#", "#######"});
+    game().Move(Direction::RIGHT);
+    ASSERT_EQ(game().currentCompleteNum, 0);
+    scene.takeEffects();
+    undo();
+    EXPECT_EQ(scene.code(1, 2), 8);
+    EXPECT_EQ(scene.code(1, 1), 2);
+    EXPECT_EQ(game().currentCompleteNum, 1);
+    EXPECT_EQ(game().boxes[1][2]->image->sprite, game().boxes[1][2]->onTargetSprite);
+    const auto played = scene.takeEffects();
+    EXPECT_NE(std::find(played.begin(), played.end(), scene.effect(AudioManager::SoundRight)), played.end());
+}
+
+TEST_F(PuzzleUndo, UndoOfAWalkMovesOnlyThePlayerAndFacesTheWayItWent) {
+    game().Move(Direction::DOWN);
+    game().Move(Direction::RIGHT);
+    game().Move(Direction::UP);
+    const MapContainer::Grid walked = game().snapshoot;
+    undo();
+    EXPECT_EQ(game().playerIndX, 2);
+    EXPECT_EQ(game().playerIndY, 2);
+    EXPECT_EQ(scene.code(1, 2), 0);
+    EXPECT_EQ(scene.code(2, 2), 2);
+    EXPECT_EQ(scene.code(1, 3), walked[1][3]);
+    EXPECT_EQ(game().player->objAni[0]->currentState(), "daiji_hou");
+    EXPECT_EQ(game().player->transform().localPosition, game().GetLocalPosition(2, 2));
+}
+
+TEST_F(PuzzleUndo, ANewMoveAfterUndoOverwritesTheHistoryFromThere) {
+    game().Move(Direction::DOWN);
+    game().Move(Direction::RIGHT);
+    game().Move(Direction::RIGHT);
+    undo();
+    undo();
+    ASSERT_EQ(game().curStep, 1);
+    game().Move(Direction::UP);  // the new step 2
+    EXPECT_EQ(game().curStep, 2);
+    EXPECT_EQ(game().pBackXY[2], (ViewGame::StepRecord{1, 1, 2, 1}));
+    EXPECT_EQ(game().dirBackArray[2], Direction::UP);
+    undo();
+    EXPECT_EQ(game().playerIndX, 2);
+    EXPECT_EQ(game().playerIndY, 1);
+    EXPECT_EQ(game().curStep, 1);
+}
+
+TEST_F(PuzzleUndo, TheHistoryHasNoFixedLimit) {
+    scene.loadBoard({"####", "#@-#", "####"});
+    for (int k = 0; k < 5001; ++k) game().Move(k % 2 == 0 ? Direction::RIGHT : Direction::LEFT);
+    ASSERT_EQ(game().curStep, 5001);
+    ASSERT_EQ(game().playerIndY, 2);
+    undo();
+    EXPECT_EQ(game().curStep, 5000);
+    EXPECT_EQ(game().playerIndY, 1);
+    undo();
+    EXPECT_EQ(game().playerIndY, 2);
+}
+
+TEST_F(PuzzleUndo, AVisitorWithExactlyFiftyGoldUndoesOnceThenHasNone) {
+    data().Gold = 50;
+    game().Move(Direction::RIGHT);
+    game().Move(Direction::DOWN);
+    undo();
+    EXPECT_EQ(data().GetGold(), 0);
+    EXPECT_EQ(game().textGold->text, "0");
+    EXPECT_EQ(game().curStep, 1);
+    EXPECT_EQ(game().textStep->text, "1");
+    // The floating -50.
+    ASSERT_EQ(game().parentGoldJian->childCount(), 2);  // mbPos and the indicator
+    auto* indicator = game().parentGoldJian->child(1)->GetComponent<PrefabGoldJian>();
+    ASSERT_NE(indicator, nullptr);
+    EXPECT_EQ(indicator->textNum->text, "-50");
+    EXPECT_EQ(scene.stores().values().getInt("gold", -1), 0);
+
+    undo();
+    EXPECT_EQ(game().curStep, 1);
+    EXPECT_EQ(scene.tips().textInfo->text, "gold not enough50");
+}
+
+TEST_F(PuzzleUndo, AVisitorWithFortyNineGoldSeesTheMessageAndNothingElseChanges) {
+    data().Gold = 49;
+    game().Move(Direction::RIGHT);
+    const MapContainer::Grid before = game().snapshoot;
+    undo();
+    EXPECT_EQ(scene.controller().currentUIStep, UIStep::TipsPanel);
+    EXPECT_TRUE(scene.shown("TipsPanel"));
+    EXPECT_EQ(scene.tips().textInfo->text, "gold not enough50");
+    EXPECT_EQ(data().GetGold(), 49);
+    EXPECT_EQ(game().curStep, 1);
+    EXPECT_EQ(game().snapshoot, before);
+}
+
+TEST_F(PuzzleUndo, WithoutAStepOnlyTheClickSounds) {
+    scene.takeEffects();
+    undo();
+    EXPECT_EQ(scene.takeEffects(), std::vector<platform::ClipId>{scene.effect(AudioManager::SoundButtonClick)});
+    EXPECT_EQ(data().GetGold(), 1000);
+
+    // After a restart the history is empty again.
+    game().Move(Direction::RIGHT);
+    game().buttonAgain->Press();
+    EXPECT_EQ(game().curStep, 0);
+    EXPECT_EQ(game().pBackXY.size(), 1u);
+    undo();
+    EXPECT_EQ(data().GetGold(), 1000);
+}
+
+TEST_F(PuzzleUndo, OverAnotherScreenTheUndoButtonDoesNothing) {
+    game().Move(Direction::RIGHT);
+    scene.controller().currentUIStep = UIStep::Pause;
+    scene.takeEffects();
+    undo();
+    EXPECT_EQ(game().curStep, 1);
+    EXPECT_TRUE(scene.takeEffects().empty());
+}
+
+// An account holder pays through the server; the step comes back with its confirmation.
+class PuzzleUndoAccount : public ::testing::Test {
+protected:
+    PuzzleUndoAccount() : scene(SceneOptions{.serverUrl = server.baseUrl(), .gold = 120}) {
+        DataLogin::instance->LoginType = 1;
+        DataLogin::instance->SetTokne("token-1");
+        DataLogin::instance->SetUserID("17");
+        scene.startLevel(3);
+        scene.loadBoard({"#####", "#@--#", "#####"});
+    }
+    ViewGame& game() { return scene.game(); }
+    LocalData& data() { return LocalData::GetInstance(); }
+    void waitForServer() {
+        for (int frame = 0; frame < 2000 && NetClient::instance->IsBusy; ++frame) {
+            scene.driver().step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    account_test::GameServer server;
+    PuzzleScene scene;
+};
+
+TEST_F(PuzzleUndoAccount, TheClickAsksTheServerAndTheConfirmationTakesTheStepBack) {
+    game().Move(Direction::RIGHT);
+    game().buttonStepBack->Press();
+    EXPECT_EQ(DataLogin::instance->CurConsumeGoldIndex, 99);
+    EXPECT_EQ(DataLogin::instance->CurGoldConsumeNum, 50);
+    EXPECT_EQ(game().curStep, 1);
+    EXPECT_EQ(data().GetGold(), 120);
+
+    waitForServer();
+    const auto received = server.received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].path, "/api/client/v1/user/consumeGold");
+    EXPECT_EQ(game().curStep, 0);
+    EXPECT_EQ(game().playerIndY, 1);
+    EXPECT_EQ(data().GetGold(), 70);
+    EXPECT_EQ(game().textGold->text, "70");
+}
+
+TEST_F(PuzzleUndoAccount, ARefusedPaymentChangesNothing) {
+    server.reply("consumeGold", 200, R"({"status":"fail","message":"gold not enough"})");
+    game().Move(Direction::RIGHT);
+    game().buttonStepBack->Press();
+    waitForServer();
+    EXPECT_EQ(game().curStep, 1);
+    EXPECT_EQ(data().GetGold(), 120);
+}
+
+TEST_F(PuzzleUndoAccount, WithTooLittleGoldNoRequestGoesOut) {
+    data().Gold = 49;
+    game().Move(Direction::RIGHT);
+    game().buttonStepBack->Press();
+    EXPECT_FALSE(NetClient::instance->IsBusy);
+    EXPECT_EQ(scene.tips().textInfo->text, "gold not enough");
+    EXPECT_TRUE(server.received().empty());
+}
+
+TEST_F(PuzzleUndoAccount, AConfirmationForAnotherScreenIsIgnored) {
+    game().Move(Direction::RIGHT);
+    DataLogin::instance->CurConsumeGoldIndex = 1;  // a skin bought in the shop
+    EventManage::Instance().Event(EventName::Net_ConsumeGold_Success);
+    EXPECT_EQ(game().curStep, 1);
+    EXPECT_EQ(data().GetGold(), 120);
+}
+
+TEST_F(PuzzleUndoAccount, AConfirmationAfterARestartTakesTheGoldAndMovesNothing) {
+    game().Move(Direction::RIGHT);
+    game().buttonStepBack->Press();
+    game().buttonAgain->Press();  // restart while the request is in flight
+    scene.loadBoard({"#####", "#@--#", "#####"});
+    waitForServer();
+    EXPECT_EQ(game().curStep, 0);
+    EXPECT_EQ(game().playerIndY, 1);
+    EXPECT_EQ(scene.code(1, 1), 2);
+    EXPECT_EQ(data().GetGold(), 70);
+}
+
+}  // namespace
