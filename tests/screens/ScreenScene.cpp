@@ -6,11 +6,9 @@
 #include "account/DataLogin.h"
 #include "account/EventManage.h"
 #include "app/scene/BuildGamePanel.h"
+#include "app/scene/GameSceneBuilders.h"
 #include "app/scene/ScreenBuilders.h"
-#include "app/scene/ScreenWidgets.h"
 #include "assets/AssetPaths.h"
-#include "platform/engine/audio/EffectSource.h"
-#include "platform/engine/audio/MusicSource.h"
 #include "player/AudioManager.h"
 #include "player/LocalData.h"
 #include "player/SaveStore.h"
@@ -44,54 +42,6 @@ TempFolder::~TempFolder() {
     std::filesystem::remove_all(path_, ec);
 }
 
-namespace {
-
-AudioManager* buildAudio(GameObject& root, HeadlessAudio& device) {
-    GameObject* object = root.CreateChild("AudioManager");
-    auto* audio = object->AddComponent<AudioManager>();
-    audio->audioSourceMusic = object->AddComponent<MusicSource>();
-    audio->audioSourceSound = object->AddComponent<EffectSource>();
-    audio->audioClipsMusic = {device.registerClip("music0")};
-    for (int i = 0; i < 8; ++i) audio->audioClipsOne.push_back(device.registerClip("effect" + std::to_string(i)));
-    audio->audioSourceMusic->clip = audio->audioClipsMusic[0];
-    return audio;
-}
-
-// The shop's wiring: tab buttons, skin and pack buttons with their faces, labels.
-ViewShop* buildBareShop(GameObject& root, const SpriteLoader& sprite) {
-    GameObject* panel = AddPanel(root, "ViewShop", false);
-    auto* shop = panel->AddComponent<ViewShop>();
-    AddVeil(*panel, sprite);
-    shop->buttonBack = AddIconButton(*panel, "buttonBack", sprite("ui/button_back.svg"), {-520, 270, 0});
-    shop->textGold = AddLabel(*panel, "textGold", "0", 32, {450, 270, 0}, {200, 50});
-    shop->buttonRefrush = AddIconButton(*panel, "buttonRefrush", sprite("ui/button_refresh.svg"), {560, 270, 0});
-    shop->spriteBtnP = {sprite("shop/tab_skins_open.svg"), sprite("shop/tab_skins_closed.svg")};
-    shop->spriteBtnG = {sprite("shop/tab_gold_open.svg"), sprite("shop/tab_gold_closed.svg")};
-    shop->buttonTypePlayer = AddIconButton(*panel, "buttonTypePlayer", shop->spriteBtnP[0], {-150, 180, 0});
-    shop->buttonTypeGold = AddIconButton(*panel, "buttonTypeGold", shop->spriteBtnG[1], {150, 180, 0});
-    shop->objPlayer = panel->CreateChild("objPlayer");
-    shop->objGold = panel->CreateChild("objGold");
-    Button** skins[3] = {&shop->buttonP0, &shop->buttonP1, &shop->buttonP2};
-    std::array<GameObject*, 3>* faces[3] = {&shop->buttonOjb0, &shop->buttonOjb1, &shop->buttonOjb2};
-    Button** packs[3] = {&shop->buttonG0, &shop->buttonG1, &shop->buttonG2};
-    for (int i = 0; i < 3; ++i) {
-        const std::string n = std::to_string(i);
-        const float x = -300.0f + 300.0f * static_cast<float>(i);
-        *skins[i] = AddIconButton(*shop->objPlayer, "buttonP" + n, sprite("shop/skin" + n + "_sale.svg"), {x, -60, 0});
-        const char* states[3] = {"_sale", "_owned", "_worn"};
-        for (int s = 0; s < 3; ++s)
-            (*faces[i])[static_cast<size_t>(s)] =
-                &AddPicture((*skins[i])->gameObject(), std::string("state") + states[s],
-                            sprite("shop/skin" + n + states[s] + ".svg"), {0, 0, 0})
-                     ->gameObject();
-        *packs[i] = AddIconButton(*shop->objGold, "buttonG" + n, sprite("shop/pack_" + n + ".svg"), {x, -60, 0});
-    }
-    shop->objGold->SetActive(false);
-    return shop;
-}
-
-}  // namespace
-
 ScreenScene::ScreenScene(SceneOptions options) : store_(folder_.path() / "save.db") {
     LocalData::ResetInstance();
     EventManage::ResetInstance();
@@ -107,8 +57,11 @@ ScreenScene::ScreenScene(SceneOptions options) : store_(folder_.path() / "save.d
         };
         GameObject& root = *s.root();
         controller = BuildScreenController(root);
-        login = root.CreateChild("DataLogin")->AddComponent<DataLogin>();
-        audio = buildAudio(root, driver_.audio());
+        login = BuildAccountData(root);
+        HeadlessAudio& device = driver_.audio();
+        std::vector<ClipId> effects;
+        for (int i = 0; i < 8; ++i) effects.push_back(device.registerClip("effect" + std::to_string(i)));
+        audio = BuildAudioManager(root, {device.registerClip("music0")}, effects);
         game = BuildGamePanel(root, sprite);
         menu = BuildMenuPanel(root, sprite);
         select = BuildSelectPanel(root, sprite);
@@ -116,7 +69,7 @@ ScreenScene::ScreenScene(SceneOptions options) : store_(folder_.path() / "save.d
         pause = BuildPausePanel(root, sprite);
         win = BuildWinPanel(root, sprite);
         lose = BuildLosePanel(root, sprite);
-        if (options.withShop) shop = buildBareShop(root, sprite);
+        if (options.withShop) shop = BuildShopPanel(root, sprite);
         exitPanel = BuildExitPanel(root, sprite);
         tips = BuildTipsPanel(root, sprite);
         messageLine = BuildSystemTips(root, sprite);

@@ -1,7 +1,7 @@
 #pragma once
 // A headless game scene built from the screen builders, on a real save store in a temporary
-// folder: the screen controller, the account data, the audio manager, the puzzle screen, a
-// bare shop (its wiring only), every screen panel, the message line and the focus hand.
+// folder: the screen controller, the account data, the audio manager, the puzzle screen, the
+// shop, every screen panel, the message line and the focus hand.
 
 #include <filesystem>
 #include <string>

@@ -247,3 +247,30 @@ TEST(ScreensHand, OffModeIgnoresEveryKeyAndNeverShowsTheHand) {
     s.controller->ShowOrHideUI(UIStep::SelectLevel, true);
     EXPECT_FALSE(s.hand->imgHand->activeSelf());
 }
+
+TEST(ScreensHand, InTheShopConfirmSwitchesTabsAndBuysUnderTheFocus) {
+    ScreenScene s;
+    LocalData::GetInstance().Gold = 1000;
+    s.menu->buttonShop->Press();
+    s.driver().advance(0.2);
+    ASSERT_EQ(s.controller->currentUIStep, UIStep::Shop);
+    EXPECT_EQ(press(s, UP), HandController::SHOP_TAB_PLAYER);
+    EXPECT_EQ(press(s, RIGHT), HandController::SHOP_TAB_GOLD);
+    s.driver().tapKey(Key::P);
+    EXPECT_EQ(s.shop->type, 1);
+    EXPECT_EQ(press(s, DOWN), HandController::SHOP_GOLD_FIRST);
+    EXPECT_EQ(press(s, UP), HandController::SHOP_TAB_GOLD);
+    EXPECT_EQ(press(s, LEFT), HandController::SHOP_TAB_PLAYER);
+    s.driver().tapKey(Key::P);
+    EXPECT_EQ(s.shop->type, 0);
+
+    s.hand->currentButtonIndex = HandController::SHOP_PLAYER_FIRST + 1;
+    s.driver().tapKey(Key::P);  // buys skin 1
+    EXPECT_EQ(s.controller->currentUIStep, UIStep::TipsPanel);
+    EXPECT_EQ(s.tips->textInfo->text, "role buy success");
+    EXPECT_EQ(LocalData::GetInstance().playerState[1], 1);
+    EXPECT_EQ(LocalData::GetInstance().Gold, 0);
+    s.driver().advance(1.1);
+    EXPECT_EQ(s.controller->currentUIStep, UIStep::Shop);
+    EXPECT_EQ(s.hand->currentButtonIndex, HandController::SHOP_PLAYER_FIRST + 1);
+}
