@@ -1,0 +1,54 @@
+#include "app/scene/AccountWidgets.h"
+
+#include "platform/engine/ui/Image.h"
+
+using namespace platform;
+
+InputField* AddInputField(GameObject& parent, const SpriteLoader& sprite, const std::string& name,
+                          const std::string& mark, const std::string& hint, Vec3 position, float width, bool password) {
+    Image* frame = AddPicture(parent, name, sprite("ui/input_field.svg"), position, true);
+    frame->transform().size = {width, accountstyle::FIELD_HEIGHT};
+    GameObject& object = frame->gameObject();
+
+    const Vec2 textArea{width - 44, accountstyle::FIELD_HEIGHT - 20};
+    Label* text = AddLabel(object, "text", "", accountstyle::FIELD_TEXT_SIZE, {0, 0, 0}, textArea, screenstyle::INK,
+                           TextAnchor::MiddleLeft);
+    Label* placeholder = AddLabel(object, "placeholder", hint, accountstyle::FIELD_TEXT_SIZE, {0, 0, 0}, textArea,
+                                  accountstyle::PLACEHOLDER, TextAnchor::MiddleLeft);
+
+    InputField* field = object.AddComponent<InputField>();
+    field->color = screenstyle::INK;  // the caret
+    field->caretWidth = 3;
+    field->textComponent = text;
+    field->placeholder = &placeholder->gameObject();
+    field->contentType = password ? InputField::ContentType::Password : InputField::ContentType::Standard;
+
+    AddPicture(parent, name + "Mark", sprite(mark), {position.x - width / 2 - 40, position.y, 0});
+    return field;
+}
+
+Button* AddTextButton(GameObject& parent, const SpriteLoader& sprite, const std::string& name, const std::string& frame,
+                      const std::string& caption, Vec3 position, float fontSize, Vec2 size) {
+    Image* face = AddPicture(parent, name, sprite(frame), position, true);
+    if (size.x > 0 && size.y > 0) face->transform().size = size;
+    Button* button = face->gameObject().AddComponent<Button>();
+    button->targetGraphic = face;
+    const Vec2 faceSize = face->transform().size;
+    // The label sits a little above the middle, on the face above the frame's lower lip.
+    AddLabel(face->gameObject(), "caption", caption, fontSize, {0, 4, 0}, {faceSize.x - 12, faceSize.y - 16});
+    return button;
+}
+
+GameObject* AddAccountDialog(GameObject& panel, const SpriteLoader& sprite, const std::string& frame,
+                             const std::string& title, float headerHeight) {
+    AddVeil(panel, sprite);
+    Image* dialog = AddPicture(panel, "imgBackRect", sprite(frame), {0, 0, 0}, true);
+    const Vec2 size = dialog->transform().size;
+    AddLabel(dialog->gameObject(), "title", title, screenstyle::TITLE_SIZE, {0, size.y / 2 - headerHeight / 2, 0},
+             {size.x - 80, headerHeight - 16});
+    return &dialog->gameObject();
+}
+
+GameObject* AddFocusMarker(GameObject& parent, const SpriteLoader& sprite) {
+    return &AddPicture(parent, "imgFocus", sprite("ui/focus_hand.svg"), {0, 0, 0})->gameObject();
+}
