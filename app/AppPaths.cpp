@@ -48,11 +48,14 @@ AppPaths AppPaths::resolve(const Lookup& lookup, const std::optional<fs::path>& 
     if (dataDir) {
         paths.configDir = *dataDir;
         paths.dataDir = *dataDir;
+        paths.cacheDir = *dataDir / "cache";
     } else {
         fs::path home = homeFolder(lookup);
         paths.configDir = absoluteVariable(lookup, "XDG_CONFIG_HOME").value_or(home / ".config") / "crateline";
         paths.dataDir = absoluteVariable(lookup, "XDG_DATA_HOME").value_or(home / ".local" / "share") / "crateline";
+        paths.cacheDir = absoluteVariable(lookup, "XDG_CACHE_HOME").value_or(home / ".cache") / "crateline";
     }
+    paths.spriteCacheDir = paths.cacheDir / "sprites";
     paths.settingsFile = paths.configDir / "settings.conf";
     paths.saveFile = paths.dataDir / "save.db";
     paths.credentialsDir = paths.dataDir / "credentials";

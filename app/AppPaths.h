@@ -2,7 +2,8 @@
 // Where the program keeps its settings and save data, and where it finds its assets.
 //
 // Settings live in $XDG_CONFIG_HOME/crateline (default ~/.config/crateline), save data in
-// $XDG_DATA_HOME/crateline (default ~/.local/share/crateline); --data-dir puts both in one
+// $XDG_DATA_HOME/crateline (default ~/.local/share/crateline), rasterised sprites in
+// $XDG_CACHE_HOME/crateline (default ~/.cache/crateline); --data-dir puts them all in one
 // folder. Assets are looked up next to the executable: an installed layout
 // (<prefix>/bin/crateline with <prefix>/share/crateline) or the build tree, whose place
 // relative to the sources is recorded at configure time.
@@ -18,6 +19,8 @@ struct AppPaths {
     std::filesystem::path settingsFile;    // configDir/settings.conf
     std::filesystem::path saveFile;        // dataDir/save.db
     std::filesystem::path credentialsDir;  // dataDir/credentials
+    std::filesystem::path cacheDir;        // may be deleted at any time
+    std::filesystem::path spriteCacheDir;  // cacheDir/sprites
     std::filesystem::path assetDir;        // holds art/ and demo/; empty when not found
     std::filesystem::path soundDir;        // the rendered sounds; empty when not found
 

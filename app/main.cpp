@@ -45,7 +45,7 @@ int failure(const std::string& message) {
 }
 
 std::unique_ptr<platform::Backend> openBackend(const CommandLine& flags, const platform::Settings& settings,
-                                               std::string& error) {
+                                               const AppPaths& paths, std::string& error) {
     if (flags.headless) return std::make_unique<platform::HeadlessBackend>();
     platform::SdlBackendOptions options;
     options.windowWidth = settings.windowWidth();
@@ -53,6 +53,7 @@ std::unique_ptr<platform::Backend> openBackend(const CommandLine& flags, const p
     options.fullscreen = settings.fullscreen();
     options.renderer = settings.text("renderer", "");
     options.vsync = settings.flag("vsync", true);
+    if (settings.flag("sprite_cache", true)) options.spriteCacheDir = paths.spriteCacheDir.string();
     return platform::SdlBackend::open(options, error);
 }
 
@@ -146,7 +147,7 @@ int main(int argc, char** argv) {
         return failure("cannot find the game's assets next to " + AppPaths::executablePath().string() +
                        " (set CRATELINE_ASSET_DIR to the assets folder)");
 
-    std::unique_ptr<platform::Backend> backend = openBackend(flags, settings, error);
+    std::unique_ptr<platform::Backend> backend = openBackend(flags, settings, paths, error);
     if (!backend) return failure(error);
 
     // The save data and the account's password; both outlive the engine and its scenes.

@@ -1,6 +1,10 @@
 #include "platform/sdl/SdlAudio.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
+
+#include <cstdarg>
+#include <cstdio>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +18,30 @@ namespace {
 
 constexpr int kEffectChannels = 16;
 
+// libasound prints its own errors to stderr (a machine without a sound card gets a screenful
+// at every start). SDL loads libasound itself; loading it first here and pointing its error
+// handler at the debug log leaves the one warning below as the only line by default.
+void alsaErrorToLog(const char* file, int line, const char* function, int error, const char* format, ...) {
+    char text[512];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    (void)file;
+    (void)line;
+    (void)error;
+    DebugLog::debug(std::string("ALSA: ") + (function ? function : "") + ": " + text);
+}
+
+void routeAlsaErrorsToLog() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    static void* library = dlopen("libasound.so.2", RTLD_LAZY);  // stays loaded: SDL uses it too
+    if (!library) return;
+    auto setHandler = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"));
+    if (setHandler) setHandler(alsaErrorToLog);
+}
+
 int mixerVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
@@ -21,6 +49,7 @@ int mixerVolume(float volume) {
 }  // namespace
 
 SdlAudio::SdlAudio() {
+    routeAlsaErrorsToLog();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         DebugLog::warning(std::string("audio: no audio device, playing silently (") +
                           SDL_GetError() + ")");

@@ -14,7 +14,8 @@ namespace platform {
 namespace {
 
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
-constexpr double kRescaleDelay = 0.15;  // seconds a new window size must hold before re-rasterising
+constexpr double kRescaleDelay = 0.15;       // seconds a new window size must hold before re-rasterising
+constexpr double kCacheWriteMinIdle = 0.05;  // seconds of waiting that may go to the sprite cache
 
 // Whether an OpenGL renderer is really a CPU rasteriser (Mesa llvmpipe, softpipe, swrast).
 bool usesCpuRasteriser(SDL_Renderer* renderer) {
@@ -31,6 +32,11 @@ bool usesCpuRasteriser(SDL_Renderer* renderer) {
     DebugLog::debug("OpenGL renderer: " + text);
     return text.find("llvmpipe") != std::string::npos || text.find("softpipe") != std::string::npos ||
            text.find("software rasterizer") != std::string::npos || text.find("swrast") != std::string::npos;
+}
+
+bool eventsWaiting() {
+    SDL_PumpEvents();
+    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
 }
 
 int driverIndex(const std::string& name) {
@@ -128,7 +134,8 @@ bool SdlBackend::create(const SdlBackendOptions& options, std::string& error) {
     SDL_StopTextInput();  // SDL starts with text input on; fields switch it on when focused
     updateWindowSize();
     text_.setRenderer(renderer_);
-    sprites_ = std::make_unique<SpriteStore>(renderer_, transform_.scale());
+    spriteCache_ = std::make_unique<SpriteCache>(options.spriteCacheDir);
+    sprites_ = std::make_unique<SpriteStore>(renderer_, transform_.scale(), spriteCache_.get());
     drawer_ = std::make_unique<DrawListRenderer>(renderer_, accelerated_);
     return true;
 }
@@ -136,6 +143,7 @@ bool SdlBackend::create(const SdlBackendOptions& options, std::string& error) {
 SdlBackend::~SdlBackend() {
     drawer_.reset();
     sprites_.reset();
+    spriteCache_.reset();  // writes what is still queued
     text_.setRenderer(nullptr);
     audio_.reset();
     input_.closeControllers();
@@ -211,6 +219,12 @@ void SdlBackend::pushRedraw(std::vector<InputEvent>& out) {
 void SdlBackend::waitEvents(double maxSeconds) {
     if (rescalePending_)
         maxSeconds = std::min(maxSeconds, kRescaleDelay - (realTimeSeconds() - lastResizeTime_));
+    // An idle screen has time to write the sprite cache; a frame-rate wait does not.
+    if (maxSeconds >= kCacheWriteMinIdle && spriteCache_->hasPending() && !eventsWaiting()) {
+        double start = realTimeSeconds();
+        spriteCache_->writeOne();
+        maxSeconds -= realTimeSeconds() - start;
+    }
     int ms = static_cast<int>(maxSeconds * 1000.0);
     if (ms <= 0) return;
     SDL_WaitEventTimeout(nullptr, ms);

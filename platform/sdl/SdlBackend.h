@@ -15,6 +15,7 @@
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlInput.h"
 #include "platform/sdl/SdlText.h"
+#include "platform/sdl/SpriteCache.h"
 #include "platform/sdl/SpriteStore.h"
 
 namespace platform {
@@ -32,6 +33,8 @@ struct SdlBackendOptions {
     // Software renderer: redraw only the part of the window that changed (false: every
     // frame in full). Accelerated renderers always draw the whole frame.
     bool partialRedraw = true;
+    // Folder for PNG copies of rasterised SVG sprites (empty: none).
+    std::string spriteCacheDir;
 };
 
 class SdlBackend : public Backend {
@@ -68,6 +71,8 @@ public:
     // how many of them were drawn only in part.
     long framesDrawn() const { return framesDrawn_; }
     long partialFrames() const { return partialFrames_; }
+    // Sprites taken from the disk cache instead of being rasterised.
+    int spriteCacheHits() const { return spriteCache_->hits(); }
     const CanvasTransform& transform() const { return transform_; }
 
 private:
@@ -85,6 +90,7 @@ private:
     SdlText text_;
     SdlInput input_;
     std::unique_ptr<SdlAudio> audio_;
+    std::unique_ptr<SpriteCache> spriteCache_;
     std::unique_ptr<SpriteStore> sprites_;
     std::unique_ptr<DrawListRenderer> drawer_;
     DrawList lastList_;

@@ -40,8 +40,8 @@ SDL_Surface* loadSvg(const std::vector<char>& text, int width) {
 
 }  // namespace
 
-SpriteStore::SpriteStore(SDL_Renderer* renderer, float scale)
-    : atlas_(renderer, kPageSize), scale_(scale) {}
+SpriteStore::SpriteStore(SDL_Renderer* renderer, float scale, SpriteCache* cache)
+    : atlas_(renderer, kPageSize), cache_(cache), scale_(scale) {}
 
 SpriteStore::~SpriteStore() {
     for (Sprite& sprite : sprites_) SDL_FreeSurface(sprite.pixels);
@@ -70,6 +70,7 @@ SpriteId SpriteStore::load(const std::string& path) {
             sprite.size = {static_cast<float>(natural->w), static_cast<float>(natural->h)};
             SDL_FreeSurface(natural);
         }
+        if (cache_ && cache_->enabled()) sprite.cacheKey = SpriteCache::keyFor(sprite.svgText);
     } else {
         SDL_Surface* image = IMG_Load(path.c_str());
         if (!image) {
@@ -89,7 +90,14 @@ SpriteId SpriteStore::load(const std::string& path) {
 
 SDL_Surface* SpriteStore::rasterise(const Sprite& sprite) const {
     int width = std::max(1, static_cast<int>(std::lround(sprite.size.x * scale_)));
-    return loadSvg(sprite.svgText, width);
+    bool cached = cache_ && cache_->enabled();
+    if (cached) {
+        int height = std::max(1, static_cast<int>(std::ceil(sprite.size.y * width / sprite.size.x)));
+        if (SDL_Surface* picture = cache_->find(sprite.cacheKey, width, height)) return picture;
+    }
+    SDL_Surface* picture = loadSvg(sprite.svgText, width);
+    if (cached) cache_->store(sprite.cacheKey, picture);
+    return picture;
 }
 
 void SpriteStore::place(Sprite& sprite) {

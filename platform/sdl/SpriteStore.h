@@ -11,13 +11,15 @@
 #include <vector>
 
 #include "platform/engine/Backend.h"
+#include "platform/sdl/SpriteCache.h"
 #include "platform/sdl/TextureAtlas.h"
 
 namespace platform {
 
 class SpriteStore {
 public:
-    SpriteStore(SDL_Renderer* renderer, float scale);
+    // cache may be null (no disk cache of rasterised sprites).
+    SpriteStore(SDL_Renderer* renderer, float scale, SpriteCache* cache);
     ~SpriteStore();
     SpriteStore(const SpriteStore&) = delete;
     SpriteStore& operator=(const SpriteStore&) = delete;
@@ -36,6 +38,7 @@ private:
     struct Sprite {
         std::string path;
         std::vector<char> svgText;       // vector sprites: the file, kept for re-rasterising
+        std::uint64_t cacheKey = 0;
         SDL_Surface* pixels = nullptr;   // bitmap sprites: the decoded image
         Vec2 size;
         AtlasRegion region;
@@ -45,6 +48,7 @@ private:
     void place(Sprite& sprite);
 
     TextureAtlas atlas_;
+    SpriteCache* cache_;
     float scale_;
     std::vector<Sprite> sprites_;
     std::unordered_map<std::string, SpriteId> byPath_;

@@ -77,6 +77,7 @@ TEST(SdlAppPaths, FollowXdgFoldersOrTheDataDirFlag) {
     EXPECT_EQ(defaults.dataDir, fs::path("/home/ann/.local/share/crateline"));
     EXPECT_EQ(defaults.settingsFile, fs::path("/home/ann/.config/crateline/settings.conf"));
     EXPECT_EQ(defaults.saveFile.parent_path(), defaults.dataDir);
+    EXPECT_EQ(defaults.cacheDir, fs::path("/home/ann/.cache/crateline"));
 
     env["XDG_CONFIG_HOME"] = "/cfg";
     env["XDG_DATA_HOME"] = "relative/data";  // not absolute: ignored
@@ -87,6 +88,7 @@ TEST(SdlAppPaths, FollowXdgFoldersOrTheDataDirFlag) {
     AppPaths flag = AppPaths::resolve(lookup, fs::path("/tmp/run1"), "/usr/bin/crateline");
     EXPECT_EQ(flag.configDir, fs::path("/tmp/run1"));
     EXPECT_EQ(flag.dataDir, fs::path("/tmp/run1"));
+    EXPECT_EQ(flag.cacheDir, fs::path("/tmp/run1/cache"));
 }
 
 TEST(SdlAppPaths, FindAssetsInAnInstalledLayoutBeforeTheBuildTree) {
@@ -229,6 +231,8 @@ TEST(SdlAppProgram, WritesAScreenshotOfTheLastFrame) {
     EXPECT_TRUE(fs::is_directory(dir.file("data")));
     EXPECT_FALSE(fs::exists(dir.file("home/.config/crateline")));  // --data-dir keeps XDG folders untouched
     EXPECT_FALSE(fs::exists(dir.file("home/.local/share/crateline")));
+    EXPECT_FALSE(fs::exists(dir.file("home/.cache/crateline")));
+    EXPECT_TRUE(fs::is_directory(dir.file("data/cache/sprites")));  // written when the program closed
 }
 
 TEST(SdlAppProgram, BadFlagsExitWithStatusTwoAndSayWhy) {

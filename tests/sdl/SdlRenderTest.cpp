@@ -10,6 +10,7 @@ using platform::DrawList;
 using platform::Rect;
 using sdltest::Picture;
 using sdltest::Rgba;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -175,6 +176,37 @@ TEST_P(SdlRender, SvgSpritesAreRasterisedForTheWindowScale) {
     expectColor(picture, 1255, 720, {0, 0, 0}, "ground");
     // Rasterised at 1x and stretched, each edge would smear over two pixels.
     EXPECT_LE(blurredPixels(picture, 720, 1240, 1320), 2);
+}
+
+// The second start takes the rasterised sprite from the disk cache; a damaged cache file is
+// rasterised again and replaced.
+TEST(SdlSpriteCache, LaterStartsDecodeTheCachedPictureAndDamagedFilesAreRedone) {
+    sdltest::TempDir dir;
+    std::string svg = dir.write("square.svg", kSquare);
+    std::string cache = dir.file("cache");
+    DrawList list;
+    auto frame = [&](int hitsWanted) {
+        auto backend = sdltest::openBackend("software", 1280, 720, true, cache);
+        ASSERT_TRUE(backend);
+        list.items = {sprite(backend->loadSprite(svg), {0, 0, 40, 40})};
+        backend->render(list);
+        EXPECT_EQ(backend->spriteCacheHits(), hitsWanted);
+        ASSERT_TRUE(backend->saveScreenshot(dir.file("shot.png")));
+        Picture picture(dir.file("shot.png"));
+        expectColor(picture, 640, 360, {255, 255, 255}, "square");
+        expectColor(picture, 625, 360, {0, 0, 0}, "ground");
+    };
+    frame(0);  // closing writes the cache
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(cache)) files.push_back(entry.path());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].extension(), ".png");
+    frame(1);
+    std::ofstream(files[0], std::ios::binary | std::ios::trunc) << "damaged";
+    frame(0);
+    Picture rewritten(files[0].string());
+    EXPECT_TRUE(rewritten.valid());
+    EXPECT_EQ(rewritten.width(), 40);
 }
 
 // Software only: the offscreen driver's GL surface cannot change its size.

@@ -77,10 +77,12 @@ private:
 };
 
 inline std::unique_ptr<platform::SdlBackend> openBackend(const std::string& renderer, int width = 1280,
-                                                         int height = 720, bool partialRedraw = true) {
+                                                         int height = 720, bool partialRedraw = true,
+                                                         const std::string& spriteCacheDir = "") {
     useHeadlessDrivers();
     platform::SdlBackendOptions options;
     options.partialRedraw = partialRedraw;
+    options.spriteCacheDir = spriteCacheDir;
     options.renderer = renderer;
     options.windowWidth = width;
     options.windowHeight = height;

@@ -1,0 +1,114 @@
+#include "platform/sdl/SpriteCache.h"
+
+#include <SDL2/SDL_image.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <system_error>
+
+#include "platform/log/DebugLog.h"
+
+namespace platform {
+
+namespace {
+
+constexpr size_t kMaxPendingBytes = 96u << 20;  // pictures beyond this wait for the next run
+
+std::uint64_t fnv1a(const void* data, size_t size, std::uint64_t hash) {
+    const unsigned char* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) {
+        hash ^= bytes[i];
+        hash *= 0x100000001b3ull;
+    }
+    return hash;
+}
+
+}  // namespace
+
+SpriteCache::SpriteCache(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+SpriteCache::~SpriteCache() {
+    writeAll();
+    for (Pending& p : pending_) SDL_FreeSurface(p.picture);
+}
+
+std::uint64_t SpriteCache::keyFor(const std::vector<char>& svgText) {
+    const SDL_version* image = IMG_Linked_Version();
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    int version[3] = {image->major, image->minor, image->patch};
+    hash = fnv1a(version, sizeof version, hash);  // another rasteriser may draw differently
+    return fnv1a(svgText.data(), svgText.size(), hash);
+}
+
+std::filesystem::path SpriteCache::fileFor(std::uint64_t key, int width) const {
+    char name[64];
+    std::snprintf(name, sizeof name, "%016llx-%d.png", static_cast<unsigned long long>(key), width);
+    return folder_ / name;
+}
+
+SDL_Surface* SpriteCache::find(std::uint64_t key, int width, int height) {
+    // height is what the width implies, give or take the rasteriser's rounding.
+    if (!enabled()) return nullptr;
+    std::filesystem::path file = fileFor(key, width);
+    std::error_code missing;
+    if (!std::filesystem::exists(file, missing)) return nullptr;
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    SDL_Surface* picture = nullptr;
+    if (loaded && loaded->w == width && loaded->h >= height - 1 && loaded->h <= height + 1)
+        picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!picture) {
+        DebugLog::info("sprite cache: dropping unreadable " + file.string());
+        std::filesystem::remove(file, missing);
+        return nullptr;
+    }
+    ++hits_;
+    return picture;
+}
+
+void SpriteCache::store(std::uint64_t key, SDL_Surface* picture) {
+    if (!enabled() || !picture) return;
+    size_t bytes = static_cast<size_t>(picture->w) * picture->h * 4;
+    if (pendingBytes_ + bytes > kMaxPendingBytes) return;
+    SDL_Surface* copy = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!copy) return;
+    pending_.push_back({key, copy});
+    pendingBytes_ += bytes;
+}
+
+bool SpriteCache::writeOne() {
+    if (pending_.empty()) return false;
+    Pending next = pending_.front();
+    pending_.pop_front();
+    pendingBytes_ -= static_cast<size_t>(next.picture->w) * next.picture->h * 4;
+    std::error_code failure;
+    if (!folderReady_) {
+        std::filesystem::create_directories(folder_, failure);
+        folderReady_ = !failure;
+        if (failure) {
+            DebugLog::info("sprite cache: cannot create " + folder_.string() + ": " + failure.message());
+            folder_.clear();  // no cache this run
+        }
+    }
+    if (folderReady_) {
+        // Written under a temporary name and renamed, so a reader never sees half a file.
+        std::filesystem::path file = fileFor(next.key, next.picture->w);
+        std::filesystem::path temporary = file;
+        temporary += ".tmp" + std::to_string(getpid());
+        bool written = IMG_SavePNG(next.picture, temporary.c_str()) == 0;
+        if (written) std::filesystem::rename(temporary, file, failure);
+        if (!written || failure) {
+            DebugLog::info("sprite cache: cannot write " + file.string());
+            std::filesystem::remove(temporary, failure);
+        }
+    }
+    SDL_FreeSurface(next.picture);
+    return true;
+}
+
+void SpriteCache::writeAll() {
+    while (enabled() && writeOne()) {
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,53 @@
+#pragma once
+// Rasterised SVG sprites kept on disk as PNG, so that later starts decode a picture instead
+// of rasterising the vector art again (several times faster for large backgrounds and at 4K).
+// Files are named by a hash of the SVG text, the SDL_image version and the pixel width; a
+// missing or unreadable file just means rasterising. New pictures are written later, when
+// the program is idle or closes, never in the middle of drawing a frame.
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class SpriteCache {
+public:
+    explicit SpriteCache(std::filesystem::path folder);  // empty: no cache
+    ~SpriteCache();
+    SpriteCache(const SpriteCache&) = delete;
+    SpriteCache& operator=(const SpriteCache&) = delete;
+
+    bool enabled() const { return !folder_.empty(); }
+    static std::uint64_t keyFor(const std::vector<char>& svgText);
+
+    // The cached picture (ARGB8888, the caller frees it), or nullptr.
+    SDL_Surface* find(std::uint64_t key, int width, int height);
+    // Queues a copy of the picture for writing.
+    void store(std::uint64_t key, SDL_Surface* picture);
+    bool hasPending() const { return !pending_.empty(); }
+    // Writes one queued picture; false when none was queued.
+    bool writeOne();
+    void writeAll();
+
+    int hits() const { return hits_; }
+
+private:
+    struct Pending {
+        std::uint64_t key;
+        SDL_Surface* picture;
+    };
+    std::filesystem::path fileFor(std::uint64_t key, int width) const;
+
+    std::filesystem::path folder_;
+    std::deque<Pending> pending_;
+    size_t pendingBytes_ = 0;
+    bool folderReady_ = false;
+    int hits_ = 0;
+};
+
+}  // namespace platform
