@@ -1,0 +1,207 @@
+// The game on the SDL front end (offscreen, software renderer by default), in one process:
+//
+//   crateline_bench_game frame [renderer]    Google Benchmark of one frame of the level with
+//                                            the most pieces while the player walks
+//   crateline_bench_game idle [seconds] [handle_type]   CPU share of one core on the main
+//                                            menu (with the remote-control hand pulsing, or 0: off);
+//                                            CRATELINE_BENCH_SILENT=1 leaves the music out
+//
+// Both print the peak resident memory of the process at the end.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/ScriptBackend.h"
+#include "app/scene/GameScene.h"
+#include "assets/AssetPaths.h"
+#include "platform/engine/Engine.h"
+#include "platform/sdl/SdlBackend.h"
+#include "platform/store/CredentialStore.h"
+#include "platform/store/KeyValueStore.h"
+#include "player/SaveStore.h"
+#include "puzzle/GameController.h"
+#include "puzzle/MapContainer.h"
+#include "puzzle/TileType.h"
+#include "puzzle/ViewGame.h"
+#include "screens/ViewController.h"
+
+using namespace platform;
+
+namespace {
+
+struct Game {
+    std::string folder;
+    std::unique_ptr<KeyValueStore> store;
+    std::unique_ptr<CredentialStore> credentials;
+    std::unique_ptr<SdlBackend> backend;
+    std::unique_ptr<ScriptBackend> scripted;  // input from the benchmark; null: the window's own
+    std::unique_ptr<Engine> engine;
+
+    Game(const std::string& renderer, bool scriptedInput, int handleType = 1) {
+        char pattern[] = "/tmp/crateline-bench-XXXXXX";
+        folder = mkdtemp(pattern);
+        store = std::make_unique<KeyValueStore>(folder + "/save.db");
+        credentials = std::make_unique<CredentialStore>(folder + "/credentials", CredentialStore::Backend::FileOnly);
+        SaveStore::Use(store.get(), credentials.get());
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        SdlBackendOptions options;
+        options.renderer = renderer;
+        options.vsync = false;
+        std::string error;
+        backend = SdlBackend::open(options, error);
+        if (!backend) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            std::exit(1);
+        }
+        if (scriptedInput) {
+            scripted = std::make_unique<ScriptBackend>(*backend);
+            engine = std::make_unique<Engine>(*scripted);
+            engine->setFixedDeltaTime(1.0f / 60);
+        } else {
+            engine = std::make_unique<Engine>(*backend);
+        }
+        GameSceneOptions scene;
+        scene.artDir = assets::kArtDirectory;
+        if (!std::getenv("CRATELINE_BENCH_SILENT"))
+            for (const char* f : assets::kMusicFiles) scene.musicFiles.push_back(std::string(assets::kSoundDirectory) + "/" + f);
+        for (const char* f : assets::kEffectFiles) scene.effectFiles.push_back(std::string(assets::kSoundDirectory) + "/" + f);
+        scene.server = {"http://127.0.0.1:9", "100001", std::chrono::milliseconds(1000)};
+        scene.handleType = handleType;
+        GameScene::Register(*engine, scene);
+        engine->LoadScene(GameScene::kGameName);
+        for (int i = 0; i < 5; ++i) engine->runFrame();
+    }
+    ~Game() {
+        engine.reset();
+        scripted.reset();
+        backend.reset();
+        SaveStore::Use(nullptr, nullptr);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    void key(int code, bool down) {
+        InputEvent event;
+        event.type = down ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
+        event.key = code;
+        scripted->queue(event);
+    }
+};
+
+// The catalogue level with the most cells drawn (floor, walls, targets, boxes, player).
+int busiestLevel(int& pieces) {
+    int best = 0;
+    pieces = 0;
+    for (int level = 0; level < MapContainer::LEVEL_TOTAL; ++level) {
+        GameController::GetInstance().currentLevel = level;
+        MapContainer::InitData();
+        int count = 0;
+        for (const auto& line : MapContainer::snapshoot)
+            for (std::int32_t cell : line) count += cell != static_cast<std::int32_t>(TileType::AIR);
+        if (count > pieces) {
+            pieces = count;
+            best = level;
+        }
+    }
+    return best;
+}
+
+long peakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+std::string gRenderer = "software";
+
+void BM_FrameOfTheBusiestLevel(benchmark::State& state) {
+    Game game(gRenderer, true);
+    int pieces = 0;
+    const int level = busiestLevel(pieces);
+    ViewController* controller = ViewController::GetInstance();
+    GameController::GetInstance().currentLevel = level;
+    controller->ShowOrHideUI(UIStep::Menu, false);
+    controller->ShowOrHideUI(UIStep::Game, true);
+    for (int i = 0; i < 10; ++i) game.engine->runFrame();
+    ViewGame* view = controller->game;
+    int frame = 0;
+    for (auto _ : state) {
+        // Every other frame the player tries a step, alternating left and right, so that the
+        // board changes and is drawn again.
+        const int arrow = (frame / 2) % 2 ? Key::LeftArrow : Key::RightArrow;
+        game.key(arrow, frame % 2 == 0);
+        game.scripted->advanceClock();
+        game.engine->runFrame();
+        ++frame;
+    }
+    state.counters["level"] = level + 1;
+    state.counters["pieces"] = pieces;
+    state.counters["steps"] = view->curStep;
+    state.counters["drawn"] = static_cast<double>(game.backend->framesDrawn());
+    state.counters["drawn_share"] = static_cast<double>(game.backend->framesDrawn()) / std::max(frame, 1);
+    state.counters["peak_MB"] = static_cast<double>(peakKilobytes()) / 1024.0;
+}
+
+long cpuTicks() {
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    size_t close = text.rfind(')');
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int index = 3; fields >> field; ++index) {
+        if (index == 14) utime = std::stol(field);
+        if (index == 15) {
+            stime = std::stol(field);
+            break;
+        }
+    }
+    return utime + stime;
+}
+
+int idle(double seconds, int handleType) {
+    Game game("", false, handleType);
+    for (int i = 0; i < 60; ++i) {  // settle: the hand's tween runs, caches fill
+        game.engine->runFrame();
+        game.engine->waitForNextFrame();
+    }
+    const long before = cpuTicks();
+    const double start = game.backend->realTimeSeconds();
+    const long long frames = game.engine->frameCount();
+    game.engine->addFrameHook([&] {
+        if (game.backend->realTimeSeconds() - start >= seconds) game.engine->Quit();
+    });
+    game.engine->run();
+    const double wall = game.backend->realTimeSeconds() - start;
+    const double cpu = static_cast<double>(cpuTicks() - before) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    std::printf("menu idle (handle_type %d): renderer=%s seconds=%.2f cpu=%.3fs core=%.2f%% frames=%lld drawn=%ld peak=%.1f MB\n",
+                handleType, game.backend->rendererName().c_str(), wall, cpu, 100.0 * cpu / wall, game.engine->frameCount() - frames,
+                game.backend->framesDrawn(), static_cast<double>(peakKilobytes()) / 1024.0);
+    return 0;
+}
+
+}  // namespace
+
+BENCHMARK(BM_FrameOfTheBusiestLevel)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "idle") == 0) return idle(argc > 2 ? std::atof(argv[2]) : 10.0, argc > 3 ? std::atoi(argv[3]) : 1);
+    if (argc > 1 && std::strcmp(argv[1], "frame") == 0) {
+        if (argc > 2 && argv[2][0] != '-') gRenderer = argv[2];
+        argc = 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

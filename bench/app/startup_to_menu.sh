@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Whole-process start-up to the first frame of the main menu: the program starts on the logo,
+# a key is pressed in its first frame, the game scene loads behind it and the first menu frame
+# is drawn (software renderer, offscreen). Prints median, fastest and slowest wall time of RUNS.
+#   bench/app/startup_to_menu.sh [path/to/crateline] [runs]
+set -euo pipefail
+program=${1:-build/app/crateline}
+runs=${2:-21}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy CRATELINE_RENDERER=software
+printf 'press p\nstep 8\nexpect-step Menu\n' > "$work/menu.txt"
+"$program" --data-dir "$work/data" --script "$work/menu.txt" --log-level error >/dev/null  # warm the caches
+times=()
+for ((i = 0; i < runs; i++)); do
+  start=$(date +%s%N)
+  "$program" --data-dir "$work/data" --script "$work/menu.txt" --log-level error >/dev/null
+  end=$(date +%s%N)
+  times+=($(( (end - start) / 1000 )))
+done
+sorted=($(printf '%s\n' "${times[@]}" | sort -n))
+printf 'start-up to the first menu frame over %d runs: median %.1f ms, fastest %.1f ms, slowest %.1f ms\n' \
+  "$runs" "$(echo "${sorted[$((runs / 2))]} / 1000" | bc -l)" "$(echo "${sorted[0]} / 1000" | bc -l)" \
+  "$(echo "${sorted[$((runs - 1))]} / 1000" | bc -l)"
+# Peak memory of a longer run: menu, shop, level 1 played, result screen.
+printf 'key p\nwait 0.5\ntap ViewMenu/buttonShop\nwait 0.3\ntap ViewShop/buttonBack\ntap buttonStart\nwait 0.2\ntap buttonLevel1\nkey left\nwait 1.2\nexpect-step Win\n' > "$work/play.txt"
+/usr/bin/time -f 'peak resident memory of a scripted play-through: %M kB' \
+  "$program" --data-dir "$work/data2" --script "$work/play.txt" --log-level error >/dev/null
