@@ -28,7 +28,7 @@ const char* kUsage =
     "  solve-grid FILE                  solve one 16-line grid (no header or solution)\n"
     "  pool --seed S --tasks N [--first-task F] [--threads T] --out FILE\n"
     "                                   generate candidate levels into a pool file\n"
-    "  assemble --seed S --out FILE POOL...\n"
+    "  assemble --seed S --tasks N --out FILE POOL...\n"
     "                                   build the catalogue from the fixed levels and pool files\n"
     "  generate --seed S --tasks N [--threads T] --out FILE\n"
     "                                   pool and assemble in one run (same seed, same levels)\n";
@@ -225,8 +225,7 @@ bool readOptions(const std::vector<std::string>& args, std::vector<std::pair<std
 }
 
 // Assembles, writes and validates the catalogue.
-int writeAssembled(const std::vector<Candidate>& pool, std::uint64_t seed, const std::string& out,
-                   const std::string& how) {
+int writeAssembled(const std::vector<Candidate>& pool, std::uint64_t seed, long long tasks, const std::string& out) {
     const AssembledCatalogue assembled = assembleCatalogue(pool, seed);
     for (const std::string& warning : assembled.warnings) std::cerr << "assemble: " << warning << '\n';
     if (!assembled.ok) {
@@ -236,7 +235,10 @@ int writeAssembled(const std::vector<Candidate>& pool, std::uint64_t seed, const
     const std::vector<std::string> header = {
         " Crateline level catalogue. Cells: ' ' air, '-' floor, '#' wall, '.' target, '$' box, '*' box on target,",
         " '@' player, '+' player on target. Moves: u d l r walk, U D L R push. Every solution has the fewest moves.",
-        " Levels other than 1, 2 and 4 were made by: crateline_levels " + how,
+        " Levels other than 1, 2 and 4 were made by: crateline_levels generate --seed " + std::to_string(seed) +
+            " --tasks " + std::to_string(tasks),
+        " (the same as pool --seed " + std::to_string(seed) + " over tasks 0 to " + std::to_string(tasks - 1) +
+            " in chunks, then assemble).",
     };
     const std::string text = writeCatalogue(assembled.entries, header);
     const ValidationReport report = validateCatalogue(text);
@@ -252,7 +254,7 @@ int writeAssembled(const std::vector<Candidate>& pool, std::uint64_t seed, const
 }
 
 int assembleCommand(const std::vector<std::string>& args) {
-    long long seed = 1;
+    long long seed = 1, tasks = 0;
     std::string out;
     std::vector<std::string> options, pools;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -263,7 +265,8 @@ int assembleCommand(const std::vector<std::string>& args) {
             pools.push_back(args[i]);
         }
     }
-    if (!readOptions(options, {{"--seed", &seed}}, {{"--out", &out}}) || out.empty() || pools.empty()) {
+    if (!readOptions(options, {{"--seed", &seed}, {"--tasks", &tasks}}, {{"--out", &out}}) || out.empty() ||
+        pools.empty()) {
         std::cerr << kUsage;
         return 2;
     }
@@ -276,8 +279,7 @@ int assembleCommand(const std::vector<std::string>& args) {
         }
     }
     std::cerr << "assemble: " << pool.size() << " candidates\n";
-    return writeAssembled(pool, static_cast<std::uint64_t>(seed), out,
-                          "pool --seed " + std::to_string(seed) + " ..., then assemble");
+    return writeAssembled(pool, static_cast<std::uint64_t>(seed), tasks, out);
 }
 
 int generateCommand(const std::vector<std::string>& args) {
@@ -293,8 +295,7 @@ int generateCommand(const std::vector<std::string>& args) {
     options.tasks = static_cast<int>(tasks);
     options.threads = static_cast<int>(threads);
     const auto pool = generatePool(options);
-    return writeAssembled(pool, options.seed, out,
-                          "generate --seed " + std::to_string(seed) + " --tasks " + std::to_string(tasks));
+    return writeAssembled(pool, options.seed, tasks, out);
 }
 
 int poolCommand(const std::vector<std::string>& args) {
