@@ -274,3 +274,21 @@ TEST(ScreensHand, InTheShopConfirmSwitchesTabsAndBuysUnderTheFocus) {
     EXPECT_EQ(s.controller->currentUIStep, UIStep::Shop);
     EXPECT_EQ(s.hand->currentButtonIndex, HandController::SHOP_PLAYER_FIRST + 1);
 }
+
+TEST(ScreensHand, AfterTappingBackToTheMenuTheFocusStaysOnTheHiddenSkinUntilEscape) {
+    ScreenScene s;
+    LocalData::GetInstance().Gold = 5000;
+    s.menu->buttonShop->Press();
+    s.driver().advance(0.2);
+    ASSERT_TRUE(s.driver().tapObject("buttonBack"));
+    ASSERT_EQ(s.controller->currentUIStep, UIStep::Menu);
+    EXPECT_EQ(s.hand->currentButtonIndex, HandController::SHOP_PLAYER_FIRST);
+    EXPECT_EQ(press(s, LEFT), HandController::SHOP_PLAYER_FIRST);
+    EXPECT_EQ(press(s, DOWN), HandController::SHOP_PLAYER_FIRST);
+    s.driver().tapKey(Key::P);  // presses the hidden skin button: its step check refuses
+    EXPECT_EQ(s.controller->currentUIStep, UIStep::Menu);
+    EXPECT_EQ(LocalData::GetInstance().Gold, 5000);
+    s.driver().tapKey(Key::Escape);
+    EXPECT_EQ(s.controller->currentUIStep, UIStep::ExitPanel);
+    EXPECT_EQ(s.hand->currentButtonIndex, HandController::EXIT_YES);
+}
