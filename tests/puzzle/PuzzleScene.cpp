@@ -36,6 +36,7 @@ PuzzleScene::PuzzleScene(SceneOptions options)
     // What an earlier run left in the save store.
     stores_.values().setInt("gold", options.gold);
     if (options.guideDone) stores_.values().setInt("levelStep0", 1);
+    for (const auto& [key, value] : options.saved) stores_.values().setInt(key, value);
 
     platform::Engine& engine = driver_.engine();
     std::vector<platform::ClipId> music{driver_.audio().registerClip("music0")};
