@@ -1,14 +1,12 @@
 // crateline_levels: the level tool. Validates and compiles the catalogue, solves levels and
-// generates new ones.
+// generates new ones; see Commands.cpp for the commands.
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "tools/levels/Commands.h"
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args(argv + 1, argv + argc);
     return leveltool::runCommand(args);
 }
