@@ -12,6 +12,7 @@ namespace {
 
 constexpr Vec2 LEVEL_CELL{170, 120};  // a 120 x 120 button with room on both sides
 constexpr Vec3 GRID_CENTRE{0, 10, 0};
+constexpr float ROW_SPACING = 40;
 
 // One numbered level button: the open face with its number; the locked face with the padlock
 // covers it while the level is locked.
@@ -51,10 +52,10 @@ ViewSelect* BuildSelectPanel(GameObject& parent, const SpriteLoader& sprite) {
 
     GameObject* grid = panel->CreateChild("parentButtonLevel");
     grid->transform().localPosition = GRID_CENTRE;
-    grid->transform().size = {LEVEL_CELL.x * 5, LEVEL_CELL.y * 2 + 40};
+    grid->transform().size = {LEVEL_CELL.x * 5, LEVEL_CELL.y * 2 + ROW_SPACING};
     auto* layout = grid->AddComponent<GridLayout>();
     layout->cellSize = LEVEL_CELL;
-    layout->spacing = {0, 40};
+    layout->spacing = {0, ROW_SPACING};
     layout->constraint = GridLayout::Constraint::FixedColumnCount;
     layout->constraintCount = 5;
     layout->childAlignment = TextAnchor::MiddleCenter;
@@ -66,6 +67,11 @@ ViewSelect* BuildSelectPanel(GameObject& parent, const SpriteLoader& sprite) {
     for (int k = 0; k < ViewSelect::LEVELS_PER_PAGE; ++k) {
         GameObject* target = targets->CreateChild("btnHan" + std::to_string(k));
         target->transform().size = {120, 120};
+        // Where the grid puts button k; the screen moves the targets there again after its
+        // first layout.
+        const float column = static_cast<float>(k % 5 - 2);
+        const float row = k < 5 ? 1.0f : -1.0f;
+        target->transform().localPosition = {column * LEVEL_CELL.x, row * (LEVEL_CELL.y + ROW_SPACING) / 2, 0};
         target->AddComponent<Button>();  // no graphic: never hit by a tap, only focused by the hand
         select->btnHans[static_cast<size_t>(k)] = target;
     }

@@ -117,7 +117,11 @@ TEST(ScreensSelect, BackReturnsToTheMenu) {
 
 TEST(ScreensSelect, HandTargetsLieOverTheLevelButtons) {
     ScreenScene s;
+    // Already before the first layout, so the hand never points between the buttons.
+    const platform::Vec3 before = s.select->btnHans[6]->transform().localPosition;
     openSelection(s, 1);
+    EXPECT_FLOAT_EQ(s.select->btnHans[6]->transform().localPosition.x, before.x);
+    EXPECT_FLOAT_EQ(s.select->btnHans[6]->transform().localPosition.y, before.y);
     for (int k = 0; k < 10; ++k) {
         const platform::Vec3 target = s.select->btnHans[static_cast<size_t>(k)]->worldPosition();
         const platform::Vec3 button = levelButton(s, k)->gameObject().worldPosition();
