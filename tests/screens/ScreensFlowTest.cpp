@@ -167,3 +167,22 @@ TEST(ScreensFlow, BackKeyOnTheResultGoesToTheLevelSelection) {
     EXPECT_FALSE(isShown(s.scene(), "ViewGame"));
     EXPECT_EQ(s.select->textPage->text, "1 / 10");
 }
+
+TEST(ScreensFlow, ASkippedLevelEndsOnTheResultWithTenGoldAndUnlocksTheNext) {
+    ScreenScene s;
+    LocalData& data = LocalData::GetInstance();
+    data.levelStep[0] = 1;
+    data.levelCurMax = 3;
+    data.Gold = 100;
+    playLevel(s, 2);
+    ASSERT_TRUE(s.driver().tapObject("buttonJump"));
+    EXPECT_EQ(data.Gold, 0);
+    s.driver().advance(1.1);
+    ASSERT_EQ(s.controller->currentUIStep, UIStep::Win);
+    EXPECT_EQ(s.win->textGold->text, "10");
+    EXPECT_EQ(data.Gold, 10);
+    EXPECT_EQ(data.levelCurMax, 4);
+    EXPECT_EQ(data.levelStep[2], 0);
+    EXPECT_FALSE(s.win->imageNewScore->gameObject().activeSelf());
+    EXPECT_EQ(s.game->textGold->text, "10");
+}
