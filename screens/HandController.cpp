@@ -3,6 +3,7 @@
 #include <array>
 #include <map>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
 #include "player/ViewShop.h"
 #include "puzzle/GameController.h"
@@ -257,6 +258,8 @@ void HandController::ClickBack(platform::Button* btn) {
 
 void HandController::Update(float dt) {
     if (handleType == 0) return;
+    // Keys typed into a text field belong to the field ("p" is also the confirm key).
+    if (engine().eventSystem().focusedField()) return;
     ClickUp();
     ClickDown();
     ClickLeft();

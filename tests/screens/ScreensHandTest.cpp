@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/engine/ui/InputField.h"
 #include "player/LocalData.h"
 #include "player/ViewShop.h"
 #include "puzzle/GameController.h"
@@ -291,4 +292,21 @@ TEST(ScreensHand, AfterTappingBackToTheMenuTheFocusStaysOnTheHiddenSkinUntilEsca
     s.driver().tapKey(Key::Escape);
     EXPECT_EQ(s.controller->currentUIStep, UIStep::ExitPanel);
     EXPECT_EQ(s.hand->currentButtonIndex, HandController::EXIT_YES);
+}
+
+TEST(ScreensHand, KeysTypedIntoATextFieldStayThere) {
+    ScreenScene s;
+    platform::GameObject* object = s.scene().root()->CreateChild("inputField");
+    object->transform().size = {300, 60};
+    auto* field = object->AddComponent<platform::InputField>();
+    s.driver().step();
+    field->ActivateInputField();
+    s.driver().tapKey(Key::P);
+    s.driver().tapKey(Key::Escape);
+    s.driver().tapKey(RIGHT);
+    EXPECT_EQ(s.controller->currentUIStep, UIStep::Menu);
+    EXPECT_EQ(s.hand->currentButtonIndex, HandController::MENU_START);
+    field->DeactivateInputField();
+    s.driver().tapKey(RIGHT);
+    EXPECT_EQ(s.hand->currentButtonIndex, HandController::MENU_EXIT);
 }
