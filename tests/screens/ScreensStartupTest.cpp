@@ -2,14 +2,21 @@
 // hint object that hides at the first tap.
 #include <gtest/gtest.h>
 
+#include "account/EventManage.h"
+#include "app/scene/GameScene.h"
 #include "app/scene/ScreenBuilders.h"
 #include "assets/AssetPaths.h"
 #include "platform/engine/anim/Animation.h"
 #include "platform/headless/HeadlessDriver.h"
+#include "platform/store/KeyValueStore.h"
+#include "player/LocalData.h"
+#include "player/SaveStore.h"
 #include "puzzle/GameController.h"
 #include "screens/TipsHand.h"
+#include "screens/ViewController.h"
 #include "screens/ViewLogo.h"
 #include "screens/ViewlLoading.h"
+#include "tests/screens/ScreenScene.h"
 
 namespace Key = platform::Key;
 using platform::HeadlessDriver;
@@ -192,4 +199,32 @@ TEST(ScreensTipsHand, HidesAtTheFirstTapAfterItIsShown) {
     driver.setTouch(true);
     driver.pointerDown({0, 0});
     EXPECT_FALSE(hint->gameObject().activeSelf());
+}
+
+TEST(ScreensLogo, HandsOverToTheRealGameSceneOnTheMenu) {
+    screens_test::TempFolder folder;
+    platform::KeyValueStore store(folder.path() / "save.db");
+    SaveStore::Use(&store, nullptr);
+    LocalData::ResetInstance();
+    EventManage::ResetInstance();
+    {
+        HeadlessDriver driver;
+        GameSceneOptions options;
+        options.artDir = assets::kArtDirectory;
+        options.server.webURL = "http://127.0.0.1:9";
+        options.server.appId = "100001";
+        GameScene::Register(driver.engine(), options);
+        driver.engine().LoadScene(GameScene::kLogoName);
+        driver.step(20);  // the game scene is built in the background meanwhile
+        EXPECT_EQ(driver.engine().scene().name(), "Logo");
+        driver.tapKey(Key::JoystickButton0);
+        ASSERT_EQ(driver.engine().scene().name(), "Game");
+        driver.step();
+        ASSERT_NE(ViewController::instance, nullptr);
+        EXPECT_EQ(ViewController::instance->currentUIStep, UIStep::Menu);
+        EXPECT_TRUE(driver.scene().Find("ViewMenu") != nullptr);
+        EXPECT_TRUE(driver.tapObject("buttonStart"));
+        EXPECT_EQ(ViewController::instance->currentUIStep, UIStep::SelectLevel);
+    }
+    SaveStore::Use(nullptr, nullptr);
 }
