@@ -161,8 +161,9 @@ void AccountScreenKeys::PlaceMarker() {
     const Item* item = focused();
     if (!marker || !item || !item->object()) return;
     platform::GameObject* object = item->object();
-    // Buttons are pointed at in the middle, fields near their right end, clear of the text.
+    // Wide items are pointed at near their right end, clear of their text; small ones in the
+    // middle.
     platform::Vec3 target = object->worldPosition();
-    if (item->field) target.x += object->transform().size.x / 2 - 40;
+    target.x += std::max(0.0f, object->transform().size.x / 2 - 40);
     marker->SetWorldPosition({target.x + kFingertipOffset.x, target.y + kFingertipOffset.y, target.z});
 }

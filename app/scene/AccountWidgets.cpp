@@ -1,8 +1,23 @@
 #include "app/scene/AccountWidgets.h"
 
+#include <algorithm>
+
 #include "platform/engine/ui/Image.h"
 
 using namespace platform;
+
+namespace {
+
+constexpr float kSmallestFieldText = 16;
+
+// A text longer than its field is drawn smaller, down to a floor, so that it stays inside.
+void FitFieldText(Label& label, float width) {
+    label.fontSize = accountstyle::FIELD_TEXT_SIZE;
+    const float needed = label.preferredWidth();
+    if (needed > width) label.fontSize = std::max(kSmallestFieldText, label.fontSize * width / needed);
+}
+
+}  // namespace
 
 InputField* AddInputField(GameObject& parent, const SpriteLoader& sprite, const std::string& name,
                           const std::string& mark, const std::string& hint, Vec3 position, float width, bool password) {
@@ -22,6 +37,7 @@ InputField* AddInputField(GameObject& parent, const SpriteLoader& sprite, const 
     field->textComponent = text;
     field->placeholder = &placeholder->gameObject();
     field->contentType = password ? InputField::ContentType::Password : InputField::ContentType::Standard;
+    field->onValueChanged.AddListener([text, width = textArea.x](const std::string&) { FitFieldText(*text, width); });
 
     AddPicture(parent, name + "Mark", sprite(mark), {position.x - width / 2 - 40, position.y, 0});
     return field;

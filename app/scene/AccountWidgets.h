@@ -23,7 +23,7 @@ inline constexpr float FIELD_HEIGHT = 76;
 
 // A one-line input field named name at position (its centre) and width; the mark art (an
 // icon of 60 x 60) sits left of it. The content label is the child "text", the hint shown
-// while it is empty the child "placeholder".
+// while it is empty the child "placeholder". A text too long for the field is drawn smaller.
 platform::InputField* AddInputField(platform::GameObject& parent, const SpriteLoader& sprite, const std::string& name,
                                     const std::string& mark, const std::string& hint, platform::Vec3 position,
                                     float width, bool password = false);

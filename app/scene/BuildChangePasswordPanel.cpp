@@ -19,7 +19,7 @@ ViewChangePassword* BuildChangePasswordPanel(GameObject& parent, const SpriteLoa
     screen->textPassCor =
         AddInputField(dialog, sprite, "textPassCor", "ui/icon_lock.svg", "New password again", {20, 12, 0}, 540, true);
     screen->textCode =
-        AddInputField(dialog, sprite, "textCode", "ui/icon_key.svg", "Code from the e-mail", {-110, -72, 0}, 280);
+        AddInputField(dialog, sprite, "textCode", "ui/icon_key.svg", "Code", {-110, -72, 0}, 280);
     screen->buttonCode = AddTextButton(dialog, sprite, "buttonCode", "ui/frame_button_wide_blue.svg",
                                        ViewChangePassword::CODE_BUTTON_IDLE, {165, -72, 0}, 22, {250, 76});
     screen->textButtonCode = screen->buttonCode->gameObject().Find("caption")->GetComponent<Label>();

@@ -18,7 +18,7 @@ ViewLogin* BuildLoginPanel(GameObject& parent, const SpriteLoader& sprite, const
     login->textPass =
         AddInputField(dialog, sprite, "textPass", "ui/icon_lock.svg", "Password", {30, 66, 0}, 540, true);
     login->textCode =
-        AddInputField(dialog, sprite, "textCode", "ui/icon_key.svg", "Verification code", {-100, -18, 0}, 280);
+        AddInputField(dialog, sprite, "textCode", "ui/icon_key.svg", "Code", {-100, -18, 0}, 280);
     login->buttonCode = AddTextButton(dialog, sprite, "buttonCode", "ui/frame_button_small_blue.svg",
                                       ViewLogin::CODE_BUTTON_IDLE, {175, -18, 0}, 22, {250, 76});
     login->textButtonCode = login->buttonCode->gameObject().Find("caption")->GetComponent<Label>();
@@ -33,6 +33,7 @@ ViewLogin* BuildLoginPanel(GameObject& parent, const SpriteLoader& sprite, const
              TextAnchor::MiddleLeft);
     login->buttonForgot = AddTextButton(dialog, sprite, "buttonForgot", "ui/frame_button_small_grey.svg",
                                         "Forgot password", {190, -136, 0}, 24);
+    login->buttonForgot->gameObject().Find("caption")->GetComponent<Label>()->color = screenstyle::INK;
 
     login->buttonLogin =
         AddTextButton(dialog, sprite, "buttonLogin", "ui/frame_button_small_green.svg", "Log in", {-235, -236, 0});

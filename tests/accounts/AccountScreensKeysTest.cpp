@@ -8,6 +8,7 @@
 #include "account/ViewRegister.h"
 #include "platform/engine/Backend.h"
 #include "platform/engine/ui/InputField.h"
+#include "platform/engine/ui/Label.h"
 #include "screens/HandController.h"
 #include "screens/UIStep.h"
 #include "screens/ViewController.h"
@@ -113,7 +114,8 @@ TEST_F(AccountScreensKeys, TabAndTheArrowsWalkTheFieldsAndButtons) {
     // The focus hand of the screen points at the focused button.
     platform::GameObject* marker = login->keys.marker;
     platform::Vec3 at = login->buttonCode->gameObject().worldPosition();
-    EXPECT_NEAR(marker->worldPosition().x, at.x + 25, 0.5);
+    const float rightPart = login->buttonCode->gameObject().transform().size.x / 2 - 40;
+    EXPECT_NEAR(marker->worldPosition().x, at.x + rightPart + 25, 0.5);
     EXPECT_NEAR(marker->worldPosition().y, at.y - 35, 0.5);
     driver().tapKey(Key::UpArrow);
     EXPECT_EQ(Focused(), Field("ViewLogin", "textCode"));
@@ -191,6 +193,16 @@ TEST_F(AccountScreensKeys, FieldsTakeAnyScriptAndBackspaceRemovesWholeCharacters
     TypeInto("ViewLogin", "textPass", "пароль🔑");
     EXPECT_EQ(LabelText("ViewLogin/imgBackRect/textPass/text"), "*******");
     EXPECT_TRUE(driver().backend().textInputActive());
+
+    // A long address is drawn smaller so that it stays inside its field.
+    platform::GameObject* text = Find("ViewLogin", "textAcc/text");
+    auto* label = text->GetComponent<platform::Label>();
+    const float normal = label->fontSize;
+    Field("ViewLogin", "textAcc")->SetText("a.very.long.name.of.somebody@an-example-domain.com");
+    EXPECT_LT(label->fontSize, normal);
+    EXPECT_LE(label->preferredWidth(), text->transform().size.x + 0.5f);
+    Field("ViewLogin", "textAcc")->SetText("me@example.com");
+    EXPECT_EQ(label->fontSize, normal);
 }
 
 }  // namespace
