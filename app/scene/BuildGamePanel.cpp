@@ -123,6 +123,20 @@ Label* addCounter(GameObject& panel, const SpriteLoader& sprite, const std::stri
     return AddLabel(plate->gameObject(), labelName, "0", 34, {23, 2, 0}, {150, 40}, screenstyle::CREAM);
 }
 
+// The side strips show the day and the dusk background: a light caption with a dark shadow
+// reads on both.
+Button* withShadowedCaption(Button* button) {
+    GameObject* caption = button->gameObject().Find("caption");
+    Label* text = caption ? caption->GetComponent<Label>() : nullptr;
+    if (!text) return button;
+    text->color = screenstyle::CREAM;
+    Label* shadow = AddLabel(button->gameObject(), "captionShadow", text->text, text->fontSize,
+                             caption->transform().localPosition + Vec3{2, -2, 0}, caption->transform().size,
+                             screenstyle::INK);
+    shadow->gameObject().SetSiblingIndex(caption->GetSiblingIndex());
+    return button;
+}
+
 GameObject* addDirectionButton(GameObject& panel, const std::string& name, SpriteId icon, Direction dir, Vec3 offset) {
     Image* face = AddPicture(panel, name, icon, DIRECTION_CROSS + offset, true);
     face->transform().size = {DIRECTION_SIZE, DIRECTION_SIZE};
@@ -153,19 +167,19 @@ ViewGame* BuildGamePanel(GameObject& parent, const SpriteLoader& sprite) {
     game->textStep = addCounter(*panel, sprite, "ui/counter_steps.svg", "plateStep", "textStep", {LEFT_STRIP_X, 300, 0});
     game->textGold = addCounter(*panel, sprite, "ui/counter_gold.svg", "plateGold", "textGold", {LEFT_STRIP_X, 220, 0});
     Label* guide = AddLabel(*panel, "objGuidText", "Push the crate\nonto the target:\npress LEFT\nor tap the left\narrow",
-                            30, {LEFT_STRIP_X, 40, 0}, {280, 200}, screenstyle::CREAM);
+                            30, {LEFT_STRIP_X, 40, 0}, {280, 200}, screenstyle::INK);
     guide->lineSpacing = 1.1f;
     game->objGuidText = &guide->gameObject();
 
     // Right strip: the four controls in two rows, the direction cross below them.
-    game->buttonPause = AddIconButton(*panel, "buttonPause", sprite("ui/button_pause.svg"),
-                                      {RIGHT_STRIP_X - BUTTON_COLUMN, 250, 0}, "Pause");
-    game->buttonStepBack = AddIconButton(*panel, "buttonStepBack", sprite("ui/button_undo.svg"),
-                                         {RIGHT_STRIP_X + BUTTON_COLUMN, 250, 0}, "Undo 50");
-    game->buttonAgain = AddIconButton(*panel, "buttonAgain", sprite("ui/button_restart.svg"),
-                                      {RIGHT_STRIP_X - BUTTON_COLUMN, 95, 0}, "Restart");
-    game->buttonJump = AddIconButton(*panel, "buttonJump", sprite("ui/button_skip.svg"),
-                                     {RIGHT_STRIP_X + BUTTON_COLUMN, 95, 0}, "Skip 100");
+    game->buttonPause = withShadowedCaption(AddIconButton(*panel, "buttonPause", sprite("ui/button_pause.svg"),
+                                      {RIGHT_STRIP_X - BUTTON_COLUMN, 250, 0}, "Pause"));
+    game->buttonStepBack = withShadowedCaption(AddIconButton(*panel, "buttonStepBack", sprite("ui/button_undo.svg"),
+                                         {RIGHT_STRIP_X + BUTTON_COLUMN, 250, 0}, "Undo 50"));
+    game->buttonAgain = withShadowedCaption(AddIconButton(*panel, "buttonAgain", sprite("ui/button_restart.svg"),
+                                      {RIGHT_STRIP_X - BUTTON_COLUMN, 95, 0}, "Restart"));
+    game->buttonJump = withShadowedCaption(AddIconButton(*panel, "buttonJump", sprite("ui/button_skip.svg"),
+                                     {RIGHT_STRIP_X + BUTTON_COLUMN, 95, 0}, "Skip 100"));
     game->imageBtnBack = game->buttonStepBack->GetComponent<Image>();
     game->spriteBtnBack = {sprite("ui/button_undo.svg"), sprite("ui/button_undo.svg")};
 
