@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,6 +62,7 @@ GameServer::GameServer(const std::filesystem::path& folder) : data_(folder / "se
     std::string home = "HOME=" + folder.string();
     pid_ = fork();
     if (pid_ == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);  // a test that dies takes its server with it
         dup2(fds[1], 1);
         dup2(fds[1], 2);
         close(fds[0]);
