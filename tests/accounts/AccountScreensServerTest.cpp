@@ -201,5 +201,20 @@ TEST_F(AccountScreensServer, AForgottenPasswordIsResetWithTheCodeFromTheOutbox) 
     EXPECT_FALSE(Shown("ViewLogin"));
 }
 
+TEST_F(AccountScreensServer, ALoginWithTheServerGoneKeepsTheFieldsAndForgetsTheCredentialsInMemory) {
+    Start({kAccount, kPassword, "17", 1, 1, "", "", 0});
+    server.reset();  // stopped: the connection is refused
+    Tap("ViewLogin", "buttonLogin");
+    ASSERT_TRUE(WaitForReply());
+    EXPECT_EQ(MessageLine(), "Server connection failedcode:0");
+    EXPECT_TRUE(Shown("ViewLogin"));
+    EXPECT_EQ(FieldText("ViewLogin", "textAcc"), kAccount);
+    EXPECT_EQ(FieldText("ViewLogin", "textPass"), kPassword);
+    EXPECT_EQ(account->userAccount, "");
+    EXPECT_EQ(account->userPasswrod, "");
+    EXPECT_EQ(account->LoginType, 1);
+    EXPECT_FALSE(hand->gameObject().activeSelf());
+}
+
 }  // namespace
 }  // namespace account_screens_test
