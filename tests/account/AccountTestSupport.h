@@ -6,20 +6,13 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "account/DataLogin.h"
@@ -27,66 +20,25 @@
 #include "account/NetClient.h"
 #include "platform/engine/ui/Label.h"
 #include "platform/headless/HeadlessDriver.h"
-#include "platform/log/DebugLog.h"
 #include "platform/store/CredentialStore.h"
 #include "platform/store/KeyValueStore.h"
 #include "player/LocalData.h"
 #include "player/SaveStore.h"
 #include "screens/ViewSystemTips.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WaitUntil.h"
 
 namespace account_test {
 
-class TempFolder {
+class TempFolder : public test_support::TempDir {
 public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "crateline-data-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
+    TempFolder() : TempDir("crateline-data") {}
 };
 
-// Sends the debug log, at every level, to a file while alive.
-class LogCapture {
-public:
-    explicit LogCapture(std::filesystem::path file) : file_(std::move(file)) {
-        platform::DebugLog::setLevel(platform::LogLevel::Debug);
-        platform::DebugLog::setDestination(file_.string());
-    }
-    ~LogCapture() { platform::DebugLog::setDestination("stderr"); }
-
-    std::vector<std::string> lines() const {
-        std::ifstream in(file_);
-        std::vector<std::string> result;
-        for (std::string line; std::getline(in, line);) result.push_back(line);
-        return result;
-    }
-    std::string text() const {
-        std::string all;
-        for (const std::string& line : lines()) all += line + "\n";
-        return all;
-    }
-    // The lines written through Utils::Log, without the level mark and the prefix.
-    std::vector<std::string> debugLines() const {
-        const std::string prefix = "[debug] -------DEBUG---------:";
-        std::vector<std::string> result;
-        for (const std::string& line : lines())
-            if (line.rfind(prefix, 0) == 0) result.push_back(line.substr(prefix.size()));
-        return result;
-    }
-    bool contains(const std::string& fragment) const { return text().find(fragment) != std::string::npos; }
-
-private:
-    std::filesystem::path file_;
-};
+using test_support::LogCapture;
+using test_support::refusedPort;
 
 struct ReceivedRequest {
     std::string method;
@@ -113,39 +65,29 @@ public:
     };
 
     GameServer() {
-        server_.set_tcp_nodelay(true);
         auto handle = [this](const httplib::Request& request, httplib::Response& response) {
             Reply reply;
             {
-                std::unique_lock lock(mutex_);
+                std::lock_guard lock(mutex_);
                 received_.push_back({request.method, request.path, request.target, request.headers, request.body});
                 auto found = replies_.find(request.path);
                 if (found != replies_.end()) reply = found->second;
-                if (reply.delay.count() > 0) released_.wait_for(lock, reply.delay, [this] { return stopping_; });
             }
+            if (reply.delay.count() > 0) http_.holdReply(reply.delay);
             response.status = reply.status;
             response.set_content(reply.body, "application/json");
         };
         for (const char* name : {"register", "login", "getCode", "account", "consumeGold", "resetPassword",
                                  "retrievePassword", "addGold"}) {
             const std::string path = std::string("/api/client/v1/user/") + name;
-            server_.Get(path, handle);
-            server_.Post(path, handle);
+            http_.routes().Get(path, handle);
+            http_.routes().Post(path, handle);
         }
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        http_.start();
     }
-    ~GameServer() {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        released_.notify_all();
-        server_.stop();
-        thread_.join();
-    }
+    ~GameServer() { http_.stop(); }
 
-    std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string baseUrl() const { return http_.url(); }
     void reply(const std::string& name, Reply reply) {
         std::lock_guard lock(mutex_);
         replies_["/api/client/v1/user/" + name] = std::move(reply);
@@ -157,30 +99,11 @@ public:
     }
 
 private:
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
     std::mutex mutex_;
-    std::condition_variable released_;
-    bool stopping_ = false;
     std::map<std::string, Reply> replies_;
     std::vector<ReceivedRequest> received_;
+    test_support::LocalHttpServer http_;
 };
-
-// A port on 127.0.0.1 that refuses connections: bound once, then closed again.
-inline int refusedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof address;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        throw std::runtime_error("no free port");
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 // The stores in a temporary folder, handed to the game as its save store.
 class Stores {
@@ -250,14 +173,8 @@ public:
     // Steps frames until the client is idle again (or ten seconds of real time have passed);
     // returns the number of frames it took.
     int stepUntilIdle() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        int frames = 0;
-        while (netClient_->IsBusy && std::chrono::steady_clock::now() < deadline) {
-            driver_.step();
-            ++frames;
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return frames;
+        return test_support::stepUntil([this] { return !netClient_->IsBusy; }, [this] { driver_.step(); },
+                                       std::chrono::seconds(10), std::chrono::microseconds(200));
     }
 
 private:

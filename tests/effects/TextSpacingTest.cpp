@@ -2,19 +2,15 @@
 // right alignment, rebuilds, and a modifier without a label.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/engine/ui/Label.h"
 #include "platform/headless/HeadlessDriver.h"
-#include "platform/log/DebugLog.h"
 #include "player/TextSpacing.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempDir.h"
 
 using namespace platform;
 
@@ -149,10 +145,9 @@ TEST_F(TextSpacingTest, EmptyTextAndEmptyMeshStayEmpty) {
 }
 
 TEST_F(TextSpacingTest, WithoutLabelLogsAndLeavesTheMeshAlone) {
-    std::filesystem::path logFile =
-        std::filesystem::temp_directory_path() / ("crateline-effects-" + std::to_string(::getpid()) + ".log");
-    std::filesystem::remove(logFile);
-    ASSERT_TRUE(DebugLog::setDestination(logFile.string()));
+    test_support::TempDir folder("crateline-effects");
+    test_support::LogCapture log(folder / "debug.log");
+    ASSERT_TRUE(log.active());
 
     label->text = "AB";
     LabelMesh mesh = label->mesh();
@@ -160,14 +155,9 @@ TEST_F(TextSpacingTest, WithoutLabelLogsAndLeavesTheMeshAlone) {
     GameObject* bare = driver.scene().CreateObject("bare");
     auto* orphan = bare->AddComponent<TextSpacing>();
     orphan->ModifyMesh(mesh, *label);  // the label is not on the effect's object
-    DebugLog::setDestination("stderr");
 
     for (size_t i = 0; i < before.size(); ++i) EXPECT_FLOAT_EQ(mesh.vertices[i].x, before[i].x);
-    std::ifstream in(logFile);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_NE(text.str().find("Missing Text component"), std::string::npos) << text.str();
-    std::filesystem::remove(logFile);
+    EXPECT_TRUE(log.contains("Missing Text component")) << log.text();
 }
 
 }  // namespace

@@ -3,14 +3,13 @@
 #include "platform/http/HttpClient.h"
 #include "platform/json/Json.h"
 
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/WaitUntil.h"
+
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -31,7 +30,7 @@ struct ReceivedRequest {
 class TestServer {
 public:
     TestServer() {
-        server_.set_tcp_nodelay(true);
+        httplib::Server& routes = http_.routes();
         auto record = [this](const httplib::Request& request, httplib::Response& response) {
             {
                 std::lock_guard lock(mutex_);
@@ -39,59 +38,41 @@ public:
             }
             response.set_content("reply to " + request.method, "text/plain");
         };
-        server_.Get("/echo", record);
-        server_.Post("/echo", record);
-        server_.Get(R"(/status/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
+        routes.Get("/echo", record);
+        routes.Post("/echo", record);
+        routes.Get(R"(/status/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
             response.status = std::stoi(request.matches[1]);
             response.set_content("body of " + std::string(request.matches[1]), "text/plain");
         });
-        server_.Post(R"(/status/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
+        routes.Post(R"(/status/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
             response.status = std::stoi(request.matches[1]);
             response.set_content("{\"status\":\"success\"}", "application/json");
         });
-        server_.Get("/slow", [this](const httplib::Request&, httplib::Response& response) {
-            std::unique_lock lock(mutex_);
-            release_.wait_for(lock, 5s, [this] { return releasing_; });
+        routes.Get("/slow", [this](const httplib::Request&, httplib::Response& response) {
+            http_.holdReply(5s);
             response.set_content("late", "text/plain");
         });
-        server_.Get("/huge", [](const httplib::Request&, httplib::Response& response) {
+        routes.Get("/huge", [](const httplib::Request&, httplib::Response& response) {
             response.set_content(std::string(HttpClient::kMaxBodyBytes + 1000, 'x'), "text/plain");
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        http_.start();
     }
-    ~TestServer() {
-        {
-            std::lock_guard lock(mutex_);
-            releasing_ = true;
-        }
-        release_.notify_all();
-        server_.stop();
-        thread_.join();
-    }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    ~TestServer() { http_.stop(); }
+    std::string url(const std::string& path) const { return http_.url(path); }
     std::vector<ReceivedRequest> received() {
         std::lock_guard lock(mutex_);
         return received_;
     }
 
 private:
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
     std::mutex mutex_;
-    std::condition_variable release_;
-    bool releasing_ = false;
     std::vector<ReceivedRequest> received_;
+    test_support::LocalHttpServer http_;
 };
 
 // Polls like a frame loop until `response` is set; gives up after ten seconds.
 void pollUntil(HttpClient& client, const std::optional<HttpResponse>& response) {
-    auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!response && std::chrono::steady_clock::now() < deadline) {
-        client.poll();
-        std::this_thread::sleep_for(1ms);
-    }
+    test_support::stepUntil([&] { return response.has_value(); }, [&] { client.poll(); }, 10s, 1ms);
     ASSERT_TRUE(response.has_value()) << "no completion within ten seconds";
 }
 
@@ -99,18 +80,7 @@ HttpClient::Completion into(std::optional<HttpResponse>& slot) {
     return [&slot](const HttpResponse& response) { slot = response; };
 }
 
-// A port on 127.0.0.1 that nothing listens on.
-int closedPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
+using test_support::refusedPort;
 
 }  // namespace
 
@@ -244,7 +214,7 @@ TEST(HttpCompletion, CompletionMayStartTheNextRequest) {
 TEST(HttpFailures, RefusedConnectionIsStatusZeroWithAReason) {
     HttpClient client;
     std::optional<HttpResponse> response;
-    client.post("http://127.0.0.1:" + std::to_string(closedPort()) + "/api/client/v1/user/login",
+    client.post("http://127.0.0.1:" + std::to_string(refusedPort()) + "/api/client/v1/user/login",
                 {{"Content-Type", "application/json"}}, "{}", into(response));
     pollUntil(client, response);
     EXPECT_EQ(response->status, 0);

@@ -4,21 +4,18 @@
 // call, never older than a save that had finished.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <random>
 #include <string>
-#include <thread>
 
 #include "platform/log/DebugLog.h"
 #include "platform/store/KeyValueStore.h"
 #include "player/LocalData.h"
 #include "player/SaveStore.h"
-#include "tests/account/AccountTestSupport.h"
+#include "tests/support/ChildKill.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -73,8 +70,7 @@ int keysNotOf(const platform::KeyValueStore& store, int generation) {
     fillSave(data, ++generation);
     data.SaveLocalData();
     // The parent may kill from now on: this save must survive.
-    char ready = 'r';
-    if (write(readyPipe, &ready, 1) != 1) _exit(2);
+    test_support::signalReady(readyPipe);
     for (;;) {
         fillSave(data, ++generation);
         data.SaveLocalData();
@@ -82,7 +78,7 @@ int keysNotOf(const platform::KeyValueStore& store, int generation) {
 }
 
 TEST(PlayerSaveKill, EveryKillMidSaveLeavesAStoreThatOpensWithOneWholeSave) {
-    account_test::TempFolder folder;
+    test_support::TempDir folder("crateline-data");
     const auto file = folder / "save.db";
     std::mt19937 random(std::random_device{}());
     std::uniform_int_distribution<int> delayMicroseconds(0, 10000);
@@ -91,23 +87,9 @@ TEST(PlayerSaveKill, EveryKillMidSaveLeavesAStoreThatOpensWithOneWholeSave) {
     long long savesInAll = 0;
     int killsAfterMoreSaves = 0;
     for (int round = 0; round < kKills; ++round) {
-        int pipeEnds[2];
-        ASSERT_EQ(pipe(pipeEnds), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(pipeEnds[0]);
-            saveForever(file, pipeEnds[1]);
-        }
-        close(pipeEnds[1]);
-        char ready = 0;
-        ASSERT_EQ(read(pipeEnds[0], &ready, 1), 1) << "round " << round;
-        close(pipeEnds[0]);
-        std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
-        ASSERT_EQ(kill(child, SIGKILL), 0);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself in round " << round;
+        ASSERT_TRUE(test_support::killWhenReady([&](int readyPipe) { saveForever(file, readyPipe); },
+                                                std::chrono::microseconds(delayMicroseconds(random))))
+            << "round " << round;
 
         platform::KeyValueStore store(file);
         ASSERT_TRUE(store.persistent()) << "round " << round;

@@ -31,17 +31,6 @@ using namespace platform;
 
 namespace screens_test {
 
-TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "crateline-screens-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
-
 ScreenScene::ScreenScene(SceneOptions options) : store_(folder_.path() / "save.db") {
     LocalData::ResetInstance();
     EventManage::ResetInstance();

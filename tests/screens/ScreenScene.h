@@ -8,6 +8,7 @@
 
 #include "platform/headless/HeadlessDriver.h"
 #include "platform/store/KeyValueStore.h"
+#include "tests/support/TempDir.h"
 
 class AudioManager;
 class DataLogin;
@@ -27,14 +28,9 @@ class ViewWin;
 
 namespace screens_test {
 
-class TempFolder {
+class TempFolder : public test_support::TempDir {
 public:
-    TempFolder();
-    ~TempFolder();
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
+    TempFolder() : TempDir("crateline-screens") {}
 };
 
 struct SceneOptions {

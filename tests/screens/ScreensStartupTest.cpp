@@ -223,6 +223,11 @@ TEST(ScreensLogo, HandsOverToTheRealGameSceneOnTheMenu) {
         ASSERT_NE(ViewController::instance, nullptr);
         EXPECT_EQ(ViewController::instance->currentUIStep, UIStep::Menu);
         EXPECT_TRUE(driver.scene().Find("ViewMenu") != nullptr);
+        // The login screen is over the menu: a fresh device goes back from the registration
+        // screen and plays as a visitor.
+        EXPECT_TRUE(driver.tapObject("ViewRegister/imgBackRect/buttonLogin"));
+        EXPECT_TRUE(driver.tapObject("buttonLoginVisitor"));
+        EXPECT_TRUE(driver.tapObject("buttonVisitorClose"));
         EXPECT_TRUE(driver.tapObject("buttonStart"));
         EXPECT_EQ(ViewController::instance->currentUIStep, UIStep::SelectLevel);
     }

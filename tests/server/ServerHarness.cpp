@@ -10,17 +10,6 @@
 
 namespace server_test {
 
-TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "crateline-server-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-    std::error_code error;
-    std::filesystem::remove_all(path_, error);
-}
-
 server::ServerSettings ServerHarness::testSettings(const std::filesystem::path& dataDir) {
     server::ServerSettings settings;
     settings.port = 0;

@@ -10,6 +10,7 @@
 #include "server/util/Clock.h"
 
 #include "platform/json/Json.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -29,14 +30,9 @@ inline constexpr const char* kAppId = "100001";
 inline constexpr const char* kApi = "/api/client/v1/user/";
 
 // A fresh folder under the system's temporary folder, removed at the end.
-class TempFolder {
+class TempFolder : public test_support::TempDir {
 public:
-    TempFolder();
-    ~TempFolder();
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
+    TempFolder() : TempDir("crateline-server-test") {}
 };
 
 struct Registered {

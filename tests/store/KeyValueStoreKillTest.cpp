@@ -6,15 +6,14 @@
 #include "platform/store/KeyValueStore.h"
 
 #include "tests/store/StoreTestSupport.h"
+#include "tests/support/ChildKill.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <random>
-#include <thread>
 
 using platform::KeyValueStore;
 using store_test::TempFolder;
@@ -61,8 +60,7 @@ int keysNotOf(const KeyValueStore& store, int generation) {
     // Tell the parent once one save has been flushed: that one must survive the kill.
     writeSave(store, ++generation);
     if (!store.flush()) _exit(3);
-    char ready = 'r';
-    if (write(readyPipe, &ready, 1) != 1) _exit(2);
+    test_support::signalReady(readyPipe);
     for (;;) {
         writeSave(store, ++generation);
         if (!store.flush()) _exit(3);
@@ -81,23 +79,9 @@ TEST(StoreKill, EveryKillLeavesOneCompleteSave) {
     int roundsWithProgress = 0;
     long long totalFlushes = 0;
     for (int round = 0; round < kRounds; ++round) {
-        int pipeEnds[2];
-        ASSERT_EQ(pipe(pipeEnds), 0);
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(pipeEnds[0]);
-            flushForever(file, pipeEnds[1]);
-        }
-        close(pipeEnds[1]);
-        char ready = 0;
-        ASSERT_EQ(read(pipeEnds[0], &ready, 1), 1) << "round " << round;
-        close(pipeEnds[0]);
-        std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
-        ASSERT_EQ(kill(child, SIGKILL), 0);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended on its own in round " << round;
+        ASSERT_TRUE(test_support::killWhenReady([&](int readyPipe) { flushForever(file, readyPipe); },
+                                                std::chrono::microseconds(delayMicroseconds(random))))
+            << "round " << round;
 
         KeyValueStore store(file);
         ASSERT_TRUE(store.setAsideFile().empty()) << "round " << round;
