@@ -80,6 +80,7 @@ GameSceneOptions gameOptions(const AppPaths& paths, const platform::Settings& se
         for (const char* file : assets::kEffectFiles) options.effectFiles.push_back(paths.soundDir / file);
     }
     options.server = {settings.serverUrl(), settings.appId(), settings.httpTimeout()};
+    options.visitorDomain = settings.visitorDomain();
     options.handleType = settings.handleType();
     options.joystick = settings.flag("joystick", false);
     return options;

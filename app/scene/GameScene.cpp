@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "app/scene/AccountBuilders.h"
 #include "app/scene/BuildGamePanel.h"
 #include "app/scene/ScreenBuilders.h"
-#include "app/scene/VisitorEntry.h"
 #include "platform/engine/Scene.h"
 #include "player/JoystickPanel.h"
 #include "puzzle/ViewGame.h"
@@ -44,8 +44,8 @@ SceneRecipe GameScene::LogoRecipe(Engine& engine, const GameSceneOptions& option
 
 // Children of the root, back to front: the controller first (it loads the save data when it
 // is created), the services, the puzzle screen, the screens that open from the menu, the
-// overlays, the visitor entry where the login screen will stand, the message panel and
-// line, and the focus hand over everything.
+// overlays, the login screen with the registration and password screens over it, the
+// message panel and line, and the focus hand over everything.
 SceneRecipe GameScene::GameRecipe(Engine& engine, const GameSceneOptions& options) {
     SpriteLoader sprite = artLoader(engine, options.artDir);
     auto controller = std::make_shared<ViewController*>(nullptr);
@@ -83,7 +83,9 @@ SceneRecipe GameScene::GameRecipe(Engine& engine, const GameSceneOptions& option
     steps.push_back([controller, sprite, options](Scene& scene) {
         ViewController& c = **controller;
         GameObject& root = *scene.root();
-        root.CreateChild("VisitorEntry")->AddComponent<VisitorEntry>();
+        BuildLoginPanel(root, sprite, options.visitorDomain);
+        BuildRegisterPanel(root, sprite);
+        BuildChangePasswordPanel(root, sprite);
         c.tipsPanel = BuildTipsPanel(root, sprite);
         BuildSystemTips(root, sprite);
         c.hand = BuildHand(root, sprite, options.handleType);

@@ -1,7 +1,8 @@
 #pragma once
 // The two scenes of the game. "Logo" shows the logo and loads "Game" in the background;
 // "Game" holds every screen as a panel, the services the screens reach through their
-// singletons, and the focus hand over them all.
+// singletons, and the focus hand over them all. It starts on the main menu with the login
+// screen over it (and, on a device with no stored account, the registration screen).
 
 #include <filesystem>
 #include <string>
@@ -15,6 +16,7 @@ struct GameSceneOptions {
     std::vector<std::filesystem::path> musicFiles;  // in the audio manager's id order
     std::vector<std::filesystem::path> effectFiles;
     ServerSettings server;
+    std::string visitorDomain = "crateline.test";  // of generated visitor accounts
     int handleType = 1;     // remote-control mode; 0 = off
     bool joystick = false;  // the on-screen joystick on the puzzle screen
 };

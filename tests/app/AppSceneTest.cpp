@@ -1,5 +1,6 @@
-// The assembled game: the logo's hand-over, the visitor entry, the wiring and names of the
-// game scene, the remote-control setting, and a fresh start played into level 2.
+// The assembled game: the logo's hand-over, the login screen over the menu and the visitor
+// entry through it, the wiring and names of the game scene, the remote-control setting, and a
+// fresh start played into level 2.
 
 #include "account/DataLogin.h"
 #include "platform/engine/ui/Button.h"
@@ -38,6 +39,9 @@ TEST_F(AppSceneTest, TheLogoHoldsTheLoadedGameUntilAKeyIsPressed) {
     EXPECT_EQ(step(), UIStep::Menu);
     EXPECT_TRUE(shown("ViewMenu/buttonStart"));
     EXPECT_FALSE(shown("ViewlLoading"));
+    EnterAsVisitor();
+    Tap("ViewMenu/buttonStart");
+    EXPECT_EQ(step(), UIStep::SelectLevel);
 }
 
 TEST_F(AppSceneTest, AKeyPressedWhileTheGameLoadsHandsOverTheMomentItIsReady) {
@@ -47,7 +51,41 @@ TEST_F(AppSceneTest, AKeyPressedWhileTheGameLoadsHandsOverTheMomentItIsReady) {
     EXPECT_EQ(scene().name(), "Game");
 }
 
-TEST_F(AppSceneTest, TheGameEntersAsAReturningVisitorWithTheVisitorBalance) {
+// The scene starts on the menu with the login screen over it; on a device with no stored
+// account the registration screen is open over both, and the menu's focus hand is put away.
+TEST_F(AppSceneTest, AFreshDeviceStartsOnTheRegistrationScreenOverTheLoginAndTheMenu) {
+    StartOnLoginScreen();
+    EXPECT_EQ(step(), UIStep::Menu);
+    EXPECT_TRUE(shown("ViewMenu"));
+    EXPECT_TRUE(shown("ViewLogin"));
+    EXPECT_TRUE(shown("ViewRegister"));
+    EXPECT_FALSE(shown("ViewChangePassword"));
+    EXPECT_FALSE(shown("HandController"));
+    const platform::GameObject& root = *scene().root();
+    int menu = -1, login = -1, registration = -1, tips = -1;
+    for (int i = 0; i < root.childCount(); ++i) {
+        const std::string& name = root.child(i)->name();
+        if (name == "ViewMenu") menu = i;
+        if (name == "ViewLogin") login = i;
+        if (name == "ViewRegister") registration = i;
+        if (name == "TipsPanel") tips = i;
+    }
+    EXPECT_LT(menu, login);
+    EXPECT_LT(login, registration);
+    EXPECT_LT(registration, tips);
+
+    // The covered menu takes no taps and no keys meanwhile.
+    EXPECT_FALSE(driver->tapObject("ViewMenu/buttonStart"));
+    driver->tapKey(Key::P);
+    EXPECT_EQ(step(), UIStep::Menu);
+
+    EnterAsVisitor();
+    EXPECT_TRUE(shown("HandController/imgHand"));
+    Tap("ViewMenu/buttonStart");
+    EXPECT_EQ(step(), UIStep::SelectLevel);
+}
+
+TEST_F(AppSceneTest, TheGameEntersAsAVisitorThroughTheLoginScreenWithTheVisitorBalance) {
     app_test::LogCapture log(folder / "log.txt");
     store.setInt("LoginType", 1);
     store.setString("userID", "42");
@@ -60,9 +98,10 @@ TEST_F(AppSceneTest, TheGameEntersAsAReturningVisitorWithTheVisitorBalance) {
     EXPECT_EQ(data().Gold, 321);
     EXPECT_EQ(AudioManager::instance->soundState, 1);
     EXPECT_FALSE(scene().FindAny("ViewMenu/buttonCopy")->activeSelf());
-    EXPECT_FALSE(scene().FindAny("VisitorEntry")->activeSelf());
+    EXPECT_FALSE(scene().FindAny("ViewLogin")->activeSelf());
     EXPECT_TRUE(log.contains("show banner ad"));
     EXPECT_EQ(step(), UIStep::Menu);
+    EXPECT_FALSE(store.getString("visitorAcc", "").empty());
 }
 
 TEST_F(AppSceneTest, EveryPanelIsWiredAndNamedAfterItsField) {

@@ -44,6 +44,10 @@ key p
 wait 0.5
 expect-step Menu
 expect-gold 0
+# a fresh device opens the registration screen: back to the login, play as a visitor
+tap ViewRegister/imgBackRect/buttonLogin
+tap buttonLoginVisitor
+tap buttonVisitorClose
 tap buttonStart
 expect-step SelectLevel
 wait 0.2
@@ -66,12 +70,40 @@ TEST(AppScript, TheProgramPlaysLevelOneFromAScript) {
     EXPECT_NE(run.output.find("passed"), std::string::npos) << run.output;
 }
 
+// A player with only a remote: Escape closes the registration screen, Up wraps the focus to
+// "Play as visitor", the confirm key presses it and then the visitor panel's button.
+TEST(AppScript, KeysAloneEnterAsAVisitorAndPlayLevelOne) {
+    TempFolder folder;
+    const std::string script = WriteScript(folder, "keys.txt", R"(key p
+wait 0.5
+expect-active ViewRegister
+key escape
+expect-hidden ViewRegister
+key up
+key joystick0
+expect-active transVisitorPanel
+key return
+expect-hidden ViewLogin
+key p
+expect-step SelectLevel
+wait 0.2
+key p
+expect-step Game
+key left
+wait 1.2
+expect-step Win
+expect-gold 200
+)");
+    const ProgramRun run = RunProgram("--script " + script);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
 TEST(AppScript, AFailingExpectationNamesItsLineAndFailsTheRun) {
     TempFolder folder;
     const std::string script = WriteScript(folder, "wrong.txt", kLevelOne + "expect-gold 300\n");
     const ProgramRun run = RunProgram("--script " + script);
     EXPECT_EQ(run.exitCode, 3) << run.output;
-    EXPECT_NE(run.output.find("line 18: expected 300 gold, the balance is 200"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("line 22: expected 300 gold, the balance is 200"), std::string::npos) << run.output;
 }
 
 TEST(AppScript, ExpectationsBeforeTheGameIsThereFailClearly) {

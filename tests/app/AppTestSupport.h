@@ -1,7 +1,8 @@
 #pragma once
 // The real game scene on the headless driver, over a save store in a fresh temporary folder:
 // what the app and shop tests play with. Seed the store before Start() to begin from a given
-// save; the scene then loads it as the program does.
+// save; the scene then loads it as the program does, and Start() passes the login screen as
+// a visitor.
 
 #include <gtest/gtest.h>
 
@@ -99,13 +100,29 @@ protected:
         ResetGameState();
     }
 
-    // Builds the scenes and starts the game scene itself (the logo is skipped).
+    // Builds the scenes, starts the game scene itself (the logo is skipped) and enters as a
+    // visitor through the login screen, so that the menu is up.
     void Start(int handleType = 1) {
+        StartOnLoginScreen(handleType);
+        EnterAsVisitor();
+    }
+    // Starts the game scene and stops on the login screen (with the registration screen over
+    // it on a device with no stored account).
+    void StartOnLoginScreen(int handleType = 1) {
         SaveStore::Use(&store, &credentials);
         options = TestSceneOptions(handleType);
         GameScene::Register(driver->engine(), options);
         driver->engine().LoadScene(GameScene::kGameName);
         driver->step(2);
+    }
+    // What a player taps to play as a visitor: the registration screen's way back to the
+    // login (when it is open), "Play as visitor", and the visitor panel's button (shown only
+    // when this device makes its visitor account).
+    void EnterAsVisitor() {
+        if (shown("ViewRegister")) Tap("ViewRegister/imgBackRect/buttonLogin");
+        Tap("ViewLogin/imgBackRect/buttonLoginVisitor");
+        if (shown("ViewLogin/transVisitorPanel")) Tap("ViewLogin/transVisitorPanel/imgBackRect/buttonVisitorClose");
+        ASSERT_FALSE(shown("ViewLogin")) << "the login screen is still open";
     }
     void StartOnLogo() {
         SaveStore::Use(&store, &credentials);
