@@ -3,6 +3,7 @@
 #include "server/database/AccountStore.h"
 #include "server/database/SessionStore.h"
 #include "server/database/Transaction.h"
+#include "server/handlers/CodeDelivery.h"
 #include "server/handlers/RequestChecks.h"
 #include "server/http/Refusal.h"
 #include "server/http/RequestFields.h"
@@ -33,17 +34,7 @@ platform::OrderedJson AccountHandlers::getCode(const httplib::Request& request) 
     auto database = context_.database.acquire();
     if (AccountStore(*database).findByEmail(email)) throw Refusal(kAlreadyRegistered);
     takeCodeAllowance(context_, email, request.remote_addr);
-
-    CodeStore codes(*database);
-    CodeStore::Issued issued =
-        codes.issue(email, CodePurpose::Register, context_.clock.now(), context_.settings.codeLifetimeSeconds);
-    std::string error;
-    if (!context_.outbox.deliver({email, CodePurpose::Register, issued.code, context_.settings.codeLifetimeSeconds / 60},
-                                 error)) {
-        codes.withdraw(issued.id);
-        platform::DebugLog::error("outbox: " + error);
-        throw Refusal("the code could not be sent, please try again later");
-    }
+    sendCode(context_, *database, email, CodePurpose::Register);
     return "code sent";
 }
 

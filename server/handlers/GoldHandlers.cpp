@@ -15,6 +15,20 @@ platform::OrderedJson goldResult(std::int64_t gold) {
     return result;
 }
 
+struct GoldChange {
+    std::int64_t userId;
+    std::int64_t amount;
+};
+
+// The body of consumeGold and addGold: {"gold": amount, "userId": "id"}, both checked.
+GoldChange readGoldChange(const httplib::Request& request) {
+    RequestFields fields = RequestFields::fromJson(request.body);
+    std::int64_t amount = fields.integer("gold");
+    std::int64_t userId = requireUserId(fields.text("userId"));
+    requireGoldAmount(amount);
+    return {userId, amount};
+}
+
 }  // namespace
 
 platform::OrderedJson GoldHandlers::balance(const httplib::Request& request) {
@@ -27,30 +41,22 @@ platform::OrderedJson GoldHandlers::balance(const httplib::Request& request) {
 }
 
 platform::OrderedJson GoldHandlers::consumeGold(const httplib::Request& request) {
-    RequestFields fields = RequestFields::fromJson(request.body);
-    std::int64_t amount = fields.integer("gold");
-    std::int64_t userId = requireUserId(fields.text("userId"));
-    requireGoldAmount(amount);
-
+    GoldChange change = readGoldChange(request);
     auto database = context_.database.acquire();
     Transaction transaction(*database);
-    requireSessionOf(*database, context_, request, userId);
-    std::optional<std::int64_t> balance = AccountStore(*database).consumeGold(userId, amount);
+    requireSessionOf(*database, context_, request, change.userId);
+    std::optional<std::int64_t> balance = AccountStore(*database).consumeGold(change.userId, change.amount);
     if (!balance) throw Refusal("not enough gold");
     transaction.commit();
     return goldResult(*balance);
 }
 
 platform::OrderedJson GoldHandlers::addGold(const httplib::Request& request) {
-    RequestFields fields = RequestFields::fromJson(request.body);
-    std::int64_t amount = fields.integer("gold");
-    std::int64_t userId = requireUserId(fields.text("userId"));
-    requireGoldAmount(amount);
-
+    GoldChange change = readGoldChange(request);
     auto database = context_.database.acquire();
     Transaction transaction(*database);
-    requireSessionOf(*database, context_, request, userId);
-    std::optional<std::int64_t> balance = AccountStore(*database).addGold(userId, amount);
+    requireSessionOf(*database, context_, request, change.userId);
+    std::optional<std::int64_t> balance = AccountStore(*database).addGold(change.userId, change.amount);
     if (!balance)
         throw Refusal("the balance cannot go above " + std::to_string(AccountStore::kMaxGold) + " gold");
     transaction.commit();

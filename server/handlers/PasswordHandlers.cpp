@@ -3,6 +3,7 @@
 #include "server/database/AccountStore.h"
 #include "server/database/SessionStore.h"
 #include "server/database/Transaction.h"
+#include "server/handlers/CodeDelivery.h"
 #include "server/handlers/RequestChecks.h"
 #include "server/http/Refusal.h"
 #include "server/http/RequestFields.h"
@@ -26,17 +27,7 @@ platform::OrderedJson PasswordHandlers::retrievePassword(const httplib::Request&
     std::optional<Account> account = AccountStore(*database).findByEmail(email);
     if (!account) throw Refusal(kNoAccount);
     takeCodeAllowance(context_, account->email, request.remote_addr);
-
-    CodeStore codes(*database);
-    CodeStore::Issued issued =
-        codes.issue(account->email, CodePurpose::Reset, context_.clock.now(), context_.settings.codeLifetimeSeconds);
-    std::string error;
-    if (!context_.outbox.deliver(
-            {account->email, CodePurpose::Reset, issued.code, context_.settings.codeLifetimeSeconds / 60}, error)) {
-        codes.withdraw(issued.id);
-        platform::DebugLog::error("outbox: " + error);
-        throw Refusal("the code could not be sent, please try again later");
-    }
+    sendCode(context_, *database, account->email, CodePurpose::Reset);
     return "code sent";
 }
 

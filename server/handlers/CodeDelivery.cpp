@@ -1,0 +1,20 @@
+#include "server/handlers/CodeDelivery.h"
+
+#include "server/http/Refusal.h"
+
+#include "platform/log/DebugLog.h"
+
+namespace server {
+
+void sendCode(ServerContext& context, Database& database, const std::string& email, CodePurpose purpose) {
+    CodeStore codes(database);
+    CodeStore::Issued issued = codes.issue(email, purpose, context.clock.now(), context.settings.codeLifetimeSeconds);
+    std::string error;
+    if (!context.outbox.deliver({email, purpose, issued.code, context.settings.codeLifetimeSeconds / 60}, error)) {
+        codes.withdraw(issued.id);
+        platform::DebugLog::error("outbox: " + error);
+        throw Refusal("the code could not be sent, please try again later");
+    }
+}
+
+}  // namespace server
