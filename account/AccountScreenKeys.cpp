@@ -67,6 +67,14 @@ void AccountScreenKeys::Refocus(platform::EventSystem& events) {
     PlaceMarker();
 }
 
+void AccountScreenKeys::UpdateWhenOnTop(const void* screen, bool& wasOnTop, const platform::Input& input,
+                                        platform::EventSystem& events) {
+    const bool onTop = IsTop(screen);
+    if (onTop && !wasOnTop) Refocus(events);
+    wasOnTop = onTop;
+    if (onTop) Update(input, events);
+}
+
 void AccountScreenKeys::Update(const platform::Input& input, platform::EventSystem& events) {
     // A field tapped with the pointer takes the ring's focus too.
     if (int tapped = IndexOf(events.focusedField()); tapped >= 0) focusIndex_ = tapped;

@@ -48,6 +48,11 @@ public:
     void Refocus(platform::EventSystem& events);
     // The keys of this frame; the screen calls it from its Update while it is on top.
     void Update(const platform::Input& input, platform::EventSystem& events);
+    // The screen's key step for this frame: Update while `screen` is the top account screen,
+    // after a Refocus when it has just come back on top. `wasOnTop` is the screen's memory
+    // of the previous frame.
+    void UpdateWhenOnTop(const void* screen, bool& wasOnTop, const platform::Input& input,
+                         platform::EventSystem& events);
 
     int focusIndex() const { return focusIndex_; }
     const Item* focused() const;

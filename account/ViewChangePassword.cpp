@@ -111,18 +111,8 @@ void ViewChangePassword::ClickEnter() {
 void ViewChangePassword::ClickBack() { Close(); }
 
 void ViewChangePassword::Update(float dt) {
-    if (timeButtonCodeCD > 0) {
-        timeButtonCodeCD -= dt;
-        textButtonCode->text = std::to_string(static_cast<int>(timeButtonCodeCD)) + "S";
-        // Reaching exactly 0 ends the countdown too, or the label would stay on "0S".
-        if (timeButtonCodeCD <= 0) {
-            timeButtonCodeCD = 0;
-            textButtonCode->text = CODE_BUTTON_IDLE;
-        }
-    }
+    CodeCountdown::Step(timeButtonCodeCD, dt, *textButtonCode,
+                        [](int seconds) { return std::to_string(seconds) + "S"; });
 
-    const bool onTop = AccountScreenKeys::IsTop(this);
-    if (onTop && !wasOnTop_) keys.Refocus(engine().eventSystem());
-    wasOnTop_ = onTop;
-    if (onTop) keys.Update(input(), engine().eventSystem());
+    keys.UpdateWhenOnTop(this, wasOnTop_, input(), engine().eventSystem());
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "account/AccountScreenKeys.h"
+#include "account/CodeCountdown.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ui/Button.h"
@@ -15,8 +16,8 @@
 
 class ViewChangePassword : public platform::Component {
 public:
-    static inline const std::string CODE_BUTTON_IDLE = "Get Verification Code";
-    static constexpr float CODE_COOL_DOWN = 60;
+    static inline const std::string CODE_BUTTON_IDLE = CodeCountdown::IDLE_LABEL;
+    static constexpr float CODE_COOL_DOWN = CodeCountdown::SECONDS;
     static constexpr float PASS_INFO_SECONDS = 3;
 
     platform::InputField* textAcc = nullptr;

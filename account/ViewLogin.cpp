@@ -96,21 +96,11 @@ void ViewLogin::OnDisable() {
 void ViewLogin::OnDestroy() { AccountScreenKeys::ScreenClosed(this); }
 
 void ViewLogin::Update(float dt) {
-    if (timeButtonCodeCD > 0) {
-        timeButtonCodeCD -= dt;
-        textButtonCode->text = std::to_string(static_cast<int>(timeButtonCodeCD)) + "S";
-        // Reaching exactly 0 ends the countdown too, or the label would stay on "0S".
-        if (timeButtonCodeCD <= 0) {
-            timeButtonCodeCD = 0;
-            textButtonCode->text = CODE_BUTTON_IDLE;
-        }
-    }
+    CodeCountdown::Step(timeButtonCodeCD, dt, *textButtonCode,
+                        [](int seconds) { return std::to_string(seconds) + "S"; });
 
-    const bool onTop = AccountScreenKeys::IsTop(this);
     AccountScreenKeys& active = transVisitorPanel->activeSelf() ? visitorKeys : keys;
-    if (onTop && !wasOnTop_) active.Refocus(engine().eventSystem());
-    wasOnTop_ = onTop;
-    if (onTop) active.Update(input(), engine().eventSystem());
+    active.UpdateWhenOnTop(this, wasOnTop_, input(), engine().eventSystem());
 }
 
 void ViewLogin::ClickRemember() {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "account/AccountScreenKeys.h"
+#include "account/CodeCountdown.h"
 #include "platform/engine/Backend.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
@@ -24,8 +25,8 @@ class HandController;
 
 class ViewLogin : public platform::Component {
 public:
-    static inline const std::string CODE_BUTTON_IDLE = "Get Verification Code";
-    static constexpr float CODE_COOL_DOWN = 60;
+    static inline const std::string CODE_BUTTON_IDLE = CodeCountdown::IDLE_LABEL;
+    static constexpr float CODE_COOL_DOWN = CodeCountdown::SECONDS;
 
     platform::InputField* textAcc = nullptr;
     platform::InputField* textPass = nullptr;

@@ -109,19 +109,11 @@ void ViewRegister::ClickRegister() {
 void ViewRegister::ClickLogin() { Close(); }
 
 void ViewRegister::Update(float dt) {
-    if (timeButtonCodeCD > 0) {
-        timeButtonCodeCD -= dt;
+    // The label leads with the code text of the last code reply.
+    CodeCountdown::Step(timeButtonCodeCD, dt, *textButtonCode, [](int seconds) {
         const std::string code = DataLogin::instance ? DataLogin::instance->code : std::string();
-        textButtonCode->text = code + "  <" + std::to_string(static_cast<int>(timeButtonCodeCD)) + "S>";
-        // Reaching exactly 0 ends the countdown too, or the label would stay on "<0S>".
-        if (timeButtonCodeCD <= 0) {
-            timeButtonCodeCD = 0;
-            textButtonCode->text = CODE_BUTTON_IDLE;
-        }
-    }
+        return code + "  <" + std::to_string(seconds) + "S>";
+    });
 
-    const bool onTop = AccountScreenKeys::IsTop(this);
-    if (onTop && !wasOnTop_) keys.Refocus(engine().eventSystem());
-    wasOnTop_ = onTop;
-    if (onTop) keys.Update(input(), engine().eventSystem());
+    keys.UpdateWhenOnTop(this, wasOnTop_, input(), engine().eventSystem());
 }

@@ -1,0 +1,13 @@
+#include "account/CodeCountdown.h"
+
+void CodeCountdown::Step(float& secondsLeft, float dt, platform::Label& label,
+                         const std::function<std::string(int wholeSeconds)>& running) {
+    if (secondsLeft <= 0) return;
+    secondsLeft -= dt;
+    label.text = running(static_cast<int>(secondsLeft));
+    // Reaching exactly 0 ends it too, or the label would stay on its zero-seconds text.
+    if (secondsLeft <= 0) {
+        secondsLeft = 0;
+        label.text = IDLE_LABEL;
+    }
+}
