@@ -13,7 +13,7 @@ ViewGameExit* BuildExitPanel(GameObject& parent, const SpriteLoader& sprite) {
 
     Image* frame = AddPicture(*panel, "imgBackRect", sprite("ui/panel_exit.svg"), {0, 0, 0}, true);
     exitPanel->imgBackRect = &frame->gameObject();
-    AddLabel(*exitPanel->imgBackRect, "title", "Quit the game?", screenstyle::TITLE_SIZE, {0, 145, 0}, {600, 80});
+    AddBandTitle(*exitPanel->imgBackRect, "title", "Quit the game?", {0, 145, 0}, {600, 80});
     exitPanel->ButtonYes = AddIconButton(*exitPanel->imgBackRect, "ButtonYes", sprite("ui/button_confirm.svg"),
                                          {-130, -30, 0}, "Yes");
     exitPanel->ButtonNo = AddIconButton(*exitPanel->imgBackRect, "ButtonNo", sprite("ui/button_cancel.svg"),

@@ -50,7 +50,6 @@ void BuildLogoScene(Scene& scene, const SpriteLoader& sprite) {
     addLoadingClips(*ani);
     loading->AddComponent<ViewlLoading>()->ani = ani;
 
-    Label* press = AddLabel(*logoObject, "textPressKey", "Press any key", 44, {0, -260, 0}, {700, 60},
-                            screenstyle::INK);
+    Label* press = AddTitle(*logoObject, "textPressKey", "Press any key", 44, {0, -260, 0}, {700, 60}, 4);
     press->gameObject().TweenScale(1.08f, 0.8f)->SetLoops(-1, LoopType::Yoyo);
 }

@@ -10,6 +10,6 @@ ViewLose* BuildLosePanel(GameObject& parent, const SpriteLoader& sprite) {
     ViewLose* lose = panel->AddComponent<ViewLose>();
     AddVeil(*panel, sprite);
     GameObject* frame = &AddPicture(*panel, "frame", sprite("ui/panel_lose.svg"), {0, 0, 0}, true)->gameObject();
-    AddLabel(*frame, "title", "Try again", screenstyle::TITLE_SIZE, {0, 165, 0}, {560, 80});
+    AddBandTitle(*frame, "title", "Try again", {0, 165, 0}, {560, 80});
     return lose;
 }

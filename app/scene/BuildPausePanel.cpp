@@ -12,7 +12,7 @@ ViewPause* BuildPausePanel(GameObject& parent, const SpriteLoader& sprite) {
     AddVeil(*panel, sprite);
 
     GameObject* frame = &AddPicture(*panel, "frame", sprite("ui/panel_pause.svg"), {0, 0, 0}, true)->gameObject();
-    AddLabel(*frame, "title", "Paused", screenstyle::TITLE_SIZE, {0, 195, 0}, {500, 80});
+    AddBandTitle(*frame, "title", "Paused", {0, 195, 0}, {500, 80}, 6);
     pause->buttonMenu = AddIconButton(*frame, "buttonMenu", sprite("ui/button_menu.svg"), {-170, -20, 0}, "Levels");
     pause->buttonGoon = AddIconButton(*frame, "buttonGoon", sprite("ui/button_continue.svg"), {0, -20, 0}, "Continue");
     pause->buttonRestart =

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "app/scene/GameSceneBuilders.h"
+#include "app/scene/PackCountdownPlate.h"
 #include "app/scene/ScreenWidgets.h"
 #include "player/ViewShop.h"
 
@@ -22,13 +23,16 @@ const std::array<const char*, 3> PACK_NAMES{"Pouch of gold", "Bag of gold", "Che
 constexpr Vec3 PLATE_LABEL_AT{25, -95, 0};
 constexpr Vec3 PACK_LABEL_AT{0, -95, 0};
 constexpr Vec2 PLATE_LABEL_SIZE_BOX{130, 44};
+// The countdown plate sits in the free room above its pack card, under the header band.
+constexpr Vec3 COUNTDOWN_PLATE_AT{0, 200, 0};
+constexpr float COUNTDOWN_PLATE_SCALE = 0.85f;
 
 // A tab button: its picture (open or closed) with the tab's name at the right of the mark.
 Button* AddTab(GameObject& parent, const std::string& name, SpriteId face, float x, const std::string& caption) {
     Image* image = AddPicture(parent, name, face, {x, HEADER_Y, 0}, true);
     Button* button = image->gameObject().AddComponent<Button>();
     button->targetGraphic = image;
-    AddLabel(image->gameObject(), "caption", caption, 36, {36, 0, 0}, {180, 50}, screenstyle::INK);
+    AddTitle(image->gameObject(), "caption", caption, 36, {36, 0, 0}, {180, 50}, 3);
     return button;
 }
 
@@ -50,6 +54,22 @@ GameObject* AddFace(GameObject& card, const std::string& name, SpriteId art, con
     Image* face = AddPicture(card, name, art, {0, 0, 0});
     AddLabel(face->gameObject(), "caption", plateText, PLATE_LABEL_SIZE, labelAt, PLATE_LABEL_SIZE_BOX, textColor);
     return &face->gameObject();
+}
+
+// The pack's countdown label (named by its field) on a plate that says what the number counts;
+// the plate hides itself while the pack is unlocked.
+Label* AddCountdown(Button& card, int pack, const std::string& name, const SpriteLoader& sprite) {
+    Image* plate = AddPicture(card.gameObject(), "countdownPlate", sprite("ui/stat_plate.svg"), COUNTDOWN_PLATE_AT);
+    plate->transform().localScale = Vec3::uniform(COUNTDOWN_PLATE_SCALE);
+    AddLabel(plate->gameObject(), "caption", "Days to unlock", 28, {-35, 0, 0}, {230, 50}, screenstyle::INK,
+             TextAnchor::MiddleLeft);
+    Label* countdown = AddLabel(plate->gameObject(), name, "", screenstyle::VALUE_SIZE, {115, 0, 0}, {70, 56},
+                                screenstyle::INK, TextAnchor::MiddleRight);
+    auto* watcher = card.gameObject().AddComponent<PackCountdownPlate>();
+    watcher->plate = &plate->gameObject();
+    watcher->countdown = countdown;
+    watcher->packIndex = pack;
+    return countdown;
 }
 
 }  // namespace
@@ -90,7 +110,7 @@ ViewShop* BuildShopPanel(GameObject& parent, const SpriteLoader& sprite) {
                  {card->transform().localPosition.x, CARDS_Y - 185, 0}, {300, 44}, screenstyle::INK);
     }
 
-    // Gold tab: three packs; packs 1 and 2 carry a small countdown of login days.
+    // Gold tab: three packs; packs 1 and 2 carry a countdown of login days above them.
     shop->objGold = panel->CreateChild("objGold");
     shop->objGold->SetActive(false);
     std::array<Button**, 3> packButtons{&shop->buttonG0, &shop->buttonG1, &shop->buttonG2};
@@ -105,9 +125,7 @@ ViewShop* BuildShopPanel(GameObject& parent, const SpriteLoader& sprite) {
         AddLabel(*shop->objGold, "name" + n, PACK_NAMES[static_cast<size_t>(pack)], 34,
                  {card->transform().localPosition.x, CARDS_Y - 185, 0}, {300, 44}, screenstyle::INK);
     }
-    shop->textGold1 = AddLabel(shop->buttonG1->gameObject(), "textGold1", "", 28, {88, 122, 0}, {60, 40},
-                               screenstyle::INK);
-    shop->textGold2 = AddLabel(shop->buttonG2->gameObject(), "textGold2", "", 28, {88, 122, 0}, {60, 40},
-                               screenstyle::INK);
+    shop->textGold1 = AddCountdown(*shop->buttonG1, 1, "textGold1", sprite);
+    shop->textGold2 = AddCountdown(*shop->buttonG2, 2, "textGold2", sprite);
     return shop;
 }

@@ -1,6 +1,7 @@
 #include "app/scene/ScreenWidgets.h"
 
 #include "platform/engine/Scene.h"
+#include "player/TextSpacing.h"
 
 using namespace platform;
 
@@ -39,6 +40,21 @@ Label* AddLabel(GameObject& parent, const std::string& name, const std::string& 
     label->alignment = alignment;
     label->raycastTarget = false;
     return label;
+}
+
+Label* AddTitle(GameObject& parent, const std::string& name, const std::string& text, float fontSize, Vec3 position,
+                Vec2 size, float letterSpacing, Color color) {
+    Label* title = AddLabel(parent, name, text, fontSize, position, size, color);
+    title->gameObject().AddComponent<TextSpacing>()->SetTextSpacing(letterSpacing);
+    return title;
+}
+
+Label* AddBandTitle(GameObject& parent, const std::string& name, const std::string& text, Vec3 position, Vec2 size,
+                    float letterSpacing) {
+    Color shadow = screenstyle::INK;
+    shadow.a = 0.9f;
+    AddTitle(parent, name + "Shadow", text, screenstyle::TITLE_SIZE, position + screenstyle::TITLE_SHADOW_OFFSET, size, letterSpacing, shadow);
+    return AddTitle(parent, name, text, screenstyle::TITLE_SIZE, position, size, letterSpacing, screenstyle::CREAM);
 }
 
 Button* AddIconButton(GameObject& parent, const std::string& name, SpriteId icon, Vec3 position,

@@ -19,6 +19,9 @@ inline constexpr platform::Color GOLD{1.0f, 0.84f, 0.35f, 1};
 inline constexpr float TITLE_SIZE = 52;
 inline constexpr float CAPTION_SIZE = 30;  // under icon buttons: readable from a sofa
 inline constexpr float VALUE_SIZE = 40;
+inline constexpr float TITLE_SPACING = 4;       // letter spacing of titles at TITLE_SIZE
+inline constexpr platform::Vec3 TITLE_SHADOW_OFFSET{0, -4, 0};
+
 
 }  // namespace screenstyle
 
@@ -34,6 +37,15 @@ platform::Label* AddLabel(platform::GameObject& parent, const std::string& name,
                           float fontSize, platform::Vec3 position, platform::Vec2 size,
                           platform::Color color = screenstyle::CREAM,
                           platform::TextAnchor alignment = platform::TextAnchor::MiddleCenter);
+// A one-line title with its letters spread by letterSpacing (label-local units).
+platform::Label* AddTitle(platform::GameObject& parent, const std::string& name, const std::string& text,
+                          float fontSize, platform::Vec3 position, platform::Vec2 size, float letterSpacing,
+                          platform::Color color = screenstyle::INK);
+// A cream title on a dialog's coloured header band, over an ink drop shadow (the sibling
+// "<name>Shadow", drawn first) so that it reads on the light greens, blues and reds.
+platform::Label* AddBandTitle(platform::GameObject& parent, const std::string& name, const std::string& text,
+                              platform::Vec3 position, platform::Vec2 size,
+                              float letterSpacing = screenstyle::TITLE_SPACING);
 // A button showing one icon, with an optional caption under it (a child named "caption").
 platform::Button* AddIconButton(platform::GameObject& parent, const std::string& name, platform::SpriteId icon,
                                 platform::Vec3 position, const std::string& caption = "");
