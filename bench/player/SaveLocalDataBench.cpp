@@ -4,40 +4,19 @@
 // a finished level does.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <ctime>
-#include <filesystem>
 #include <string>
 
+#include "bench/support/DiskFolder.h"
 #include "platform/store/KeyValueStore.h"
 #include "player/LocalData.h"
 #include "player/SaveStore.h"
 
 namespace {
 
-class BenchFolder {
-public:
-    BenchFolder() {
-        std::string pattern = "/var/tmp/crateline-save-bench-XXXXXX";
-        if (!mkdtemp(pattern.data())) {
-            pattern = (std::filesystem::temp_directory_path() / "crateline-save-bench").string();
-            std::filesystem::create_directories(pattern);
-        }
-        path_ = pattern;
-    }
-    ~BenchFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::filesystem::path file() const { return path_ / "save.db"; }
-
-private:
-    std::filesystem::path path_;
-};
-
 void BM_SaveLocalData(benchmark::State& state) {
-    BenchFolder folder;
+    bench_support::DiskFolder folder("crateline-save-bench");
     platform::KeyValueStore store(folder.file());
     SaveStore::Use(&store, nullptr);
     LocalData::ResetInstance();
@@ -63,7 +42,7 @@ BENCHMARK(BM_SaveLocalData)
 
 // The start-up load with the daily logic, for comparison (it flushes the start time once).
 void BM_LoadLocalData(benchmark::State& state) {
-    BenchFolder folder;
+    bench_support::DiskFolder folder("crateline-save-bench");
     platform::KeyValueStore store(folder.file());
     SaveStore::Use(&store, nullptr);
     LocalData::ResetInstance();

@@ -4,34 +4,15 @@
 // free). For comparison the same transaction straight through SQLite with synchronous=NORMAL
 // and FULL.
 
+#include "bench/support/DiskFolder.h"
 #include "platform/store/KeyValueStore.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 
 namespace {
-
-class BenchFolder {
-public:
-    BenchFolder() {
-        std::string pattern = "/var/tmp/crateline-bench-XXXXXX";
-        if (!mkdtemp(pattern.data())) pattern = std::filesystem::temp_directory_path() / "crateline-bench";
-        std::filesystem::create_directories(pattern);
-        path_ = pattern;
-    }
-    ~BenchFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::filesystem::path file() const { return path_ / "save.db"; }
-
-private:
-    std::filesystem::path path_;
-};
 
 void writeSave(platform::KeyValueStore& store, int round) {
     for (int i = 0; i < 100; ++i) store.setInt("levelStep" + std::to_string(i), round + i);
@@ -45,7 +26,7 @@ void writeSave(platform::KeyValueStore& store, int round) {
 }
 
 void BM_StoreFlush114Keys(benchmark::State& state) {
-    BenchFolder folder;
+    bench_support::DiskFolder folder("crateline-bench");
     platform::KeyValueStore store(folder.file());
     int round = 0;
     for (auto _ : state) {
@@ -57,7 +38,7 @@ BENCHMARK(BM_StoreFlush114Keys)->Unit(benchmark::kMillisecond)->Repetitions(5)->
 
 // The same 114-key upsert transaction on a bare connection with the given synchronous mode.
 void BM_SqliteTransaction114Keys(benchmark::State& state) {
-    BenchFolder folder;
+    bench_support::DiskFolder folder("crateline-bench");
     sqlite3* db = nullptr;
     sqlite3_open(folder.file().c_str(), &db);
     sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
