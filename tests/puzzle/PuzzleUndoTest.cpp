@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "account/DataLogin.h"
 #include "account/EventManage.h"
 #include "account/EventName.h"
@@ -14,6 +16,7 @@
 #include "puzzle/PrefabGoldJian.h"
 #include "screens/TipsPanel.h"
 #include "tests/puzzle/PuzzleScene.h"
+#include "tests/support/WaitUntil.h"
 
 using puzzle_test::PuzzleScene;
 using puzzle_test::SceneOptions;
@@ -196,10 +199,8 @@ protected:
     ViewGame& game() { return scene.game(); }
     LocalData& data() { return LocalData::GetInstance(); }
     void waitForServer() {
-        for (int frame = 0; frame < 2000 && NetClient::instance->IsBusy; ++frame) {
-            scene.driver().step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        test_support::stepUntil([] { return !NetClient::instance->IsBusy; }, [this] { scene.driver().step(); },
+                                std::chrono::seconds(10), std::chrono::milliseconds(1));
     }
 
     account_test::GameServer server;
