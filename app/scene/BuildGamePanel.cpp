@@ -181,7 +181,7 @@ ViewGame* BuildGamePanel(GameObject& parent, const SpriteLoader& sprite) {
     game->buttonJump = withShadowedCaption(AddIconButton(*panel, "buttonJump", sprite("ui/button_skip.svg"),
                                      {RIGHT_STRIP_X + BUTTON_COLUMN, 95, 0}, "Skip 100"));
     game->imageBtnBack = game->buttonStepBack->GetComponent<Image>();
-    game->spriteBtnBack = {sprite("ui/button_undo.svg"), sprite("ui/button_undo.svg")};
+    game->spriteBtnBack = {sprite("ui/button_undo_off.svg"), sprite("ui/button_undo.svg")};
 
     const float step = DIRECTION_SIZE;
     addDirectionButton(*panel, "buttonUp", sprite("ui/button_dir_up.svg"), Direction::UP, {0, step, 0});

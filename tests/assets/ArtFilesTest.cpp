@@ -215,6 +215,51 @@ TEST(AssetsArt, BoardStatesDifferInShapeAndLightnessNotOnlyInHue) {
     EXPECT_GT(lightnessDifference("board/floor_0.svg", "board/target.svg"), 0.12);
     EXPECT_GT(lightnessDifference("ui/button_sound_on.svg", "ui/button_sound_off.svg"), 0.03);
     EXPECT_GT(lightnessDifference("ui/checkbox_on.svg", "ui/checkbox_off.svg"), 0.05);
+    EXPECT_GT(lightnessDifference("ui/button_undo.svg", "ui/button_undo_off.svg"), 0.2);
+}
+
+// Relative luminance (linear sRGB) of the median opaque pixel in the rows y0..y1 (canvas
+// units) of a board piece: the lightness its face shows as a whole, ink lines included.
+double medianFaceLuminance(const std::string& name, double y0, double y1) {
+    const double scale = 2.0;
+    assettools::SvgImage image = assettools::rasteriseSvg(std::string(assets::kArtDirectory) + "/" + name, scale);
+    Raster raster{image.surface};
+    EXPECT_NE(raster.surface, nullptr) << name << ": " << image.error;
+    if (!raster.surface) return 0.0;
+    auto linear = [](Uint8 c) {
+        double v = c / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    std::vector<double> values;
+    SDL_Surface* s = raster.surface;
+    for (int y = static_cast<int>(y0 * scale); y < std::min(s->h, static_cast<int>(y1 * scale)); ++y) {
+        const Uint8* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < s->w; ++x) {
+            const Uint8* p = row + 4 * x;
+            if (p[3] < 250) continue;
+            values.push_back(0.2126 * linear(p[0]) + 0.7152 * linear(p[1]) + 0.0722 * linear(p[2]));
+        }
+    }
+    if (values.empty()) return 0.0;
+    std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+double contrastRatio(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
+TEST(AssetsArt, BoxesStandOutFromEveryFloorByLightness) {
+    // Seen in grey, a crate must still part from the floor it stands on. The walkable face
+    // of a floor tile is its upper 29 units; a crate fills its whole piece.
+    for (const char* floor : {"board/floor_0.svg", "board/floor_1.svg", "board/floor_2.svg"}) {
+        const double floorFace = medianFaceLuminance(floor, 2, 29);
+        for (const char* box : {"board/box.svg", "board/box_on_target.svg"}) {
+            const double boxFace = medianFaceLuminance(box, 0, 40);
+            EXPECT_GT(contrastRatio(floorFace, boxFace), 1.65)
+                << box << " on " << floor << ": luminance " << boxFace << " against " << floorFace;
+        }
+        EXPECT_GT(contrastRatio(floorFace, medianFaceLuminance("board/wall_0.svg", 0, 40)), 2.5)
+            << "walls on " << floor;
+    }
 }
 
 TEST(AssetsArt, CommittedFilesMatchTheGenerator) {

@@ -34,7 +34,7 @@ Svg floorBase(const Tone& tone) {
 }
 
 Svg sandstoneFloor() {
-    Tone tone = {"#FBE9C6", "#F0D5A2", "#C9A46E"};
+    Tone tone = {"#FDF0D6", "#F6E0B6", "#CDA873"};
     Svg svg = floorBase(tone);
     // A few soft speckles, placed by hand so the tiles repeat calmly.
     const double dots[][3] = {{9, 9, 1.3}, {27, 7, 0.9}, {31, 20, 1.4}, {15, 22, 1.0}, {22, 14, 0.8}, {6, 25, 0.9}};
@@ -44,15 +44,18 @@ Svg sandstoneFloor() {
     return svg;
 }
 
-Svg plankFloor() {
-    Tone tone = {"#F3CD98", "#E2AE6E", "#A9743F"};
+// Pale cool flagstones: far lighter than the wooden and teal crates and the slate walls,
+// and of the opposite hue to the wood, so a crate reads at a glance on this floor too.
+Svg flagstoneFloor() {
+    Tone tone = {"#F4F6FB", "#DEE3EE", "#9AA2BC"};
     Svg svg = floorBase(tone);
-    for (double x : {13.5, 26.5}) svg.path(PathData().M(x, 1).V(30).str(), line(tone.dark, 1.2, 0.8));
-    // Plank ends and nails.
-    svg.path(PathData().M(1, 17).H(13.5).M(26.5, 11).H(39).str(), line(tone.dark, 1.0, 0.6));
-    const double nails[][2] = {{4, 4.5}, {10, 4.5}, {17, 24}, {23, 24}, {30, 4.5}, {36, 4.5}};
-    for (const auto& n : nails) svg.circle(n[0], n[1], 0.8, fill(tone.dark, 0.8));
-    svg.path(PathData().M(3.5, 9).H(10).M(16.5, 5).H(23.5).M(29.5, 21).H(36).str(), line(tone.light, 1.0, 0.7));
+    const char* joint = "#A9B1C9";
+    // One course joint across the face, the slabs above and below it offset.
+    svg.path(PathData().M(1, 15.5).H(39).str(), line(joint, 1.2));
+    svg.path(PathData().M(23, 1).V(15.5).M(11, 15.5).V(30).M(31, 15.5).V(30).str(), line(joint, 1.2));
+    svg.path(PathData().M(3, 17.3).H(9.5).M(12.5, 17.3).H(29.5).M(32.5, 17.3).H(37).str(), line(kWhite, 1.0, 0.8));
+    const double dots[][3] = {{7, 8, 1.0}, {30, 9, 1.2}, {18, 23, 0.9}, {35, 24, 0.8}};
+    for (const auto& d : dots) svg.circle(d[0], d[1], d[2], fill(joint, 0.6));
     return svg;
 }
 
@@ -183,8 +186,9 @@ void drawCrate(Svg& svg, bool onTarget) {
 
 void addBoardArt(ArtSet& set) {
     set.add("board/floor_0.svg", "floor look 0, sandstone (RectColor sprites[0], levels 1, 4, 7, ...)", sandstoneFloor());
-    set.add("board/floor_1.svg", "floor look 1, wooden planks (RectColor sprites[1])", plankFloor());
-    set.add("board/floor_2.svg", "floor look 2, mint tiles (RectColor sprites[2])", mintTileFloor());
+    set.add("board/floor_1.svg", "floor look 1, pale cool flagstones (RectColor sprites[1], levels 2, 5, 8, ...)",
+            flagstoneFloor());
+    set.add("board/floor_2.svg", "floor look 2, mint tiles (RectColor sprites[2], levels 3, 6, 9, ...)", mintTileFloor());
     set.add("board/wall_0.svg", "wall look 0, slate block (Wall sprites[0], even rows)", wall(false));
     set.add("board/wall_1.svg", "wall look 1, slate block with shifted bricks (Wall sprites[1], odd rows)", wall(true));
     set.add("board/target.svg", "target cell marker: gold corner brackets and ring", target());

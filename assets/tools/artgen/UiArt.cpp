@@ -24,6 +24,16 @@ Svg roundIconButton(double size, const Tone& tone, IconKind icon) {
     return svg;
 }
 
+// A button that cannot be pressed now: grey, flatter and darker than the lit buttons,
+// its glyph faded into the face with a soft outline, so it reads as off without colour.
+Svg disabledIconButton(double size, IconKind icon) {
+    const Tone greyed = {"#9A9EB2", "#7C8096", "#5E6278"};
+    Svg svg(size, size);
+    roundButtonBase(svg, size, greyed);
+    drawIcon(svg, icon, size / 2, size / 2 - 3, size * 0.5, "#B9BCCB", "#4E5268", size * 0.03);
+    return svg;
+}
+
 Svg directionButton(IconKind icon) {
     const double size = 104;
     Svg svg(size, size);
@@ -258,7 +268,7 @@ struct IconButton {
 void addUiArt(ArtSet& set) {
     const IconButton buttons[] = {
         {"pause", "puzzle screen: pause", IconKind::Pause, &kBlue, 96},
-        {"undo", "puzzle screen: take back one move", IconKind::Undo, &kOrange, 96},
+        {"undo", "puzzle screen: take back one move (spriteBtnBack[1])", IconKind::Undo, &kOrange, 96},
         {"restart", "pause screen: restart the level", IconKind::Restart, &kOrange, 96},
         {"skip", "puzzle screen: skip the level for gold", IconKind::Skip, &kPurple, 96},
         {"sound_on", "menu: sound is on (spriteSound[1])", IconKind::SoundOn, &kGreen, 96},
@@ -281,6 +291,9 @@ void addUiArt(ArtSet& set) {
     };
     for (const IconButton& b : buttons)
         set.add(std::string("ui/button_") + b.name + ".svg", b.purpose, roundIconButton(b.size, *b.tone, b.icon));
+
+    set.add("ui/button_undo_off.svg", "puzzle screen: undo greyed, no move to take back (spriteBtnBack[0])",
+            disabledIconButton(96, IconKind::Undo));
 
     set.add("ui/button_dir_up.svg", "on-screen direction button up (held to repeat)", directionButton(IconKind::ArrowUp));
     set.add("ui/button_dir_down.svg", "on-screen direction button down", directionButton(IconKind::ArrowDown));
