@@ -4,6 +4,8 @@
 //                                            the most pieces while the player walks
 //   crateline_bench_game idle [seconds] [handle_type]   CPU share of one core on the main
 //                                            menu (with the remote-control hand pulsing, or 0: off);
+//   crateline_bench_game menu [frames] [handle_type]    that many menu frames at a fixed 1/60 s,
+//                                            for instruction counts under callgrind;
 //                                            CRATELINE_BENCH_SILENT=1 leaves the music out
 //
 // Both print the peak resident memory of the process at the end.
@@ -190,12 +192,36 @@ int idle(double seconds, int handleType) {
     return 0;
 }
 
+// Frames of the main menu at a fixed 1/60 s, without waiting: a steady amount of work per frame
+// for instruction counts (valgrind --tool=callgrind --toggle-collect=menuFrames).
+__attribute__((noinline)) void menuFrames(Game& game, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        game.scripted->advanceClock();
+        game.engine->runFrame();
+    }
+}
+
+int menu(int frames, int handleType) {
+    Game game("", true, handleType);
+    for (int i = 0; i < 60; ++i) {  // settle: the hand's tween runs, caches fill
+        game.scripted->advanceClock();
+        game.engine->runFrame();
+    }
+    const long drawnBefore = game.backend->framesDrawn();
+    menuFrames(game, frames);
+    std::printf("menu frames (handle_type %d): renderer=%s frames=%d drawn=%ld partial=%ld peak=%.1f MB\n", handleType,
+                game.backend->rendererName().c_str(), frames, game.backend->framesDrawn() - drawnBefore,
+                game.backend->partialFrames(), static_cast<double>(peakKilobytes()) / 1024.0);
+    return 0;
+}
+
 }  // namespace
 
 BENCHMARK(BM_FrameOfTheBusiestLevel)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "idle") == 0) return idle(argc > 2 ? std::atof(argv[2]) : 10.0, argc > 3 ? std::atoi(argv[3]) : 1);
+    if (argc > 1 && std::strcmp(argv[1], "menu") == 0) return menu(argc > 2 ? std::atoi(argv[2]) : 300, argc > 3 ? std::atoi(argv[3]) : 1);
     if (argc > 1 && std::strcmp(argv[1], "frame") == 0) {
         if (argc > 2 && argv[2][0] != '-') gRenderer = argv[2];
         argc = 1;

@@ -30,10 +30,30 @@ bool outside(const SDL_FRect& r, const CanvasTransform& transform) {
            r.y > transform.windowHeight();
 }
 
+constexpr double kBackdropMaxShare = 0.25;  // of the window: larger changes are simply drawn
+
+bool whole(float v) { return v == std::floor(v); }
+
+// Whether the pixels an opaque quad surely paints hold the whole clip. A quad on whole
+// pixels that is not resampled paints exactly its rectangle; otherwise its outermost pixel
+// may be blended by filtering or rounding, so one pixel at each edge does not count.
+bool covers(const SDL_FRect& dst, bool resampled, const SDL_Rect& clip) {
+    float x0 = dst.x, y0 = dst.y, x1 = dst.x + dst.w, y1 = dst.y + dst.h;
+    if (resampled || !whole(x0) || !whole(y0) || !whole(x1) || !whole(y1)) {
+        x0 = std::ceil(x0) + 1;
+        y0 = std::ceil(y0) + 1;
+        x1 = std::floor(x1) - 1;
+        y1 = std::floor(y1) - 1;
+    }
+    return x0 <= clip.x && y0 <= clip.y && x1 >= clip.x + clip.w && y1 >= clip.y + clip.h;
+}
+
 }  // namespace
 
 DrawListRenderer::DrawListRenderer(SDL_Renderer* renderer, bool batched)
     : renderer_(renderer), batched_(batched) {}
+
+DrawListRenderer::~DrawListRenderer() { dropBackdrop(); }
 
 void DrawListRenderer::draw(const DrawList& list, const CanvasTransform& transform,
                             SpriteStore& sprites, SdlText& text, const SDL_Rect* area) {
@@ -67,9 +87,19 @@ void DrawListRenderer::draw(const DrawList& list, const CanvasTransform& transfo
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
-    for (const DrawItem& item : list.items) {
+    dropBackdrop();
+    drawItems(list, 0, list.items.size(), transform, sprites, text, clip, area != nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void DrawListRenderer::drawItems(const DrawList& list, size_t from, size_t to, const CanvasTransform& transform,
+                                 SpriteStore& sprites, SdlText& text, const SDL_Rect& clip, bool partial) {
+    // Everything beneath the last opaque item that covers the whole clip stays unseen: start there.
+    const size_t first = firstVisible(list, from, to, transform, sprites, clip);
+    for (size_t i = first; i < to; ++i) {
+        const DrawItem& item = list.items[i];
         if (item.color.a <= 0.0f || item.dst.w == 0.0f || item.dst.h == 0.0f) continue;
-        if (area) {
+        if (partial) {
             SDL_Rect bounds = DrawListDiff::pixelBounds(item, transform);
             if (!SDL_HasIntersection(&bounds, &clip)) continue;
         }
@@ -96,7 +126,104 @@ void DrawListRenderer::draw(const DrawList& list, const CanvasTransform& transfo
         drawQuad(region, quad);
     }
     flush();
+}
+
+SDL_Rect DrawListRenderer::drawChanged(const DrawList& list, const CanvasTransform& transform, SpriteStore& sprites,
+                                       SdlText& text, const SDL_Rect& area, size_t unchanged) {
+    if (backdrop_.items > unchanged) dropBackdrop();
+    SDL_Rect inside;
+    if (backdrop_.texture && SDL_IntersectRect(&area, &backdrop_.rect, &inside) && SDL_RectEquals(&inside, &area)) {
+        // The items beneath the change are as they were: put back their pixels, draw the rest.
+        SDL_RenderSetClipRect(renderer_, &area);
+        SDL_Rect src{area.x - backdrop_.rect.x, area.y - backdrop_.rect.y, area.w, area.h};
+        SDL_RenderCopy(renderer_, backdrop_.texture, &src, &area);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        drawItems(list, backdrop_.items, list.items.size(), transform, sprites, text, area, true);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return area;
+    }
+    dropBackdrop();
+    SDL_Rect rect = backdropRect(area, transform);
+    if (unchanged == 0 || !makeBackdrop(rect)) {
+        draw(list, transform, sprites, text, &area);
+        return area;
+    }
+    // Draw the whole backdrop rectangle: the unchanged items, kept, then the rest over them.
+    SDL_Color clear = toSdl(list.clear);
+    SDL_RenderSetClipRect(renderer_, &rect);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+    SDL_RenderFillRect(renderer_, &rect);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    drawItems(list, 0, unchanged, transform, sprites, text, rect, true);
+    void* pixels = nullptr;
+    int pitch = 0;
+    bool kept = SDL_LockTexture(backdrop_.texture, nullptr, &pixels, &pitch) == 0;
+    if (kept) {
+        kept = SDL_RenderReadPixels(renderer_, &rect, backdrop_.format, pixels, pitch) == 0;
+        SDL_UnlockTexture(backdrop_.texture);
+    }
+    if (kept) backdrop_.items = unchanged;
+    else dropBackdrop();
+    drawItems(list, unchanged, list.items.size(), transform, sprites, text, rect, true);
     SDL_RenderSetClipRect(renderer_, nullptr);
+    return rect;
+}
+
+// The changed area with room around it, so that a pulsing or gently moving item stays inside.
+SDL_Rect DrawListRenderer::backdropRect(const SDL_Rect& area, const CanvasTransform& transform) {
+    SDL_Rect canvas{static_cast<int>(std::lround(transform.offsetX())),
+                    static_cast<int>(std::lround(transform.offsetY())),
+                    static_cast<int>(std::lround(kCanvasWidth * transform.scale())),
+                    static_cast<int>(std::lround(kCanvasHeight * transform.scale()))};
+    int marginX = std::max(8, area.w / 4), marginY = std::max(8, area.h / 4);
+    SDL_Rect grown{area.x - marginX, area.y - marginY, area.w + 2 * marginX, area.h + 2 * marginY};
+    SDL_Rect rect{0, 0, 0, 0};
+    if (!SDL_IntersectRect(&grown, &canvas, &rect)) return area;
+    return rect;
+}
+
+bool DrawListRenderer::makeBackdrop(const SDL_Rect& rect) {
+    if (batched_ || rect.w <= 0 || rect.h <= 0) return false;
+    double share = static_cast<double>(rect.w) * rect.h;
+    SDL_Window* window = SDL_RenderGetWindow(renderer_);
+    int width = 0, height = 0;
+    if (!window) return false;
+    SDL_GetWindowSize(window, &width, &height);
+    if (share > kBackdropMaxShare * width * height) return false;
+    Uint32 format = SDL_GetWindowPixelFormat(window);
+    if (format == SDL_PIXELFORMAT_UNKNOWN || SDL_BYTESPERPIXEL(format) != 4) format = SDL_PIXELFORMAT_ARGB8888;
+    backdrop_.texture = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, rect.w, rect.h);
+    if (!backdrop_.texture) return false;
+    SDL_SetTextureBlendMode(backdrop_.texture, SDL_BLENDMODE_NONE);
+    backdrop_.format = format;
+    backdrop_.rect = rect;
+    backdrop_.items = 0;
+    return true;
+}
+
+void DrawListRenderer::dropBackdrop() {
+    if (backdrop_.texture) SDL_DestroyTexture(backdrop_.texture);
+    backdrop_ = {};
+}
+
+
+size_t DrawListRenderer::firstVisible(const DrawList& list, size_t from, size_t to, const CanvasTransform& transform,
+                                      SpriteStore& sprites, const SDL_Rect& clip) {
+    for (size_t i = to; i-- > from;) {
+        const DrawItem& item = list.items[i];
+        if (item.kind == DrawItem::Kind::Glyph || channel(item.color.a) < 255) continue;
+        SDL_FRect dst = pixelRect(item.dst, transform);
+        if (dst.w < clip.w || dst.h < clip.h) continue;
+        bool resampled = false;
+        if (item.kind == DrawItem::Kind::Sprite) {
+            const AtlasRegion* region = sprites.region(item.sprite);
+            if (!region || !region->opaque) continue;
+            resampled = dst.w != static_cast<float>(region->rect.w) || dst.h != static_cast<float>(region->rect.h);
+        }
+        if (covers(dst, resampled, clip)) return i;
+    }
+    return from;
 }
 
 // A glyph item's dst is the glyph's ink box; the image is placed from the pen position and

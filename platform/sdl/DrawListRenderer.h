@@ -1,7 +1,8 @@
 #pragma once
 // Draws a DrawList with an SDL renderer, in order, letterboxed into the window. Accelerated
 // renderers get one geometry batch per run of items sharing a texture; the software renderer
-// gets plain copies, which it blits faster than triangles.
+// gets plain copies, which it blits faster than triangles. Items hidden beneath an opaque
+// item that covers the whole area being drawn are skipped (and never rasterised).
 
 #include <SDL2/SDL.h>
 
@@ -17,11 +18,22 @@ namespace platform {
 class DrawListRenderer {
 public:
     DrawListRenderer(SDL_Renderer* renderer, bool batched);
+    ~DrawListRenderer();
+    DrawListRenderer(const DrawListRenderer&) = delete;
+    DrawListRenderer& operator=(const DrawListRenderer&) = delete;
 
     // Draws into the renderer's current target (the caller presents). With an area, only
     // that part of the window is drawn again: the target must still hold the frame before.
     void draw(const DrawList& list, const CanvasTransform& transform, SpriteStore& sprites,
               SdlText& text, const SDL_Rect* area = nullptr);
+    // Software renderer: draws area again when items [0, unchanged) are the same as in the
+    // frame drawn before. The pixels those items leave are kept for the next such frame
+    // (around the area, with room), so a pulsing hand does not blend every layer beneath it
+    // again. Returns the part of the window that was drawn (at least area).
+    SDL_Rect drawChanged(const DrawList& list, const CanvasTransform& transform, SpriteStore& sprites,
+                         SdlText& text, const SDL_Rect& area, size_t unchanged);
+    // Forgets the kept pixels (the window no longer shows what they were made from).
+    void dropBackdrop();
 
 private:
     struct Quad {
@@ -30,6 +42,19 @@ private:
         bool mirrorX = false, mirrorY = false;
         SDL_Color color;
     };
+    struct Backdrop {
+        SDL_Texture* texture = nullptr;  // what items [0, items) leave in rect
+        Uint32 format = 0;
+        SDL_Rect rect{0, 0, 0, 0};
+        size_t items = 0;
+    };
+    void drawItems(const DrawList& list, size_t from, size_t to, const CanvasTransform& transform,
+                   SpriteStore& sprites, SdlText& text, const SDL_Rect& clip, bool partial);
+    // Index of the last item in [from, to) that paints every pixel of clip opaquely (from: none).
+    size_t firstVisible(const DrawList& list, size_t from, size_t to, const CanvasTransform& transform, SpriteStore& sprites,
+                        const SDL_Rect& clip);
+    static SDL_Rect backdropRect(const SDL_Rect& area, const CanvasTransform& transform);
+    bool makeBackdrop(const SDL_Rect& rect);
     void drawQuad(const AtlasRegion* region, const Quad& quad);
     void flush();
     bool glyphQuad(const DrawItem& item, const CanvasTransform& transform, float rasterScale,
@@ -42,6 +67,7 @@ private:
     bool batchOpen_ = false;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+    Backdrop backdrop_;
 };
 
 }  // namespace platform

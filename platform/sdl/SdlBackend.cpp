@@ -253,11 +253,20 @@ void SdlBackend::render(const DrawList& list) {
     bool partial = keepsFrame && bufferHoldsLast_ && hasFrame_ && !dirty_ &&
                    DrawListDiff::changedArea(lastList_, list, transform_, area);
     if (partial && (area.w <= 0 || area.h <= 0)) {
+        drawer_->dropBackdrop();
         lastList_ = list;  // what changed lies off the canvas
         return;
     }
-    drawer_->draw(list, transform_, *sprites_, text_, partial ? &area : nullptr);
-    SDL_RenderPresent(renderer_);
+    if (partial) {
+        // Only the redrawn rectangle goes to the window system, not the whole window.
+        SDL_Rect drawn = drawer_->drawChanged(list, transform_, *sprites_, text_, area,
+                                              DrawListDiff::firstDifference(lastList_, list));
+        SDL_RenderFlush(renderer_);
+        if (SDL_UpdateWindowSurfaceRects(window_, &drawn, 1) != 0) SDL_RenderPresent(renderer_);
+    } else {
+        drawer_->draw(list, transform_, *sprites_, text_);
+        SDL_RenderPresent(renderer_);
+    }
     lastList_ = list;
     hasFrame_ = true;
     bufferHoldsLast_ = keepsFrame;

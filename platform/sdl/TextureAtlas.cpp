@@ -24,6 +24,18 @@ Uint32 preferredFormat(SDL_Renderer* renderer) {
     return SDL_PIXELFORMAT_ARGB8888;
 }
 
+// Whether every pixel of a 32-bit image has full alpha.
+bool fullyOpaque(SDL_Surface* image) {
+    Uint32 alphaMask = image->format->Amask;
+    if (alphaMask == 0) return image->format->BytesPerPixel == 4;
+    for (int y = 0; y < image->h; ++y) {
+        const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(image->pixels) + y * image->pitch);
+        for (int x = 0; x < image->w; ++x)
+            if ((row[x] & alphaMask) != alphaMask) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 TextureAtlas::TextureAtlas(SDL_Renderer* renderer, int pageSize)
@@ -102,6 +114,7 @@ AtlasRegion TextureAtlas::add(SDL_Surface* image) {
         region.textureHeight = targetHeight;
         if (SDL_MUSTLOCK(converted)) SDL_LockSurface(converted);
         SDL_UpdateTexture(target, &region.rect, converted->pixels, converted->pitch);
+        region.opaque = SDL_BYTESPERPIXEL(format_) == 4 && fullyOpaque(converted);
         if (SDL_MUSTLOCK(converted)) SDL_UnlockSurface(converted);
     }
     if (converted != image) SDL_FreeSurface(converted);

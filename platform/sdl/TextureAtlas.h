@@ -15,6 +15,7 @@ struct AtlasRegion {
     SDL_Texture* texture = nullptr;  // nullptr = not placed
     SDL_Rect rect{0, 0, 0, 0};
     int textureWidth = 0, textureHeight = 0;
+    bool opaque = false;  // every pixel fully opaque: hides whatever lies beneath it
 };
 
 class TextureAtlas {

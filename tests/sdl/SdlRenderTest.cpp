@@ -285,6 +285,76 @@ TEST_P(SdlRender, APartialRedrawMatchesAFullRedraw) {
     expectColor(a, 480, 330, {255, 0, 0}, "moved sprite, red over the others");  // canvas (-160, 30)
 }
 
+int differingPixels(const Picture& a, const Picture& b) {
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            Rgba p = a.at(x, y), q = b.at(x, y);
+            if (std::abs(p.r - q.r) > 2 || std::abs(p.g - q.g) > 2 || std::abs(p.b - q.b) > 2) ++differing;
+        }
+    return differing;
+}
+
+// A pulsing item over translucent layers, with a caret that comes and goes and an opaque
+// panel hiding part of the screen: after every frame the window must show what a full redraw
+// shows, whether the layers beneath were kept from an earlier frame, skipped as hidden or drawn.
+TEST_P(SdlRender, KeptAndHiddenLayersLeaveThePictureOfAFullRedraw) {
+    auto partial = sdltest::openBackend(GetParam(), 1280, 720, true);
+    auto full = sdltest::openBackend(GetParam(), 1280, 720, false);
+    ASSERT_TRUE(partial && full);
+    std::string halvesFile = dir.write("halves.svg", kHalves);
+    std::string whiteFile = dir.write("white.svg", kWhite);
+    std::string squareFile = dir.write("square.svg", kSquare);
+    for (auto* backend : {partial.get(), full.get()}) {
+        backend->loadSprite(halvesFile);
+        backend->loadSprite(whiteFile);
+        backend->loadSprite(squareFile);
+    }
+    const int halves = 0, white = 1, square = 2;
+    DrawList base;
+    base.clear = {0.1f, 0.2f, 0.3f, 1};
+    base.items = {
+        sprite(white, {0, 0, 1280, 720}, {0.8f, 0.6f, 0.2f, 1}),  // opaque ground (a uniform
+                                                                 // colour: a clipped stretch of a
+                                                                 // pattern may round elsewhere)
+        sprite(white, {100, 50, 400, 300}, {1, 1, 1, 0.4f}),    // translucent veil
+        sprite(halves, {110, 70, 64, 32}),                      // a pattern beneath the pulse
+        sprite(square, {120, 60, 160, 160}, {0.2f, 0.9f, 0.2f, 1}),
+        sprite(white, {-300, 0, 200, 200}, {0.5f, 0.5f, 1, 1}),  // opaque panel
+        sprite(halves, {-300, 0, 64, 32}, {1, 1, 1, 0.7f}),      // on the panel
+    };
+    struct Frame {
+        float pulse;  // size of the pulsing square (index 3)
+        bool caret;   // a thin fill after it
+        float panelX;
+        float tint;   // red of the pattern beneath the pulse
+    };
+    const Frame frames[] = {{160, false, -300, 0.4f}, {150, false, -300, 0.4f}, {140, true, -300, 0.4f},
+                            {132, true, -300, 0.4f},  {140, false, -300, 0.5f}, {150, false, -300, 0.5f},
+                            {160, true, -310, 0.5f},  {152, true, -310, 0.5f}};
+    int step = 0;
+    for (const Frame& frame : frames) {
+        DrawList list = base;
+        list.items[2].color.g = frame.tint;
+        list.items[3].dst.w = list.items[3].dst.h = frame.pulse;
+        list.items[4].dst.cx = frame.panelX;
+        if (frame.caret) list.items.insert(list.items.begin() + 4, fill({180, 60, 2, 40}, {0, 0, 0, 1}));
+        partial->render(list);
+        full->render(list);
+        std::string a = dir.file("partial" + std::to_string(step) + ".png");
+        std::string b = dir.file("full" + std::to_string(step) + ".png");
+        ASSERT_TRUE(partial->saveScreenshot(a));
+        ASSERT_TRUE(full->saveScreenshot(b));
+        Picture pa(a), pb(b);
+        ASSERT_TRUE(pa.valid() && pb.valid());
+        EXPECT_EQ(differingPixels(pa, pb), 0) << "frame " << step;
+        ++step;
+    }
+    if (std::string(GetParam()) == "software") {
+        EXPECT_EQ(partial->partialFrames(), 7);  // the first is whole
+    }
+}
+
 TEST_P(SdlRender, AnUnchangedDrawListIsNotDrawnAgain) {
     auto backend = open();
     ASSERT_TRUE(backend);
