@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/log/DebugLog.h"
 #include "platform/sdl/DrawListDiff.h"
@@ -16,6 +17,8 @@ namespace {
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 constexpr double kRescaleDelay = 0.15;       // seconds a new window size must hold before re-rasterising
 constexpr double kCacheWriteMinIdle = 0.05;  // seconds of waiting that may go to the sprite cache
+constexpr Uint32 kHeadlessPollMs = 10;       // offscreen / dummy video: nothing but gamepads to wait for
+constexpr Uint32 kJoystickPollMs = 4;        // a gamepad is open: SDL cannot block on it either
 
 // Whether an OpenGL renderer is really a CPU rasteriser (Mesa llvmpipe, softpipe, swrast).
 bool usesCpuRasteriser(SDL_Renderer* renderer) {
@@ -32,6 +35,19 @@ bool usesCpuRasteriser(SDL_Renderer* renderer) {
     DebugLog::debug("OpenGL renderer: " + text);
     return text.find("llvmpipe") != std::string::npos || text.find("softpipe") != std::string::npos ||
            text.find("software rasterizer") != std::string::npos || text.find("swrast") != std::string::npos;
+}
+
+// Whether this machine has no device OpenGL could draw with (no DRM node, no NVIDIA device) or
+// Mesa is told to draw on the CPU: OpenGL would be llvmpipe, and opening it just to find that
+// out loads Mesa and LLVM (tens of megabytes) and starts a rasteriser thread per core.
+bool openGlSurelyOnTheCpu() {
+    const char* always = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+    if (always && *always && std::string(always) != "0") return true;
+    std::error_code error;
+    if (std::filesystem::exists("/dev/dri", error)) return false;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev", error))
+        if (entry.path().filename().string().rfind("nvidia", 0) == 0) return false;
+    return !error;
 }
 
 bool eventsWaiting() {
@@ -76,6 +92,10 @@ bool SdlBackend::create(const SdlBackendOptions& options, std::string& error) {
     // The offscreen driver's GL surface keeps its first size; the software one follows the
     // window, and both rasterise on the CPU there anyway.
     if (choice.empty() && std::string(SDL_GetCurrentVideoDriver()) == "offscreen") choice = "software";
+    if (choice.empty() && openGlSurelyOnTheCpu()) {
+        DebugLog::info("no graphics device: OpenGL would be drawn by the CPU; using the software renderer");
+        choice = "software";
+    }
     // The software renderer's window surface goes straight to the window system; otherwise
     // SDL would upload it into an OpenGL texture every frame and draw that.
     if (choice == "software")
@@ -83,6 +103,8 @@ bool SdlBackend::create(const SdlBackendOptions& options, std::string& error) {
     else
         SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
 
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    driverCannotWait_ = driver == "offscreen" || driver == "dummy";
     fullscreen_ = options.fullscreen;
     partialRedraw_ = options.partialRedraw;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -227,7 +249,19 @@ void SdlBackend::waitEvents(double maxSeconds) {
     }
     int ms = static_cast<int>(maxSeconds * 1000.0);
     if (ms <= 0) return;
-    SDL_WaitEventTimeout(nullptr, ms);
+    // Where the video driver cannot block (offscreen, dummy) or a gamepad is open, SDL's wait
+    // pumps events every millisecond; looking every few milliseconds costs far less.
+    Uint32 slice = driverCannotWait_ ? kHeadlessPollMs : SDL_NumJoysticks() > 0 ? kJoystickPollMs : 0;
+    if (slice == 0) {
+        SDL_WaitEventTimeout(nullptr, ms);
+        return;
+    }
+    const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(ms);
+    while (!eventsWaiting()) {
+        Uint64 now = SDL_GetTicks64();
+        if (now >= end) return;
+        SDL_Delay(static_cast<Uint32>(std::min<Uint64>(slice, end - now)));
+    }
 }
 
 Vec2 SdlBackend::windowPixels() const {

@@ -100,6 +100,7 @@ private:
     bool dirty_ = true;
     double lastResizeTime_ = -1.0;
     bool rescalePending_ = false;  // sprites still rasterised for an older window scale
+    bool driverCannotWait_ = false;  // offscreen / dummy video: SDL would poll every millisecond
     long framesDrawn_ = 0;
     long partialFrames_ = 0;
 };
