@@ -107,6 +107,7 @@ ClipId Engine::loadClip(const std::string& path) {
 void Engine::gatherInput() {
     std::vector<InputEvent> events;
     backend_->pollEvents(events);
+    hadEvents_ = !events.empty();
     input_.beginFrame(backend_->windowPixels());
     for (const InputEvent& event : events) {
         input_.apply(event);
@@ -151,9 +152,13 @@ void Engine::runFrame() {
         switched = true;
     }
 
-    bool busy = changed || switched || scene_->tweens().anyActive() || scene_->takeAnimating() || input_.holding() ||
-                load_ != nullptr || frameRequested_;
+    const bool tweening = scene_->tweens().anyActive();
+    const bool animating = scene_->takeAnimating();
+    const bool pressing = input_.holding() || hadEvents_;
+    bool busy = changed || switched || tweening || animating || input_.holding() || load_ != nullptr || frameRequested_;
     idle_ = !busy;
+    ambient_ = tweening && !animating && !pressing && !switched && load_ == nullptr && !frameRequested_ &&
+               scene_->tweens().onlyEndlessActive();
     frameRequested_ = false;
     inFrame_ = false;
 }
@@ -168,6 +173,14 @@ void Engine::waitForNextFrame() {
             if (after <= now) break;  // a clock that does not move cannot be waited on
             now = after;
         }
+    }
+    if (ambient_ && ambientFrameRate_ > 0 && !frameRequested_ && !quitRequested_ &&
+        (targetFrameRate_ == 0 || ambientFrameRate_ < targetFrameRate_)) {
+        // A pulse looks smooth at this rate too, at a fraction of the drawing; waitEvents
+        // returns as soon as input arrives.
+        double remaining = lastFrameStart_ + 1.0 / ambientFrameRate_ - now;
+        if (remaining > 0) backend_->waitEvents(remaining);
+        return;
     }
     if (!idle_ || frameRequested_ || quitRequested_) return;
     double wake = idleInterval_;

@@ -51,6 +51,10 @@ public:
     void setFixedDeltaTime(float seconds) { fixedDeltaTime_ = seconds > 0 ? seconds : 0; }
     // While idle, run a frame at least this often (per-frame timers in Update keep going).
     void setIdleInterval(double seconds) { idleInterval_ = seconds > 0 ? seconds : 0.1; }
+    // Frames in which only endless tweens run (a pulsing focus hand) and no input arrives are
+    // paced at this rate (0 = the target frame rate); an event ends the wait at once.
+    void setAmbientFrameRate(int fps) { ambientFrameRate_ = fps > 0 ? fps : 0; }
+    int ambientFrameRate() const { return ambientFrameRate_; }
     // Asks for the next frame without idling (something changes that the engine cannot see).
     void requestFrame() { frameRequested_ = true; }
 
@@ -115,6 +119,9 @@ private:
     int targetFrameRate_ = 60;
     float fixedDeltaTime_ = 0;
     double idleInterval_ = 0.1;
+    int ambientFrameRate_ = 30;
+    bool ambient_ = false;    // the last frame moved nothing but endless tweens
+    bool hadEvents_ = false;  // the last frame received input events
     bool frameRequested_ = false;
     bool forceRender_ = true;
     bool quitRequested_ = false;

@@ -141,6 +141,49 @@ TEST(FrameLoopTest, CapWaitsForTheRestOfTheFrameAndIdleWaitsForTheNextTimer) {
     EXPECT_TRUE(d.backend().waits().empty());
 }
 
+// Frames that move only endless tweens (a pulse) come at the ambient rate; a tween that ends,
+// input or a requested frame bring back the target rate.
+TEST(FrameLoopTest, OnlyEndlessTweensArePacedAtTheAmbientRate) {
+    HeadlessDriver d;
+    Engine& e = d.engine();
+    e.setTargetFrameRate(60);
+    ASSERT_EQ(e.ambientFrameRate(), 30);
+    GameObject* hand = d.scene().CreateObject("hand");
+    hand->TweenScale(0.7f, 0.5f)->SetLoops(-1, LoopType::Yoyo);
+    d.step();
+    auto waited = [&] {
+        d.backend().clearWaits();
+        d.backend().advanceClock(0.004);  // the frame's own work
+        e.waitForNextFrame();
+        double total = 0;
+        for (double w : d.backend().waits()) total += w;
+        return total;
+    };
+    EXPECT_NEAR(waited(), 1.0 / 30 - 0.004, 1e-6) << "pulse alone";
+
+    GameObject* panel = d.scene().CreateObject("panel");
+    TweenHandle move = panel->TweenLocalY(100.0f, 1.0f);
+    d.step();
+    EXPECT_NEAR(waited(), 1.0 / 60 - 0.004, 1e-6) << "a move under way";
+    move->Kill();
+    d.step();
+    EXPECT_NEAR(waited(), 1.0 / 30 - 0.004, 1e-6) << "pulse alone again";
+
+    d.tapKey(Key::P);  // the release arrives in the last frame
+    EXPECT_NEAR(waited(), 1.0 / 60 - 0.004, 1e-6) << "input this frame";
+    d.step();
+    e.requestFrame();
+    EXPECT_NEAR(waited(), 1.0 / 60 - 0.004, 1e-6) << "a frame requested";
+
+    e.setAmbientFrameRate(0);
+    d.step();
+    EXPECT_NEAR(waited(), 1.0 / 60 - 0.004, 1e-6) << "ambient pacing off";
+    e.setAmbientFrameRate(30);
+    hand->KillTweens();
+    d.step(2);
+    EXPECT_NEAR(waited(), 0.1 - 0.004, 1e-6) << "nothing moves: the idle wait";
+}
+
 TEST(FrameLoopTest, HeldKeysKeepFramesComingAndRunStopsOnQuit) {
     HeadlessDriver d;
     d.pressKey(Key::LeftArrow);

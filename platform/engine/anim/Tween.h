@@ -36,6 +36,7 @@ public:
     void Kill(bool complete = false);
 
     bool IsActive() const { return !finished_; }
+    bool endless() const { return loops_ < 0; }
     int CompletedLoops() const { return completedLoops_; }
     float duration() const { return duration_; }
     GameObject* owner() const;

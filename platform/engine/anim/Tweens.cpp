@@ -48,6 +48,16 @@ bool Tweens::anyActive() const {
     return std::any_of(tweens_.begin(), tweens_.end(), [](const TweenHandle& t) { return t->IsActive(); });
 }
 
+bool Tweens::onlyEndlessActive() const {
+    bool any = false;
+    for (const TweenHandle& t : tweens_) {
+        if (!t->IsActive()) continue;
+        if (!t->endless()) return false;
+        any = true;
+    }
+    return any;
+}
+
 int Tweens::activeCount() const {
     return static_cast<int>(std::count_if(tweens_.begin(), tweens_.end(), [](const TweenHandle& t) { return t->IsActive(); }));
 }

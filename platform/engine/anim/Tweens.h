@@ -19,6 +19,9 @@ public:
     void advance(float dt);
     void killOwnedBy(const GameObject* owner, bool complete);
     bool anyActive() const;
+    // Some tween runs and every running tween loops for ever (a pulse, a bob): nothing that
+    // finishes, such as a move or a fade, is under way.
+    bool onlyEndlessActive() const;
     int activeCount() const;
 
 private:
