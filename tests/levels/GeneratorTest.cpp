@@ -66,13 +66,13 @@ TEST(GeneratorTest, RoomsAreClosedByWallsAndCentredInTheGrid) {
     Random random(3);
     int built = 0;
     for (int i = 0; i < 300; ++i) {
-        RoomSpec spec;
-        spec.lines = random.between(3, 12);
-        spec.rows = random.between(3, 14);
-        spec.style = random.below(4);
-        spec.minFloor = 8;
-        spec.maxFloor = 200;
-        auto room = buildRoom(spec, random);
+        RoomPlan plan;
+        plan.lines = random.between(3, 12);
+        plan.rows = random.between(3, 14);
+        plan.style = random.below(4);
+        plan.minFloor = 8;
+        plan.maxFloor = 200;
+        auto room = buildRoom(plan, random);
         if (!room) continue;
         ++built;
         // Give it a box, a target and a player so that the whole condition check applies.

@@ -55,13 +55,13 @@ TEST(SolverTest, AgreesWithExhaustiveSearchOnRandomSmallLevels) {
     Random random(20240611);
     int compared = 0, solvable = 0, unsolvable = 0;
     for (int attempt = 0; attempt < 6000 && (solvable < 100 || unsolvable < 30); ++attempt) {
-        RoomSpec spec;
-        spec.lines = random.between(3, 6);
-        spec.rows = random.between(3, 7);
-        spec.minFloor = 8;
-        spec.maxFloor = 24;
-        spec.style = random.below(4);
-        auto room = buildRoom(spec, random);
+        RoomPlan plan;
+        plan.lines = random.between(3, 6);
+        plan.rows = random.between(3, 7);
+        plan.minFloor = 8;
+        plan.maxFloor = 24;
+        plan.style = random.below(4);
+        auto room = buildRoom(plan, random);
         if (!room) continue;
         Level level = *room;
         std::vector<Cell> cells;

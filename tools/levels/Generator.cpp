@@ -31,16 +31,16 @@ int pickBoxCount(Random& random) {
 }
 
 std::optional<Level> pickRoom(int boxes, int style, Random& random) {
-    RoomSpec spec;
-    spec.style = style;
-    spec.minFloor = std::max(12, 2 * boxes + 9);
-    spec.maxFloor = std::min(56, 3 * boxes + 20);
+    RoomPlan plan;
+    plan.style = style;
+    plan.minFloor = std::max(12, 2 * boxes + 9);
+    plan.maxFloor = std::min(56, 3 * boxes + 20);
     for (int attempt = 0; attempt < 200; ++attempt) {
-        spec.lines = random.between(4, 10);
-        spec.rows = random.between(4, 12);
-        const int area = spec.lines * spec.rows;
-        if (area < spec.minFloor * 3 / 2 || area > spec.maxFloor * 5 / 2) continue;
-        if (auto room = buildRoom(spec, random)) return room;
+        plan.lines = random.between(4, 10);
+        plan.rows = random.between(4, 12);
+        const int area = plan.lines * plan.rows;
+        if (area < plan.minFloor * 3 / 2 || area > plan.maxFloor * 5 / 2) continue;
+        if (auto room = buildRoom(plan, random)) return room;
     }
     return std::nullopt;
 }

@@ -137,10 +137,10 @@ bool hasOpenBlock(const Interior& floor, int lines, int rows, int height, int wi
 
 }  // namespace
 
-std::optional<Level> buildRoom(const RoomSpec& spec, Random& random) {
-    const int lines = std::clamp(spec.lines, 3, kMaxLines);
-    const int rows = std::clamp(spec.rows, 3, kMaxRows);
-    const int style = std::clamp(spec.style, 0, 3);
+std::optional<Level> buildRoom(const RoomPlan& plan, Random& random) {
+    const int lines = std::clamp(plan.lines, 3, kMaxLines);
+    const int rows = std::clamp(plan.rows, 3, kMaxRows);
+    const int style = std::clamp(plan.style, 0, 3);
     Interior floor{};
     for (int bi = 0; bi * 3 < lines; ++bi)
         for (int bj = 0; bj * 3 < rows; ++bj) {
@@ -157,7 +157,7 @@ std::optional<Level> buildRoom(const RoomSpec& spec, Random& random) {
     wallUpDeadEnds(floor, lines, rows);
     keepLargestArea(floor, lines, rows);
     const int count = countFloor(floor, lines, rows);
-    if (count < spec.minFloor || count > spec.maxFloor) return std::nullopt;
+    if (count < plan.minFloor || count > plan.maxFloor) return std::nullopt;
     const int openBlock = style == 3 ? 4 : 3;
     if (hasOpenBlock(floor, lines, rows, openBlock, openBlock + 1) ||
         hasOpenBlock(floor, lines, rows, openBlock + 1, openBlock))

@@ -11,7 +11,7 @@
 
 namespace leveltool {
 
-struct RoomSpec {
+struct RoomPlan {
     int lines = 9;       // interior height, at most 12
     int rows = 9;        // interior width, at most 14
     int minFloor = 20;
@@ -19,6 +19,6 @@ struct RoomSpec {
     int style = 0;       // 0 mixed, 1 corridors, 2 pillars, 3 open halls
 };
 
-std::optional<Level> buildRoom(const RoomSpec& spec, Random& random);
+std::optional<Level> buildRoom(const RoomPlan& plan, Random& random);
 
 }  // namespace leveltool
