@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "account/AccountScreenKeys.h"
 #include "app/scene/ScreenWidgets.h"
 #include "app/scene/SpriteLoader.h"
 #include "platform/engine/GameObject.h"
@@ -41,3 +42,27 @@ platform::GameObject* AddAccountDialog(platform::GameObject& panel, const Sprite
 
 // The focus hand of the screen's key navigation, drawn over the dialog's content.
 platform::GameObject* AddFocusMarker(platform::GameObject& parent, const SpriteLoader& sprite);
+
+// The field rows of the registration and password dialogs: the e-mail address, the password
+// with the hint button at its right, the password again, the code field beside the code
+// button, and the password hint line below them. Each object is named after the screen field
+// that holds it.
+struct AccountFieldRows {
+    platform::InputField* textAcc = nullptr;
+    platform::InputField* textPass = nullptr;
+    platform::Button* buttonPassInfo = nullptr;
+    platform::InputField* textPassCor = nullptr;
+    platform::InputField* textCode = nullptr;
+    platform::Button* buttonCode = nullptr;
+    platform::Label* textButtonCode = nullptr;  // the code button's caption
+    platform::GameObject* textPassInfo = nullptr;
+
+    // Puts the rows on the key ring from top to bottom, each button after its field.
+    void AddToKeys(AccountScreenKeys& keys) const;
+};
+
+// Builds the field rows in the dialog; passwordHint and passwordAgainHint are the hints of
+// the two password fields, codeCaption the code button's caption while it waits.
+AccountFieldRows AddAccountFieldRows(platform::GameObject& dialog, const SpriteLoader& sprite,
+                                     const std::string& passwordHint, const std::string& passwordAgainHint,
+                                     const std::string& codeCaption);

@@ -12,20 +12,16 @@ ViewChangePassword* BuildChangePasswordPanel(GameObject& parent, const SpriteLoa
     ViewChangePassword* screen = panel->AddComponent<ViewChangePassword>();
     GameObject& dialog = *AddAccountDialog(*panel, sprite, "ui/panel_password.svg", "Reset password", 96);
 
-    screen->textAcc = AddInputField(dialog, sprite, "textAcc", "ui/icon_mail.svg", "E-mail address", {20, 180, 0}, 540);
-    screen->textPass =
-        AddInputField(dialog, sprite, "textPass", "ui/icon_lock.svg", "New password", {20, 96, 0}, 540, true);
-    screen->buttonPassInfo = AddIconButton(dialog, "buttonPassInfo", sprite("ui/button_info.svg"), {335, 96, 0});
-    screen->textPassCor =
-        AddInputField(dialog, sprite, "textPassCor", "ui/icon_lock.svg", "New password again", {20, 12, 0}, 540, true);
-    screen->textCode =
-        AddInputField(dialog, sprite, "textCode", "ui/icon_key.svg", "Code", {-110, -72, 0}, 280);
-    screen->buttonCode = AddTextButton(dialog, sprite, "buttonCode", "ui/frame_button_wide_blue.svg",
-                                       ViewChangePassword::CODE_BUTTON_IDLE, {165, -72, 0}, 22, {250, 76});
-    screen->textButtonCode = screen->buttonCode->gameObject().Find("caption")->GetComponent<Label>();
-    screen->textPassInfo = &AddLabel(dialog, "textPassInfo", "At least 3 characters, typed the same twice.", 26,
-                                     {20, -142, 0}, {640, 36}, screenstyle::INK)
-                                ->gameObject();
+    const AccountFieldRows rows =
+        AddAccountFieldRows(dialog, sprite, "New password", "New password again", ViewChangePassword::CODE_BUTTON_IDLE);
+    screen->textAcc = rows.textAcc;
+    screen->textPass = rows.textPass;
+    screen->buttonPassInfo = rows.buttonPassInfo;
+    screen->textPassCor = rows.textPassCor;
+    screen->textCode = rows.textCode;
+    screen->buttonCode = rows.buttonCode;
+    screen->textButtonCode = rows.textButtonCode;
+    screen->textPassInfo = rows.textPassInfo;
 
     screen->buttonEnter =
         AddTextButton(dialog, sprite, "buttonEnter", "ui/frame_button_green.svg", "Change password", {-175, -250, 0});
@@ -33,15 +29,10 @@ ViewChangePassword* BuildChangePasswordPanel(GameObject& parent, const SpriteLoa
         AddTextButton(dialog, sprite, "buttonBack", "ui/frame_button_blue.svg", "Back", {175, -250, 0});
 
     AccountScreenKeys& keys = screen->keys;
-    keys.AddField(screen->textAcc);
-    keys.AddField(screen->textPass);
-    keys.AddButton(screen->buttonPassInfo);
-    keys.AddField(screen->textPassCor);
-    keys.AddField(screen->textCode);
-    keys.AddButton(screen->buttonCode);
+    rows.AddToKeys(keys);
     keys.AddButton(screen->buttonEnter);
     keys.AddButton(screen->buttonBack);
-    keys.submitField = screen->textCode;
+    keys.submitField = rows.textCode;
     keys.mainButton = screen->buttonEnter;
     keys.backButton = screen->buttonBack;
     keys.marker = AddFocusMarker(dialog, sprite);

@@ -12,20 +12,16 @@ ViewRegister* BuildRegisterPanel(GameObject& parent, const SpriteLoader& sprite)
     ViewRegister* screen = panel->AddComponent<ViewRegister>();
     GameObject& dialog = *AddAccountDialog(*panel, sprite, "ui/panel_register.svg", "Register", 96);
 
-    screen->textAcc = AddInputField(dialog, sprite, "textAcc", "ui/icon_mail.svg", "E-mail address", {20, 180, 0}, 540);
-    screen->textPass =
-        AddInputField(dialog, sprite, "textPass", "ui/icon_lock.svg", "Password", {20, 96, 0}, 540, true);
-    screen->buttonPassInfo = AddIconButton(dialog, "buttonPassInfo", sprite("ui/button_info.svg"), {335, 96, 0});
-    screen->textPassCor =
-        AddInputField(dialog, sprite, "textPassCor", "ui/icon_lock.svg", "Password again", {20, 12, 0}, 540, true);
-    screen->textCode =
-        AddInputField(dialog, sprite, "textCode", "ui/icon_key.svg", "Code", {-110, -72, 0}, 280);
-    screen->buttonCode = AddTextButton(dialog, sprite, "buttonCode", "ui/frame_button_wide_blue.svg",
-                                       ViewRegister::CODE_BUTTON_IDLE, {165, -72, 0}, 22, {250, 76});
-    screen->textButtonCode = screen->buttonCode->gameObject().Find("caption")->GetComponent<Label>();
-    screen->textPassInfo = &AddLabel(dialog, "textPassInfo", "At least 3 characters, typed the same twice.", 26,
-                                     {20, -142, 0}, {640, 36}, screenstyle::INK)
-                                ->gameObject();
+    const AccountFieldRows rows =
+        AddAccountFieldRows(dialog, sprite, "Password", "Password again", ViewRegister::CODE_BUTTON_IDLE);
+    screen->textAcc = rows.textAcc;
+    screen->textPass = rows.textPass;
+    screen->buttonPassInfo = rows.buttonPassInfo;
+    screen->textPassCor = rows.textPassCor;
+    screen->textCode = rows.textCode;
+    screen->buttonCode = rows.buttonCode;
+    screen->textButtonCode = rows.textButtonCode;
+    screen->textPassInfo = rows.textPassInfo;
 
     screen->buttonRegister =
         AddTextButton(dialog, sprite, "buttonRegister", "ui/frame_button_green.svg", "Register", {-175, -250, 0});
@@ -33,15 +29,10 @@ ViewRegister* BuildRegisterPanel(GameObject& parent, const SpriteLoader& sprite)
         AddTextButton(dialog, sprite, "buttonLogin", "ui/frame_button_blue.svg", "Back to login", {175, -250, 0});
 
     AccountScreenKeys& keys = screen->keys;
-    keys.AddField(screen->textAcc);
-    keys.AddField(screen->textPass);
-    keys.AddButton(screen->buttonPassInfo);
-    keys.AddField(screen->textPassCor);
-    keys.AddField(screen->textCode);
-    keys.AddButton(screen->buttonCode);
+    rows.AddToKeys(keys);
     keys.AddButton(screen->buttonRegister);
     keys.AddButton(screen->buttonLogin);
-    keys.submitField = screen->textCode;
+    keys.submitField = rows.textCode;
     keys.mainButton = screen->buttonRegister;
     keys.backButton = screen->buttonLogin;
     keys.marker = AddFocusMarker(dialog, sprite);
