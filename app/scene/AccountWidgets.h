@@ -66,3 +66,17 @@ struct AccountFieldRows {
 AccountFieldRows AddAccountFieldRows(platform::GameObject& dialog, const SpriteLoader& sprite,
                                      const std::string& passwordHint, const std::string& passwordAgainHint,
                                      const std::string& codeCaption);
+
+// Hands the rows to the screen that drives them; ViewRegister and ViewChangePassword hold
+// them under the rows' names.
+template <class AccountScreen>
+void WireAccountFieldRows(AccountScreen& screen, const AccountFieldRows& rows) {
+    screen.textAcc = rows.textAcc;
+    screen.textPass = rows.textPass;
+    screen.buttonPassInfo = rows.buttonPassInfo;
+    screen.textPassCor = rows.textPassCor;
+    screen.textCode = rows.textCode;
+    screen.buttonCode = rows.buttonCode;
+    screen.textButtonCode = rows.textButtonCode;
+    screen.textPassInfo = rows.textPassInfo;
+}

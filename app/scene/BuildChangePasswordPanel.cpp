@@ -14,14 +14,7 @@ ViewChangePassword* BuildChangePasswordPanel(GameObject& parent, const SpriteLoa
 
     const AccountFieldRows rows =
         AddAccountFieldRows(dialog, sprite, "New password", "New password again", ViewChangePassword::CODE_BUTTON_IDLE);
-    screen->textAcc = rows.textAcc;
-    screen->textPass = rows.textPass;
-    screen->buttonPassInfo = rows.buttonPassInfo;
-    screen->textPassCor = rows.textPassCor;
-    screen->textCode = rows.textCode;
-    screen->buttonCode = rows.buttonCode;
-    screen->textButtonCode = rows.textButtonCode;
-    screen->textPassInfo = rows.textPassInfo;
+    WireAccountFieldRows(*screen, rows);
 
     screen->buttonEnter =
         AddTextButton(dialog, sprite, "buttonEnter", "ui/frame_button_green.svg", "Change password", {-175, -250, 0});

@@ -14,14 +14,7 @@ ViewRegister* BuildRegisterPanel(GameObject& parent, const SpriteLoader& sprite)
 
     const AccountFieldRows rows =
         AddAccountFieldRows(dialog, sprite, "Password", "Password again", ViewRegister::CODE_BUTTON_IDLE);
-    screen->textAcc = rows.textAcc;
-    screen->textPass = rows.textPass;
-    screen->buttonPassInfo = rows.buttonPassInfo;
-    screen->textPassCor = rows.textPassCor;
-    screen->textCode = rows.textCode;
-    screen->buttonCode = rows.buttonCode;
-    screen->textButtonCode = rows.textButtonCode;
-    screen->textPassInfo = rows.textPassInfo;
+    WireAccountFieldRows(*screen, rows);
 
     screen->buttonRegister =
         AddTextButton(dialog, sprite, "buttonRegister", "ui/frame_button_green.svg", "Register", {-175, -250, 0});
