@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kReferenceSize = 256;   // pixels; metrics are scaled from here
 constexpr int kMaxLookedUpFonts = 8;  // extra fonts found per code point
+constexpr int kGlyphPageSize = 512;   // 1 MB per page; glyphs of every size share the pages
 
 const char* const kPrimaryFamily = "DejaVu Sans";
 const char* const kCjkFamily = "WenQuanYi Micro Hei";
@@ -29,7 +30,7 @@ SdlText::SdlText() {
 }
 
 SdlText::~SdlText() {
-    sizes_.clear();
+    dropImages();
     for (Face& face : faces_) {
         for (auto& [size, font] : face.byPixelSize) TTF_CloseFont(font);
         TTF_CloseFont(face.reference);
@@ -38,7 +39,7 @@ SdlText::~SdlText() {
 }
 
 void SdlText::setRenderer(SDL_Renderer* renderer) {
-    sizes_.clear();
+    dropImages();
     renderer_ = renderer;
 }
 
@@ -128,15 +129,15 @@ TTF_Font* SdlText::sizedFont(int face, int pixelSize) {
 const GlyphImage* SdlText::image(char32_t cp, int pixelSize) {
     if (!renderer_ || faces_.empty() || pixelSize <= 0) return nullptr;
     if (pixelSize > kMaxPixelSize) return nullptr;
-    auto& cache = sizes_[pixelSize];
-    if (!cache) cache = std::make_unique<SizeCache>(renderer_, pixelSize <= 48 ? 512 : 1024);
-    auto known = cache->glyphs.find(cp);
-    if (known != cache->glyphs.end()) return &known->second;
-    GlyphImage made = renderImage(cp, pixelSize, *cache);
-    return &cache->glyphs.emplace(cp, made).first->second;
+    auto& glyphs = glyphsBySize_[pixelSize];
+    auto known = glyphs.find(cp);
+    if (known != glyphs.end()) return &known->second;
+    if (!glyphAtlas_) glyphAtlas_ = std::make_unique<TextureAtlas>(renderer_, kGlyphPageSize);
+    GlyphImage made = renderImage(cp, pixelSize);
+    return &glyphs.emplace(cp, made).first->second;
 }
 
-GlyphImage SdlText::renderImage(char32_t cp, int pixelSize, SizeCache& cache) {
+GlyphImage SdlText::renderImage(char32_t cp, int pixelSize) {
     GlyphImage image;
     const ReferenceGlyph& ref = reference(cp);
     if (ref.maxX <= ref.minX) return image;  // nothing to draw
@@ -176,7 +177,7 @@ GlyphImage SdlText::renderImage(char32_t cp, int pixelSize, SizeCache& cache) {
         if (cropped) {
             SDL_SetSurfaceBlendMode(argb, SDL_BLENDMODE_NONE);
             SDL_BlitSurface(argb, &ink, cropped, nullptr);
-            image.region = cache.atlas.add(cropped);
+            image.region = glyphAtlas_->add(cropped);
             image.left = static_cast<float>(x0 - penColumn);
             image.top = static_cast<float>(baselineRow - y0);
             SDL_FreeSurface(cropped);
@@ -186,6 +187,9 @@ GlyphImage SdlText::renderImage(char32_t cp, int pixelSize, SizeCache& cache) {
     return image;
 }
 
-void SdlText::dropImages() { sizes_.clear(); }
+void SdlText::dropImages() {
+    glyphsBySize_.clear();
+    glyphAtlas_.reset();
+}
 
 }  // namespace platform

@@ -2,7 +2,8 @@
 // Text through SDL2_ttf: DejaVu Sans found through fontconfig, falling back glyph by glyph to
 // a CJK font and then to any installed font that has the code point. Metrics come from the
 // outlines at a large reference size, scaled linearly, so layout does not depend on the
-// window size; glyph images are rendered per pixel size and cached in an atlas per size.
+// window size; glyph images are rendered per pixel size and cached in one atlas shared by
+// every size (an atlas per size would leave most of each page empty).
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
@@ -60,23 +61,19 @@ private:
         int face = 0;
         int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
     };
-    struct SizeCache {
-        explicit SizeCache(SDL_Renderer* renderer, int pageSize) : atlas(renderer, pageSize) {}
-        TextureAtlas atlas;
-        std::unordered_map<char32_t, GlyphImage> glyphs;
-    };
 
     bool addFace(const FontFile& file);
     int faceFor(char32_t cp);
     const ReferenceGlyph& reference(char32_t cp);
     TTF_Font* sizedFont(int face, int pixelSize);
-    GlyphImage renderImage(char32_t cp, int pixelSize, SizeCache& cache);
+    GlyphImage renderImage(char32_t cp, int pixelSize);
 
     SDL_Renderer* renderer_ = nullptr;
     std::vector<Face> faces_;
     std::unordered_map<char32_t, int> faceByCodePoint_;
     std::unordered_map<char32_t, ReferenceGlyph> referenceGlyphs_;
-    std::map<int, std::unique_ptr<SizeCache>> sizes_;
+    std::unique_ptr<TextureAtlas> glyphAtlas_;  // made with the first glyph image
+    std::map<int, std::unordered_map<char32_t, GlyphImage>> glyphsBySize_;
     int lookedUpFonts_ = 0;
 };
 
