@@ -23,6 +23,8 @@ std::uint64_t fnv1a(const void* data, size_t size, std::uint64_t hash) {
     return hash;
 }
 
+size_t pictureBytes(const SDL_Surface* picture) { return static_cast<size_t>(picture->pitch) * picture->h; }
+
 }  // namespace
 
 SpriteCache::SpriteCache(std::filesystem::path folder) : folder_(std::move(folder)) {}
@@ -67,12 +69,13 @@ SDL_Surface* SpriteCache::find(std::uint64_t key, int width, int height) {
 }
 
 void SpriteCache::store(std::uint64_t key, SDL_Surface* picture) {
-    if (!enabled() || !picture) return;
-    size_t bytes = static_cast<size_t>(picture->w) * picture->h * 4;
-    if (pendingBytes_ + bytes > kMaxPendingBytes) return;
-    SDL_Surface* copy = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_ARGB8888, 0);
-    if (!copy) return;
-    pending_.push_back({key, copy});
+    if (!picture) return;
+    size_t bytes = pictureBytes(picture);
+    if (!enabled() || pendingBytes_ + bytes > kMaxPendingBytes) {
+        SDL_FreeSurface(picture);
+        return;
+    }
+    pending_.push_back({key, picture});
     pendingBytes_ += bytes;
 }
 
@@ -80,7 +83,7 @@ bool SpriteCache::writeOne() {
     if (pending_.empty()) return false;
     Pending next = pending_.front();
     pending_.pop_front();
-    pendingBytes_ -= static_cast<size_t>(next.picture->w) * next.picture->h * 4;
+    pendingBytes_ -= pictureBytes(next.picture);
     std::error_code failure;
     if (!folderReady_) {
         std::filesystem::create_directories(folder_, failure);

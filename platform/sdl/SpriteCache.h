@@ -27,7 +27,8 @@ public:
 
     // The cached picture (ARGB8888, the caller frees it), or nullptr.
     SDL_Surface* find(std::uint64_t key, int width, int height);
-    // Queues a copy of the picture for writing.
+    // Takes the picture and queues it for writing (frees it at once when the queue is full),
+    // so a new sprite costs no second copy of its pixels.
     void store(std::uint64_t key, SDL_Surface* picture);
     bool hasPending() const { return !pending_.empty(); }
     // Writes one queued picture; false when none was queued.

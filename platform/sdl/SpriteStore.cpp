@@ -88,16 +88,15 @@ SpriteId SpriteStore::load(const std::string& path) {
     return id;
 }
 
-SDL_Surface* SpriteStore::rasterise(const Sprite& sprite) const {
+SDL_Surface* SpriteStore::rasterise(const Sprite& sprite, bool& fresh) const {
     int width = std::max(1, static_cast<int>(std::lround(sprite.size.x * scale_)));
-    bool cached = cache_ && cache_->enabled();
-    if (cached) {
+    fresh = false;
+    if (cache_ && cache_->enabled()) {
         int height = std::max(1, static_cast<int>(std::ceil(sprite.size.y * width / sprite.size.x)));
         if (SDL_Surface* picture = cache_->find(sprite.cacheKey, width, height)) return picture;
     }
-    SDL_Surface* picture = loadSvg(sprite.svgText, width);
-    if (cached) cache_->store(sprite.cacheKey, picture);
-    return picture;
+    fresh = true;
+    return loadSvg(sprite.svgText, width);
 }
 
 void SpriteStore::place(Sprite& sprite) {
@@ -106,10 +105,14 @@ void SpriteStore::place(Sprite& sprite) {
         sprite.region = atlas_.add(sprite.pixels);
         return;
     }
-    SDL_Surface* raster = rasterise(sprite);
+    bool fresh = false;
+    SDL_Surface* raster = rasterise(sprite, fresh);
     if (!raster) DebugLog::warning("sprite cannot be rasterised: " + sprite.path);
     sprite.region = atlas_.add(raster);
-    SDL_FreeSurface(raster);
+    if (fresh && raster && cache_ && cache_->enabled())
+        cache_->store(sprite.cacheKey, raster);  // the cache keeps the picture until it is written
+    else
+        SDL_FreeSurface(raster);
 }
 
 Vec2 SpriteStore::size(SpriteId id) const {

@@ -44,7 +44,9 @@ private:
         AtlasRegion region;
         bool placed = false;  // region is valid (or the sprite failed to rasterise)
     };
-    SDL_Surface* rasterise(const Sprite& sprite) const;
+    // The sprite's picture at the current scale; fresh is set when it was rasterised now
+    // (not found in the disk cache).
+    SDL_Surface* rasterise(const Sprite& sprite, bool& fresh) const;
     void place(Sprite& sprite);
 
     TextureAtlas atlas_;
