@@ -14,7 +14,7 @@ namespace platform {
 
 namespace {
 
-constexpr int kPageSize = 1024;  // 4 MB per page; larger sprites get a texture of their own
+constexpr int kPageSize = 512;  // 1 MB per page (the last page of four-MB pages was mostly empty); larger sprites get a texture of their own
 
 bool hasSvgExtension(const std::string& path) {
     if (path.size() < 4) return false;
