@@ -3,7 +3,9 @@
 // of rasterising the vector art again (several times faster for large backgrounds and at 4K).
 // Files are named by a hash of the SVG text, the SDL_image version and the pixel width; a
 // missing or unreadable file just means rasterising. New pictures are written later, when
-// the program is idle or closes, never in the middle of drawing a frame.
+// the program is idle or closes, never in the middle of drawing a frame; when the queue holds
+// more than a few megabytes, right after the frame (a first start would otherwise keep every
+// new picture in memory twice: in the atlas and in the queue).
 
 #include <SDL2/SDL.h>
 
@@ -31,6 +33,9 @@ public:
     // so a new sprite costs no second copy of its pixels.
     void store(std::uint64_t key, SDL_Surface* picture);
     bool hasPending() const { return !pending_.empty(); }
+    // The queue is larger than it should wait with.
+    bool overBudget() const { return pendingBytes_ > kPendingBudgetBytes; }
+    static constexpr size_t kPendingBudgetBytes = 8u << 20;
     // Writes one queued picture; false when none was queued.
     bool writeOne();
     void writeAll();

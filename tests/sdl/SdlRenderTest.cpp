@@ -209,6 +209,27 @@ TEST(SdlSpriteCache, LaterStartsDecodeTheCachedPictureAndDamagedFilesAreRedone) 
     EXPECT_EQ(rewritten.width(), 40);
 }
 
+TEST(SdlSpriteCache, ALargeQueueIsWrittenRightAfterTheFrame) {
+    sdltest::TempDir dir;
+    std::string cache = dir.file("cache");
+    auto backend = sdltest::openBackend("software", 1280, 720, true, cache);
+    ASSERT_TRUE(backend);
+    // Three full-window pictures (3.7 MB each) are more than the queue waits with.
+    DrawList list;
+    for (int i = 0; i < 3; ++i) {
+        std::string svg = std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" width="1280" height="720">)") +
+                          R"(<rect width="1280" height=")" + std::to_string(700 + i) + R"(" fill="#ffffff"/></svg>)";
+        list.items.push_back(sprite(backend->loadSprite(dir.write("big" + std::to_string(i) + ".svg", svg)),
+                                    {0, 0, 1280, 720}));
+    }
+    backend->render(list);
+    int written = 0;
+    std::error_code none;
+    for (const auto& entry : fs::directory_iterator(cache, none)) written += entry.path().extension() == ".png";
+    EXPECT_GE(written, 1);  // the backend is still open: not written on closing
+    EXPECT_LE(written, 2);  // what fits in the queue waits for an idle moment
+}
+
 // Software only: the offscreen driver's GL surface cannot change its size.
 TEST(SdlRenderResize, SpritesAreRasterisedAgainWhenTheWindowGrows) {
     sdltest::TempDir dir;
