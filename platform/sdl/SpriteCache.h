@@ -35,7 +35,7 @@ public:
     bool hasPending() const { return !pending_.empty(); }
     // The queue is larger than it should wait with.
     bool overBudget() const { return pendingBytes_ > kPendingBudgetBytes; }
-    static constexpr size_t kPendingBudgetBytes = 8u << 20;
+    static constexpr size_t kPendingBudgetBytes = 4u << 20;
     // Writes one queued picture; false when none was queued.
     bool writeOne();
     void writeAll();
