@@ -10,6 +10,7 @@
 //
 // Both print the peak resident memory of the process at the end.
 
+#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -171,11 +172,38 @@ long cpuTicks() {
     return utime + stime;
 }
 
-int idle(double seconds, int handleType) {
-    Game game("", false, handleType);
-    for (int i = 0; i < 60; ++i) {  // settle: the hand's tween runs, caches fill
+// Presses and releases a key through SDL's own event queue, as a keyboard would.
+void pressThroughSdl(SDL_Keycode key) {
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = key;
+        SDL_PushEvent(&event);
+    }
+}
+
+void settle(Game& game, int frames) {
+    for (int i = 0; i < frames; ++i) {
         game.engine->runFrame();
         game.engine->waitForNextFrame();
+    }
+}
+
+int idle(double seconds, int handleType) {
+    Game game("", false, handleType);
+    settle(game, 30);
+    // A fresh save opens the registration screen over the login screen over the menu: enter as
+    // a visitor the way a remote does (back to the login, up to "Play as visitor", confirm, and
+    // confirm the visitor panel), so that the plain menu is measured.
+    for (SDL_Keycode key : {SDLK_ESCAPE, SDLK_UP, SDLK_RETURN, SDLK_RETURN}) {
+        pressThroughSdl(key);
+        settle(game, 10);
+    }
+    settle(game, 60);  // the hand's tween runs, caches fill
+    if (game.engine->scene().Find("ViewLogin") || game.engine->scene().Find("ViewRegister")) {
+        std::fprintf(stderr, "the account screens did not close: the menu is not measured\n");
+        return 1;
     }
     const long before = cpuTicks();
     const double start = game.backend->realTimeSeconds();
