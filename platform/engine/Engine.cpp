@@ -152,13 +152,13 @@ void Engine::runFrame() {
         switched = true;
     }
 
-    const bool tweening = scene_->tweens().anyActive();
+    const bool tweening = scene_->tweens().anyMoving();
     const bool animating = scene_->takeAnimating();
     const bool pressing = input_.holding() || hadEvents_;
     bool busy = changed || switched || tweening || animating || input_.holding() || load_ != nullptr || frameRequested_;
     idle_ = !busy;
     ambient_ = tweening && !animating && !pressing && !switched && load_ == nullptr && !frameRequested_ &&
-               scene_->tweens().onlyEndlessActive();
+               scene_->tweens().onlyEndlessMoving();
     frameRequested_ = false;
     inFrame_ = false;
 }

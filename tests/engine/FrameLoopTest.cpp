@@ -184,6 +184,44 @@ TEST(FrameLoopTest, OnlyEndlessTweensArePacedAtTheAmbientRate) {
     EXPECT_NEAR(waited(), 0.1 - 0.004, 1e-6) << "nothing moves: the idle wait";
 }
 
+TEST(FrameLoopTest, AnEndlessTweenOnAHiddenObjectGoesOnButKeepsNoFramesComing) {
+    HeadlessDriver d;
+    Engine& e = d.engine();
+    e.setTargetFrameRate(60);
+    GameObject* panel = d.scene().CreateObject("panel");
+    GameObject* marker = panel->CreateChild("marker");
+    marker->TweenScale(0.5f, 1.0f)->SetLoops(-1, LoopType::Yoyo)->SetEase(Ease::Linear);
+    d.step(2);
+    auto waited = [&] {
+        d.backend().clearWaits();
+        d.backend().advanceClock(0.004);
+        e.waitForNextFrame();
+        double total = 0;
+        for (double w : d.backend().waits()) total += w;
+        return total;
+    };
+    EXPECT_NEAR(waited(), 1.0 / 30 - 0.004, 1e-6) << "a visible pulse: the ambient rate";
+
+    panel->SetActive(false);
+    d.step(2);
+    EXPECT_TRUE(e.idle());
+    EXPECT_NEAR(waited(), 0.1 - 0.004, 1e-6) << "the pulse is hidden: the idle wait";
+    const float hiddenScale = marker->transform().localScale.x;
+    d.step(6);
+    EXPECT_NE(marker->transform().localScale.x, hiddenScale) << "the hidden pulse still advances";
+
+    panel->SetActive(true);
+    d.step();
+    EXPECT_FALSE(e.idle());
+    EXPECT_NEAR(waited(), 1.0 / 30 - 0.004, 1e-6) << "shown again: the ambient rate";
+
+    GameObject* fading = panel->CreateChild("fading");
+    fading->SetActive(false);
+    fading->TweenLocalY(50.0f, 1.0f);
+    d.step();
+    EXPECT_FALSE(e.idle()) << "a tween that finishes counts even on a hidden object";
+}
+
 TEST(FrameLoopTest, HeldKeysKeepFramesComingAndRunStopsOnQuit) {
     HeadlessDriver d;
     d.pressKey(Key::LeftArrow);

@@ -1,5 +1,7 @@
 #include "platform/engine/anim/Tweens.h"
 
+#include "platform/engine/GameObject.h"
+
 #include <algorithm>
 #include <memory>
 #include <utility>
@@ -44,14 +46,23 @@ void Tweens::killOwnedBy(const GameObject* owner, bool complete) {
     for (const auto& t : owned) t->Kill(complete);
 }
 
-bool Tweens::anyActive() const {
-    return std::any_of(tweens_.begin(), tweens_.end(), [](const TweenHandle& t) { return t->IsActive(); });
+namespace {
+
+bool moves(const TweenHandle& t) {
+    if (!t->IsActive()) return false;
+    if (!t->endless()) return true;
+    const GameObject* owner = t->owner();
+    return owner == nullptr || owner->activeInHierarchy();
 }
 
-bool Tweens::onlyEndlessActive() const {
+}  // namespace
+
+bool Tweens::anyMoving() const { return std::any_of(tweens_.begin(), tweens_.end(), moves); }
+
+bool Tweens::onlyEndlessMoving() const {
     bool any = false;
     for (const TweenHandle& t : tweens_) {
-        if (!t->IsActive()) continue;
+        if (!moves(t)) continue;
         if (!t->endless()) return false;
         any = true;
     }

@@ -18,10 +18,12 @@ public:
 
     void advance(float dt);
     void killOwnedBy(const GameObject* owner, bool complete);
-    bool anyActive() const;
-    // Some tween runs and every running tween loops for ever (a pulse, a bob): nothing that
+    // A tween that can change the screen runs. An endless tween on a hidden object (a pulse on
+    // a closed panel) goes on advancing but does not count: it keeps no frames coming.
+    bool anyMoving() const;
+    // Some tween moves and every moving tween loops for ever (a pulse, a bob): nothing that
     // finishes, such as a move or a fade, is under way.
-    bool onlyEndlessActive() const;
+    bool onlyEndlessMoving() const;
     int activeCount() const;
 
 private:
