@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 namespace server_test {
@@ -111,6 +112,8 @@ TEST(ServerGold, ConcurrentSpendsNeverOverspend) {
     constexpr int kThreads = 16;
     constexpr int kRequestsEach = 8;  // 128 spends of 30 against 1000 gold: 33 fit
     std::atomic<int> spent{0}, refused{0}, other{0};
+    std::mutex otherMutex;
+    std::string firstOther;  // what the first unexpected outcome was, for the failure message
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([&] {
@@ -121,11 +124,16 @@ TEST(ServerGold, ConcurrentSpendsNeverOverspend) {
                 std::optional<Json> reply = result ? platform::parseJson(result->body) : std::nullopt;
                 if (reply && isSuccess(*reply)) ++spent;
                 else if (reply && isRefusal(*reply, "not enough gold")) ++refused;
-                else ++other;
+                else {
+                    ++other;
+                    std::lock_guard lock(otherMutex);
+                    if (firstOther.empty())
+                        firstOther = result ? "reply: " + result->body : "no reply: " + httplib::to_string(result.error());
+                }
             }
         });
     for (std::thread& thread : threads) thread.join();
-    EXPECT_EQ(other.load(), 0);
+    EXPECT_EQ(other.load(), 0) << firstOther;
     EXPECT_EQ(spent.load(), 33);
     EXPECT_EQ(refused.load(), kThreads * kRequestsEach - 33);
     EXPECT_EQ(server.balance(who), 10);
