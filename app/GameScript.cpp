@@ -235,12 +235,28 @@ bool GameScript::runLine(std::string_view command, std::string_view rest, std::s
 }
 
 bool GameScript::run(std::string_view script, std::string& error) {
-    std::istringstream lines{std::string(script)};
+    begin(script);
+    for (;;) {
+        switch (runNextLine(error)) {
+            case LineOutcome::Ran: break;
+            case LineOutcome::Finished: return true;
+            case LineOutcome::Failed: return false;
+        }
+    }
+}
+
+void GameScript::begin(std::string_view script) {
+    lines_.clear();
+    nextLine_ = 0;
+    std::istringstream text{std::string(script)};
     std::string raw;
-    int number = 0;
-    while (std::getline(lines, raw)) {
-        ++number;
-        const std::string_view line = trim(raw);
+    while (std::getline(text, raw)) lines_.push_back(raw);
+}
+
+GameScript::LineOutcome GameScript::runNextLine(std::string& error) {
+    while (nextLine_ < lines_.size()) {
+        const int number = static_cast<int>(++nextLine_);
+        const std::string_view line = trim(lines_[nextLine_ - 1]);
         if (line.empty() || line.front() == '#') continue;
         const size_t space = line.find_first_of(" \t");
         const std::string_view command = line.substr(0, space);
@@ -248,9 +264,9 @@ bool GameScript::run(std::string_view script, std::string& error) {
         std::string why;
         if (!runLine(command, rest, why)) {
             error = "line " + std::to_string(number) + ": " + why;
-            return false;
+            return LineOutcome::Failed;
         }
-        if (engine_.quitRequested()) return true;
+        return engine_.quitRequested() ? LineOutcome::Finished : LineOutcome::Ran;
     }
-    return true;
+    return LineOutcome::Finished;
 }

@@ -4,19 +4,17 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/AppPaths.h"
 #include "app/CommandLine.h"
 #include "app/GameScript.h"
+#include "app/ProgramSetup.h"
 #include "app/ScriptBackend.h"
 #include "app/scene/GameScene.h"
-#include "assets/AssetPaths.h"
 #include "platform/config/Settings.h"
 #include "platform/engine/Engine.h"
 #include "platform/headless/HeadlessBackend.h"
@@ -57,35 +55,6 @@ std::unique_ptr<platform::Backend> openBackend(const CommandLine& flags, const p
     return platform::SdlBackend::open(options, error);
 }
 
-// The settings layers over the defaults, with the remote-control mode on: on a desktop the
-// keyboard and a gamepad drive every screen unless the settings say otherwise.
-platform::Settings loadSettings(const AppPaths& paths, const CommandLine& flags, std::vector<std::string>& unknown) {
-    platform::Settings settings;
-    settings.set("handle_type", "1", "desktop default");
-    settings.loadFile(paths.settingsFile);
-    settings.loadEnvironment(environ);
-    unknown = settings.loadCommandLine(flags.settingArguments);
-    settings.applyLogSettings();
-    settings.logReport();
-    return settings;
-}
-
-GameSceneOptions gameOptions(const AppPaths& paths, const platform::Settings& settings) {
-    GameSceneOptions options;
-    options.artDir = paths.assetDir / "art";
-    if (paths.soundDir.empty()) {
-        platform::DebugLog::warning("no rendered sounds found: the game runs silent");
-    } else {
-        for (const char* file : assets::kMusicFiles) options.musicFiles.push_back(paths.soundDir / file);
-        for (const char* file : assets::kEffectFiles) options.effectFiles.push_back(paths.soundDir / file);
-    }
-    options.server = {settings.serverUrl(), settings.appId(), settings.httpTimeout()};
-    options.visitorDomain = settings.visitorDomain();
-    options.handleType = settings.handleType();
-    options.joystick = settings.flag("joystick", false);
-    return options;
-}
-
 // A fresh folder for a scripted run without --data-dir, removed when the run ends, so that a
 // script never reads or changes the player's own save.
 struct ScratchFolder {
@@ -99,15 +68,6 @@ struct ScratchFolder {
         if (!path.empty()) std::filesystem::remove_all(path, ignored);
     }
 };
-
-bool readFile(const std::string& file, std::string& text) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream content;
-    content << in.rdbuf();
-    text = content.str();
-    return !in.bad();
-}
 
 }  // namespace
 
@@ -123,7 +83,7 @@ int main(int argc, char** argv) {
 
     const bool scripted = !flags.script.empty();
     std::string scriptText;
-    if (scripted && !readFile(flags.script, scriptText)) return failure("cannot read the script " + flags.script);
+    if (scripted && !readWholeFile(flags.script, scriptText)) return failure("cannot read the script " + flags.script);
     std::optional<ScratchFolder> scratch;
     if (scripted && !flags.dataDir) {
         scratch.emplace();
@@ -135,7 +95,7 @@ int main(int argc, char** argv) {
     if (!paths.createFolders(error)) return failure(error);
 
     std::vector<std::string> unknown;
-    platform::Settings settings = loadSettings(paths, flags, unknown);
+    platform::Settings settings = loadProgramSettings(paths, flags.settingArguments, environ, unknown);
     if (!unknown.empty()) return usageError("unknown option " + unknown.front());
     if (flags.fullscreen) settings.set("window_fullscreen", "1", "command line");
     if (flags.windowWidth > 0) {
@@ -160,7 +120,7 @@ int main(int argc, char** argv) {
     std::optional<ScriptBackend> scriptBackend;
     if (scripted) scriptBackend.emplace(*backend);
     platform::Engine engine(scripted ? static_cast<platform::Backend&>(*scriptBackend) : *backend);
-    GameScene::Register(engine, gameOptions(paths, settings));
+    GameScene::Register(engine, gameSceneOptions(paths, settings));
     engine.LoadScene(GameScene::kLogoName);
 
     if (scripted) {

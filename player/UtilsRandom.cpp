@@ -1,8 +1,9 @@
 #include "player/Utils.h"
 
 #include <sys/random.h>
+#include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <cstddef>
 #include <fstream>
 #include <random>
@@ -15,19 +16,16 @@ constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn
 // every character has the same chance.
 constexpr unsigned kAcceptBelow = 256 / kAlphabet.size() * kAlphabet.size();
 
-// Fills the buffer from getrandom(2), /dev/urandom when the call is missing, or the standard
-// library's random device as a last resort.
+// Fills the buffer from getentropy(3) (the kernel's getrandom on Linux, the browser's crypto
+// in the web build), /dev/urandom when that fails, or the standard library's random device as
+// a last resort.
 void fillRandom(unsigned char* data, std::size_t size) {
+    constexpr std::size_t kMaxPerCall = 256;  // getentropy's limit
     std::size_t done = 0;
     while (done < size) {
-        ssize_t n = getrandom(data + done, size - done, 0);
-        if (n > 0) {
-            done += static_cast<std::size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else {
-            break;
-        }
+        const std::size_t chunk = std::min(kMaxPerCall, size - done);
+        if (getentropy(data + done, chunk) != 0) break;
+        done += chunk;
     }
     if (done == size) return;
     std::ifstream urandom("/dev/urandom", std::ios::binary);

@@ -167,6 +167,7 @@ bool KeyValueStore::flush() {
         return false;
     }
     changedKeys_.clear();
+    if (onCommitted_) onCommitted_();
     return true;
 }
 

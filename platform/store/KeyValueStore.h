@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -45,6 +46,9 @@ public:
     // Commits all changed and deleted keys in one durable transaction. Returns false (and
     // keeps the changes pending for the next flush) when the file cannot be written.
     bool flush();
+    // Runs after every flush that committed changes (the web build hands the file on to the
+    // browser's storage there).
+    void onCommitted(std::function<void()> hook) { onCommitted_ = std::move(hook); }
 
     // False when the store runs in memory only because no save file could be used.
     bool persistent() const;
@@ -63,6 +67,7 @@ private:
     std::unique_ptr<SaveDatabase> database_;
     std::map<std::string, Value, std::less<>> values_;
     std::set<std::string, std::less<>> changedKeys_;
+    std::function<void()> onCommitted_;
 };
 
 }  // namespace platform

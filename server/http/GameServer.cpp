@@ -65,6 +65,14 @@ GameServer::GameServer(const ServerSettings& settings, const Clock& clock) : set
     accounts_ = std::make_unique<AccountHandlers>(*context_);
     gold_ = std::make_unique<GoldHandlers>(*context_);
     passwords_ = std::make_unique<PasswordHandlers>(*context_);
+    if (!settings.webRoot.empty()) {
+        std::string error;
+        web_ = std::make_unique<WebFiles>(settings.webRoot, error);
+        if (!error.empty()) throw StartupError(error);
+        platform::DebugLog::info("web game: " + std::to_string(web_->fileCount()) + " files from " +
+                                 settings.webRoot.string() + ", " + std::to_string(web_->transferBytes()) +
+                                 " bytes compressed");
+    }
 
     if (settings.tlsEnabled()) {
         for (const std::filesystem::path& file : {settings.tlsCertificate, settings.tlsKey}) {
@@ -123,6 +131,22 @@ void GameServer::addRoutes() {
     post("addGold", [this](const httplib::Request& q) { return gold_->addGold(q); });
     post("retrievePassword", [this](const httplib::Request& q) { return passwords_->retrievePassword(q); });
     post("resetPassword", [this](const httplib::Request& q) { return passwords_->resetPassword(q); });
+    if (web_)
+        http_->Get(".*", [this](const httplib::Request& q, httplib::Response& r) { serveWebFile(q, r); });
+}
+
+void GameServer::serveWebFile(const httplib::Request& request, httplib::Response& response) const {
+    std::optional<WebReply> reply;
+    if (request.path.rfind("/api/", 0) != 0)
+        reply = web_->serve(request.path, request.get_header_value("Accept-Encoding"),
+                            request.get_header_value("If-None-Match"), false);
+    if (!reply) {
+        response.status = 404;  // the error handler writes the body
+        return;
+    }
+    response.status = reply->status;
+    for (const auto& [name, value] : reply->headers) response.set_header(name, value);
+    if (reply->status == 200) response.set_content(std::move(reply->body), reply->contentType);
 }
 
 void GameServer::serve(const httplib::Request& request, httplib::Response& response, const Handler& handler) {

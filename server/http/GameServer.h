@@ -8,6 +8,7 @@
 #include "server/handlers/PasswordHandlers.h"
 #include "server/handlers/ServerContext.h"
 #include "server/util/Clock.h"
+#include "server/web/WebFiles.h"
 
 #include "platform/json/Json.h"
 
@@ -48,12 +49,14 @@ private:
 
     void addRoutes();
     void serve(const httplib::Request& request, httplib::Response& response, const Handler& handler);
+    void serveWebFile(const httplib::Request& request, httplib::Response& response) const;
 
     const ServerSettings& settings_;
     std::unique_ptr<ServerContext> context_;
     std::unique_ptr<AccountHandlers> accounts_;
     std::unique_ptr<GoldHandlers> gold_;
     std::unique_ptr<PasswordHandlers> passwords_;
+    std::unique_ptr<WebFiles> web_;
     std::unique_ptr<httplib::Server> http_;
     int port_ = 0;
     std::atomic<bool> stopRequested_{false};
