@@ -210,7 +210,9 @@ TEST(ScreensSelect, EachTileShowsWhetherItsLevelWasSolvedOrSkipped) {
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->imageSolved->gameObject().activeSelf(), expected[k].solved);
         EXPECT_EQ(button->textBest->gameObject().activeSelf(), expected[k].solved);
-        if (expected[k].solved) EXPECT_EQ(button->textBest->text, expected[k].best);
+        if (expected[k].solved) {
+            EXPECT_EQ(button->textBest->text, expected[k].best);
+        }
         EXPECT_EQ(button->textSkipped->gameObject().activeSelf(), expected[k].skipped);
     }
 }
