@@ -13,6 +13,7 @@
 #include "player/LocalData.h"
 #include "player/Tools.h"
 #include "puzzle/GameController.h"
+#include "puzzle/GameHanddler.h"
 #include "puzzle/PrefabGoldJian.h"
 #include "puzzle/ViewGame.h"
 #include "screens/ScreenHelpers.h"
@@ -23,11 +24,24 @@ void ViewGame::ShowGold() {
     if (textGold) textGold->text = std::to_string(LocalData::GetInstance().GetGold());
 }
 
+void ViewGame::ShowLevelProgress() {
+    const std::int32_t level = GameController::GetInstance().currentLevel;
+    if (textLevel) textLevel->text = "Level " + std::to_string(level + 1);
+    if (!textBest) return;
+    const auto& best = LocalData::GetInstance().levelStep;
+    const std::int32_t steps = level >= 0 && level < static_cast<std::int32_t>(best.size())
+                                   ? best[static_cast<std::size_t>(level)]
+                                   : 0;
+    textBest->text = "Best " + std::to_string(steps);
+    textBest->gameObject().SetActive(steps > 0);
+}
+
 void ViewGame::ClearHeldDirections() {
     isUp = false;
     isDown = false;
     isLeft = false;
     isRight = false;
+    isPressPending = false;
 }
 
 void ViewGame::InitGame() {
@@ -42,10 +56,14 @@ void ViewGame::InitGame() {
     if (imageMapBack && curMapIndex >= 0) imageMapBack->sprite = spriteMapBack[static_cast<std::size_t>(curMapIndex)];
 
     handdlerType = 0;
+    // A touch that began before the level (on another screen) is no swipe of this one.
+    if (auto* swipes = gameObject().GetComponent<GameHanddler>()) swipes->ResetTouch();
+    levelSkipped = false;
     curStep = 0;
     ClearHeldDirections();
     if (textStep) textStep->text = std::to_string(curStep);
     ShowGold();
+    ShowLevelProgress();
 
     const int width = input().screenWidth();
     startX = static_cast<float>(MapContainer::UNIT_WH / 2 + (-width) / 2 +
@@ -57,6 +75,7 @@ void ViewGame::InitGame() {
     boxes = BoxGrid{};
     player = {};
     InitMap();
+    FitBoardToFrame();
 
     const bool guide = GetGuidShow();
     if (objHand) objHand->SetActive(guide);
@@ -106,6 +125,8 @@ void ViewGame::ClickPause() {
 void ViewGame::ClickAgain() {
     if (GetGuidShow()) return;
     if (!IsCurrentStep(UIStep::Game)) return;
+    // A paid skip always reaches its result screen.
+    if (levelSkipped) return;
     PlaySound(AudioManager::SoundButtonClick);
     Clear();
     InitGame();
@@ -126,6 +147,7 @@ void ViewGame::ClickJump() {
     data.SetGold(-SKIP_PRICE);
     ShowGold();
     data.SaveLocalData();
+    levelSkipped = true;
     SetGameState(GameState::GameWin);
 }
 
