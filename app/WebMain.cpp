@@ -7,7 +7,8 @@
 // The save data is SQLite in /save, handed to the browser's storage after every commit, so a
 // finished save outlives a reload or a closed tab. Passwords stay in memory only: nothing in
 // a browser keeps them from other scripts of the origin, so "remember me" keeps the account
-// name and the player types the password again in a new page.
+// name and the player types the password again in a new page; the visitor account's generated
+// password is kept for the page's lifetime too (a visitor enters without it).
 
 #include <emscripten.h>
 
@@ -182,6 +183,7 @@ int main(int argc, char** argv) {
     }
     game->store = std::make_unique<platform::KeyValueStore>(paths.saveFile);
     game->store->onCommitted(persistSaveFolder);
+    game->store->keepInMemoryOnly({"visitorPass"});  // the visitor account's generated password
     game->credentials =
         std::make_unique<platform::CredentialStore>(paths.credentialsDir, platform::CredentialStore::Backend::MemoryOnly);
     SaveStore::Use(game->store.get(), game->credentials.get());

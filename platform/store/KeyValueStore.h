@@ -46,6 +46,10 @@ public:
     // Commits all changed and deleted keys in one durable transaction. Returns false (and
     // keeps the changes pending for the next flush) when the file cannot be written.
     bool flush();
+    // Keys whose values live in memory only: never written, and a copy found in the file is
+    // removed with the next flush (the web build keeps passwords out of the browser's storage).
+    void keepInMemoryOnly(std::set<std::string, std::less<>> keys);
+
     // Runs after every flush that committed changes (the web build hands the file on to the
     // browser's storage there).
     void onCommitted(std::function<void()> hook) { onCommitted_ = std::move(hook); }
@@ -68,6 +72,7 @@ private:
     std::map<std::string, Value, std::less<>> values_;
     std::set<std::string, std::less<>> changedKeys_;
     std::function<void()> onCommitted_;
+    std::set<std::string, std::less<>> memoryOnlyKeys_;
 };
 
 }  // namespace platform

@@ -152,7 +152,14 @@ void GameServer::serveWebFile(const httplib::Request& request, httplib::Response
     }
     response.status = reply->status;
     for (const auto& [name, value] : reply->headers) response.set_header(name, value);
-    if (reply->status == 200) response.set_content(std::move(reply->body), reply->contentType);
+    if (reply->status != 200) return;
+    // A provider of known length: httplib sends it as it is, where a plain body of a text type
+    // would be compressed a second time.
+    auto body = std::make_shared<const std::string>(std::move(reply->body));
+    response.set_content_provider(body->size(), reply->contentType,
+                                  [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                      return sink.write(body->data() + offset, length);
+                                  });
 }
 
 void GameServer::serve(const httplib::Request& request, httplib::Response& response, const Handler& handler) {

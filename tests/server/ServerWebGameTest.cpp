@@ -38,8 +38,7 @@ protected:
         write("sub/level1.txt", "key p\n");
         server::ServerSettings settings = ServerHarness::testSettings(data_.path());
         settings.webRoot = web_.path();
-        harness_ = std::make_unique<ServerHarness>(settings);
-        harness_->start();
+        harness_ = std::make_unique<ServerHarness>(settings);  // started
     }
 
     void write(const std::string& name, const std::string& content) {
@@ -117,7 +116,7 @@ TEST_F(ServerWebGame, UnknownPathsAndPathsOutsideTheFolderAreNotFoundAndTheApiSt
         ASSERT_TRUE(reply);
         EXPECT_EQ(reply->status, 404);
     }
-    const auto reply = harness_->get("account", "userId=1");
+    const auto reply = harness_->get("account", "?userId=1");
     EXPECT_TRUE(server_test::isRefusal(reply, "")) << reply.dump();
 }
 
@@ -129,7 +128,6 @@ TEST(ServerWebGameStart, AFolderWithoutThePageStopsTheStartWithAMessage) {
         settings.webRoot = root;
         try {
             ServerHarness harness(settings);
-            harness.start();
             ADD_FAILURE() << "started with the web root " << root;
         } catch (const std::exception& error) {
             EXPECT_NE(std::string(error.what()).find(root.string()), std::string::npos) << error.what();

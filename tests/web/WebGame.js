@@ -36,6 +36,7 @@ async function startServer({ server, dist, extraFiles = {} }) {
   return {
     url,
     log: () => log,
+    // May be called again (a test that stops the server early still stops it in `finally`).
     async stop() {
       if (child.exitCode === null) child.kill("SIGTERM");
       await exited;
