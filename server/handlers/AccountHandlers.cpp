@@ -28,17 +28,17 @@ platform::OrderedJson accountResult(const Account& account, const std::string& t
 
 }  // namespace
 
-platform::OrderedJson AccountHandlers::getCode(const httplib::Request& request) {
-    std::string email = RequestFields::fromMap(request.params).text("account");
+platform::OrderedJson AccountHandlers::getCode(const HttpRequest& request) {
+    std::string email = RequestFields::fromForm(request.query).text("account");
     requireEmail(email);
     auto database = context_.database.acquire();
     if (AccountStore(*database).findByEmail(email)) throw Refusal(kAlreadyRegistered);
-    takeCodeAllowance(context_, email, request.remote_addr);
+    takeCodeAllowance(context_, email, request.remoteAddress);
     sendCode(context_, *database, email, CodePurpose::Register);
     return "code sent";
 }
 
-platform::OrderedJson AccountHandlers::registerAccount(const httplib::Request& request) {
+platform::OrderedJson AccountHandlers::registerAccount(const HttpRequest& request) {
     RequestFields fields = RequestFields::fromJson(request.body);
     std::string email = fields.text("account");
     std::string code = fields.text("code");
@@ -63,14 +63,14 @@ platform::OrderedJson AccountHandlers::registerAccount(const httplib::Request& r
     return accountResult(Account{*id, email, {}, 0}, token);
 }
 
-platform::OrderedJson AccountHandlers::login(const httplib::Request& request) {
+platform::OrderedJson AccountHandlers::login(const HttpRequest& request) {
     RequestFields fields = RequestFields::fromJson(request.body);
     std::string email = fields.text("account");
     std::string password = fields.text("pwd");
     requireEmail(email);
     requirePassword(password);
 
-    if (std::int64_t wait = context_.loginsPerAddress.tryAcquire(request.remote_addr)) throw Refusal(tryAgainIn(wait));
+    if (std::int64_t wait = context_.loginsPerAddress.tryAcquire(request.remoteAddress)) throw Refusal(tryAgainIn(wait));
     std::string accountKey = lowerAscii(email);
     if (std::int64_t wait = context_.loginFailuresPerAccount.waitFor(accountKey)) throw Refusal(tryAgainIn(wait));
 

@@ -21,7 +21,7 @@ struct GoldChange {
 };
 
 // The body of consumeGold and addGold: {"gold": amount, "userId": "id"}, both checked.
-GoldChange readGoldChange(const httplib::Request& request) {
+GoldChange readGoldChange(const HttpRequest& request) {
     RequestFields fields = RequestFields::fromJson(request.body);
     std::int64_t amount = fields.integer("gold");
     std::int64_t userId = requireUserId(fields.text("userId"));
@@ -31,8 +31,8 @@ GoldChange readGoldChange(const httplib::Request& request) {
 
 }  // namespace
 
-platform::OrderedJson GoldHandlers::balance(const httplib::Request& request) {
-    std::int64_t userId = requireUserId(RequestFields::fromMap(request.params).text("userId"));
+platform::OrderedJson GoldHandlers::balance(const HttpRequest& request) {
+    std::int64_t userId = requireUserId(RequestFields::fromForm(request.query).text("userId"));
     auto database = context_.database.acquire();
     requireSessionOf(*database, context_, request, userId);
     std::optional<Account> account = AccountStore(*database).findById(userId);
@@ -40,7 +40,7 @@ platform::OrderedJson GoldHandlers::balance(const httplib::Request& request) {
     return goldResult(account->gold);
 }
 
-platform::OrderedJson GoldHandlers::consumeGold(const httplib::Request& request) {
+platform::OrderedJson GoldHandlers::consumeGold(const HttpRequest& request) {
     GoldChange change = readGoldChange(request);
     auto database = context_.database.acquire();
     Transaction transaction(*database);
@@ -51,7 +51,7 @@ platform::OrderedJson GoldHandlers::consumeGold(const httplib::Request& request)
     return goldResult(*balance);
 }
 
-platform::OrderedJson GoldHandlers::addGold(const httplib::Request& request) {
+platform::OrderedJson GoldHandlers::addGold(const HttpRequest& request) {
     GoldChange change = readGoldChange(request);
     auto database = context_.database.acquire();
     Transaction transaction(*database);

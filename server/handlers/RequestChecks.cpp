@@ -55,10 +55,11 @@ void takeCodeAllowance(ServerContext& context, std::string_view email, const std
     context.codesPerAddress.record(address);
 }
 
-void requireSessionOf(Database& database, const ServerContext& context, const httplib::Request& request,
+void requireSessionOf(Database& database, const ServerContext& context, const HttpRequest& request,
                       std::int64_t userId) {
-    if (!request.has_header("Authorization")) throw Refusal("please log in first");
-    std::optional<std::string> token = SessionToken::fromAuthorization(request.get_header_value("Authorization"));
+    std::string authorization = request.header("Authorization");
+    if (authorization.empty()) throw Refusal("please log in first");
+    std::optional<std::string> token = SessionToken::fromAuthorization(authorization);
     std::optional<std::int64_t> owner;
     if (token) owner = SessionStore(database).userOf(*token, context.clock.now());
     if (!owner) throw Refusal("your session has ended, please log in again");

@@ -4,7 +4,7 @@
 #include "server/codes/CodeStore.h"
 #include "server/handlers/ServerContext.h"
 
-#include <httplib.h>
+#include "server/http/HttpMessage.h"
 
 #include <cstdint>
 #include <string>
@@ -25,7 +25,7 @@ void requireAcceptedCode(const CodeStore::Check& check);
 // Counts one code request against the account's and the address's limits, or refuses.
 void takeCodeAllowance(ServerContext& context, std::string_view email, const std::string& address);
 // The user of the request's "Authorization: Bearer" token, which must be `userId`.
-void requireSessionOf(Database& database, const ServerContext& context, const httplib::Request& request,
+void requireSessionOf(Database& database, const ServerContext& context, const HttpRequest& request,
                       std::int64_t userId);
 
 std::string tryAgainIn(std::int64_t seconds);
