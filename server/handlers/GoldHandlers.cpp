@@ -6,6 +6,8 @@
 #include "server/http/Refusal.h"
 #include "server/http/RequestFields.h"
 
+#include "platform/log/DebugLog.h"
+
 namespace server {
 namespace {
 
@@ -56,9 +58,22 @@ platform::OrderedJson GoldHandlers::addGold(const HttpRequest& request) {
     auto database = context_.database.acquire();
     Transaction transaction(*database);
     requireSessionOf(*database, context_, request, change.userId);
+    std::string account = std::to_string(change.userId);
+    auto refuseCredit = [&](const std::string& why) {
+        platform::DebugLog::warning("refused a credit of " + std::to_string(change.amount) + " gold to account " +
+                                    account + " from " + request.remoteAddress + ": " + why);
+        throw Refusal(why);
+    };
+    if (change.amount > kMaxGoldCredit)
+        refuseCredit("at most " + std::to_string(kMaxGoldCredit) + " gold can be credited at once");
+    if (std::int64_t wait = context_.goldCreditedPerAccount.tryAcquire(account, static_cast<int>(change.amount)))
+        refuseCredit("this account was credited as much gold as play can earn for now, please try again in " +
+                     waitText(wait));
     std::optional<std::int64_t> balance = AccountStore(*database).addGold(change.userId, change.amount);
-    if (!balance)
+    if (!balance) {
+        context_.goldCreditedPerAccount.giveBack(account, static_cast<int>(change.amount));
         throw Refusal("the balance cannot go above " + std::to_string(AccountStore::kMaxGold) + " gold");
+    }
     transaction.commit();
     return goldResult(*balance);
 }

@@ -17,7 +17,8 @@ public:
     platform::OrderedJson balance(const HttpRequest& request);
     // POST {"gold","userId"}: spends gold, never below 0; gives the new {"gold"}.
     platform::OrderedJson consumeGold(const HttpRequest& request);
-    // POST {"gold","userId"}: credits gold; gives the new {"gold"}.
+    // POST {"gold","userId"}: credits at most kMaxGoldCredit, and within the account's
+    // limit over time; gives the new {"gold"}. Refused credits are logged.
     platform::OrderedJson addGold(const HttpRequest& request);
 
 private:

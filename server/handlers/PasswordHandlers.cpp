@@ -22,11 +22,12 @@ platform::OrderedJson PasswordHandlers::retrievePassword(const HttpRequest& requ
     std::string email = fields.text("email");
     fields.optionalText("userId");
     requireEmail(email);
+    // Counted before the lookup: the answer tells whether the address is registered.
+    takeCodeAllowance(context_, email, request.remoteAddress);
 
     auto database = context_.database.acquire();
     std::optional<Account> account = AccountStore(*database).findByEmail(email);
     if (!account) throw Refusal(kNoAccount);
-    takeCodeAllowance(context_, account->email, request.remoteAddress);
     sendCode(context_, *database, account->email, CodePurpose::Reset);
     return "code sent";
 }
