@@ -9,9 +9,13 @@
 
 #include "platform/log/DebugLog.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <system_error>
 
 namespace server {
@@ -20,14 +24,29 @@ namespace {
 constexpr const char* kApiPrefix = "/api/client/v1/user/";
 constexpr const char* kJson = "application/json";
 
+// The data folder holds password hashes and the codes of the outbox: owner only, also when
+// it existed before with wider permissions.
 void prepareDataFolder(const std::filesystem::path& folder) {
     std::error_code error;
-    bool created = std::filesystem::create_directories(folder, error);
+    std::filesystem::create_directories(folder, error);
     if (error) throw StartupError("cannot create the data folder " + folder.string() + ": " + error.message());
     if (!std::filesystem::is_directory(folder, error))
         throw StartupError("the data folder " + folder.string() + " is not a folder");
-    // It holds password hashes and the codes of the outbox: owner only.
-    if (created) ::chmod(folder.c_str(), 0700);
+    if (::chmod(folder.c_str(), 0700) != 0)
+        throw StartupError("cannot make the data folder " + folder.string() + " private: " + std::strerror(errno));
+}
+
+// The database file is created owner-only before SQLite opens it; SQLite gives its -wal and
+// -shm files the same permissions. Files left by an earlier start are made owner-only too.
+void makeDatabaseFilesPrivate(const std::filesystem::path& file) {
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) throw StartupError("cannot use the accounts database " + file.string() + ": " + std::strerror(errno));
+    ::close(fd);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        std::filesystem::path path = file.string() + suffix;
+        if (::chmod(path.c_str(), 0600) != 0 && errno != ENOENT)
+            throw StartupError("cannot make " + path.string() + " private: " + std::strerror(errno));
+    }
 }
 
 void migrateDatabase(const DatabaseTarget& target, std::int64_t now) {
@@ -72,6 +91,7 @@ GameServer::GameServer(const ServerSettings& settings, const Clock& clock) : set
     } catch (const std::runtime_error& error) {
         throw StartupError(error.what());
     }
+    if (target.engine == DatabaseEngine::Sqlite) makeDatabaseFilesPrivate(target.file);
     migrateDatabase(target, clock.now());
     try {
         context_ = std::make_unique<ServerContext>(settings, clock, target);
