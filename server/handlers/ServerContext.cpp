@@ -3,10 +3,10 @@
 namespace server {
 
 ServerContext::ServerContext(const ServerSettings& serverSettings, const Clock& serverClock,
-                             const std::filesystem::path& databaseFile)
+                             const DatabaseTarget& databaseTarget)
     : settings(serverSettings),
       clock(serverClock),
-      database(databaseFile, serverSettings.threads + 2, serverSettings.databaseSync),
+      database(databaseTarget, serverSettings.threads + 2),
       passwords(serverSettings.passwordCost, serverSettings.hashConcurrency),
       outbox(serverSettings.dataDir / "outbox"),
       codesPerAccount(serverSettings.codesPerAccount, serverClock),

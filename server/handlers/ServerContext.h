@@ -14,7 +14,7 @@
 namespace server {
 
 struct ServerContext {
-    ServerContext(const ServerSettings& settings, const Clock& clock, const std::filesystem::path& databaseFile);
+    ServerContext(const ServerSettings& settings, const Clock& clock, const DatabaseTarget& database);
 
     const ServerSettings& settings;
     const Clock& clock;
