@@ -7,6 +7,7 @@
 //
 // Version 1: users, sessions (token hashes), codes.
 // Version 2: sessions expire (expires_at), so a token stolen long ago stops working.
+// Version 3: mail_queue, the codes the mail relay has not taken yet.
 
 #include "server/database/Database.h"
 
@@ -22,7 +23,7 @@ public:
 
 class Schema {
 public:
-    static constexpr int kVersion = 2;
+    static constexpr int kVersion = 3;
     // SQLite's application_id of the accounts file, and the key of PostgreSQL's advisory
     // lock: "CRLS".
     static constexpr int kApplicationId = 0x43524C53;

@@ -12,6 +12,12 @@ ServerContext::ServerContext(const ServerSettings& serverSettings, const Clock& 
       codesPerAccount(serverSettings.codesPerAccount, serverClock),
       codesPerAddress(serverSettings.codesPerAddress, serverClock),
       loginFailuresPerAccount(serverSettings.loginFailuresPerAccount, serverClock),
-      loginsPerAddress(serverSettings.loginsPerAddress, serverClock) {}
+      loginsPerAddress(serverSettings.loginsPerAddress, serverClock) {
+    if (!serverSettings.mailRelayEnabled()) return;
+    MailSettings mailSettings{serverSettings.mailUrl, serverSettings.mailFrom, {}, {}, serverSettings.mailCaFile};
+    if (!serverSettings.mailCredentialsFile.empty())
+        MailRelay::readCredentials(serverSettings.mailCredentialsFile, mailSettings);
+    mail = std::make_unique<MailQueue>(MailRelay(std::move(mailSettings)), database, serverClock);
+}
 
 }  // namespace server

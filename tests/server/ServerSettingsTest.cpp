@@ -119,6 +119,10 @@ TEST(ServerSettings, EachBadValueGivesOneMessageNamingWhereItCameFrom) {
         {{"--config", "/nonexistent/server.conf"}, {"/nonexistent/server.conf", "cannot read"}},
         {{"--database", "mysql://db/crateline"}, {"database", "postgresql://"}},
         {{"--database", "postgresql://"}, {"database", "postgresql://"}},
+        {{"--mail-url", "smtp://user:pw@relay:587", "--mail-from", "a@b.example"}, {"mail_url", "(value not shown)"}},
+        {{"--mail-url", "http://relay", "--mail-from", "a@b.example"}, {"mail_url"}},
+        {{"--mail-url", "smtps://relay:465"}, {"mail_from", "needed with mail_url"}},
+        {{"--mail-from", "not an address"}, {"mail_from", "e-mail address"}},
     };
     for (const Case& c : cases) {
         server::SettingsLoad result = load(c.arguments);
