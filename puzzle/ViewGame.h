@@ -79,6 +79,8 @@ public:
     platform::Button* buttonAgain = nullptr;
     platform::Button* buttonJump = nullptr;
     platform::Label* textGold = nullptr;
+    platform::Label* textLevel = nullptr;  // "Level N"
+    platform::Label* textBest = nullptr;   // "Best N", shown once the level is solved
     platform::GameObject* objHand = nullptr;
     platform::GameObject* objGuidText = nullptr;
     platform::Template prefabGoldJian;
@@ -99,6 +101,9 @@ public:
     platform::Image* imageMapBack = nullptr;
     std::array<platform::SpriteId, 2> spriteMapBack{-1, -1};
     std::int32_t curMapIndex = 0;
+    // Where the board is fitted, in the screen's units: the play mat of the background.
+    platform::Rect boardFrame{0, -6, 640, 636};
+    float maxCellSize = 72;  // tiny levels stop growing at this cell size
 
     // ---- Input ----
     float timeHandler = 0;
@@ -136,6 +141,10 @@ public:
     platform::Vec3 GetLocalPosition(int j, int i) const;
     int GetSiblingIndex(platform::Vec3 _pos) const;
     void RefreshObjs();
+    // Scales and centres both board layers so that the level's used cells fill boardFrame.
+    void FitBoardToFrame();
+    // The cell under a canvas point at the board's current fit; false off the grid.
+    bool CellAtCanvasPoint(platform::Vec2 canvas, int& line, int& row) const;
 
     // Input.
     void DetectInput();
@@ -157,6 +166,7 @@ private:
     void ClearHeldDirections();
     void ResetStepRecords();
     void ShowGold();
+    void ShowLevelProgress();
     // The cell's code; a cell beyond the grid's edge reads as AIR.
     std::int32_t CellAt(int line, int row) const;
     static void PlaySound(int id);
