@@ -18,5 +18,5 @@ platform::Settings loadProgramSettings(const AppPaths& paths, const std::vector<
 
 GameSceneOptions gameSceneOptions(const AppPaths& paths, const platform::Settings& settings);
 
-// The whole file (a script); false when it cannot be read.
-bool readWholeFile(const std::string& file, std::string& text);
+// A script's text; false with the reason for a folder, an unreadable file or one over 1 MiB.
+bool readScript(const std::string& file, std::string& text, std::string& error);

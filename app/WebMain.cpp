@@ -110,9 +110,9 @@ void runScriptLine() {
 }
 
 int runScript(const std::string& file) {
-    std::string text;
-    if (!readWholeFile(file, text)) {
-        tellPage("script-failed", "cannot read the script " + file);
+    std::string text, error;
+    if (!readScript(file, text, error)) {
+        tellPage("script-failed", error);
         return 1;
     }
     platform::Engine& engine = *game->engine;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "app/ProgramSetup.h"
 #include "app/ScriptBackend.h"
 #include "app/scene/GameScene.h"
+#include "crateline/Version.h"
 #include "platform/config/Settings.h"
 #include "platform/engine/Engine.h"
 #include "platform/headless/HeadlessBackend.h"
@@ -52,6 +54,7 @@ std::unique_ptr<platform::Backend> openBackend(const CommandLine& flags, const p
     options.renderer = settings.text("renderer", "");
     options.vsync = settings.flag("vsync", true);
     if (settings.flag("sprite_cache", true)) options.spriteCacheDir = paths.spriteCacheDir.string();
+    options.iconFile = paths.iconFile.string();
     return platform::SdlBackend::open(options, error);
 }
 
@@ -80,10 +83,14 @@ int main(int argc, char** argv) {
         std::fputs(CommandLine::usage().c_str(), stdout);
         return 0;
     }
+    if (flags.version) {
+        std::printf("crateline %s\n", crateline::kVersion);
+        return 0;
+    }
 
     const bool scripted = !flags.script.empty();
     std::string scriptText;
-    if (scripted && !readWholeFile(flags.script, scriptText)) return failure("cannot read the script " + flags.script);
+    if (scripted && !readScript(flags.script, scriptText, error)) return failure(error);
     std::optional<ScratchFolder> scratch;
     if (scripted && !flags.dataDir) {
         scratch.emplace();

@@ -107,7 +107,7 @@ WebFiles::WebFiles(const std::filesystem::path& root, std::string& error) {
 }
 
 std::optional<WebReply> WebFiles::serve(std::string_view path, std::string_view acceptEncoding,
-                                        std::string_view ifNoneMatch, bool headOnly) const {
+                                        std::string_view ifNoneMatch) const {
     if (path == "/") path = "/index.html";
     auto it = files_.find(path);
     if (it == files_.end()) return std::nullopt;
@@ -123,7 +123,7 @@ std::optional<WebReply> WebFiles::serve(std::string_view path, std::string_view 
     }
     const bool gzip = !file.gzipped.empty() && acceptsGzip(acceptEncoding);
     if (gzip) reply.headers.emplace_back("Content-Encoding", "gzip");
-    if (!headOnly) reply.body = gzip ? file.gzipped : file.plain;
+    reply.body = gzip ? file.gzipped : file.plain;
     return reply;
 }
 

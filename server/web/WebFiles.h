@@ -1,8 +1,8 @@
 #pragma once
 // The web game's files, served at / beside the API: every file of the built game folder is
 // read once at start-up and kept in memory with a gzip copy where that is smaller, so a
-// request costs no disk access and no compression. Independent of the HTTP library: the
-// server's HTTP layer asks serve() and copies the reply out.
+// request costs no disk access and no compression. Independent of the HTTP layer: a route
+// asks serve() and turns the reply into its own.
 //
 // Only files that were in the folder at start-up exist ("/" is index.html), so no path can
 // reach outside it. Every reply has an ETag; the game's files keep their names from build to
@@ -23,7 +23,7 @@ namespace server {
 struct WebReply {
     int status = 200;  // 200, or 304 when the browser's copy is current
     std::string contentType;
-    std::string body;  // empty for 304 and HEAD
+    std::string body;  // empty for 304
     std::vector<std::pair<std::string, std::string>> headers;  // Cache-Control, ETag, Content-Encoding, Vary
 };
 
@@ -35,7 +35,7 @@ public:
     // Nothing for a path that names no file (the caller answers 404). `acceptEncoding` and
     // `ifNoneMatch` are the request's headers of those names, empty when absent.
     std::optional<WebReply> serve(std::string_view path, std::string_view acceptEncoding,
-                                  std::string_view ifNoneMatch, bool headOnly) const;
+                                  std::string_view ifNoneMatch) const;
 
     std::size_t fileCount() const { return files_.size(); }
     // Bytes of the plain files and of what a browser that takes gzip receives.
