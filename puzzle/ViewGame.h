@@ -40,6 +40,7 @@ public:
     static constexpr std::int32_t UNDO_PRICE = 50;
     static constexpr std::int32_t SKIP_PRICE = 100;
     static constexpr std::int32_t UNDO_CONSUME_INDEX = 99;  // DataLogin.CurConsumeGoldIndex of an undo
+    static constexpr std::int32_t SKIP_CONSUME_INDEX = 98;  // ... and of a level skip
     static constexpr float WIN_DELAY = 1.0f;
     static constexpr float HOLD_REPEAT = 0.3f;
 
@@ -158,8 +159,12 @@ protected:
     void Update(float dt) override;
 
 private:
-    // Completes an undo paid through the server (the Net_ConsumeGold_Success handler).
+    // Completes an undo or a skip paid through the server (the Net_ConsumeGold_Success handler).
     void OnConsumeGoldSuccess();
+    // A skip the server did not take gives the level back (the Net_ConsumeGold_Failed handler).
+    void OnConsumeGoldFailed();
+    // Pays the skip here and lets the result screen come.
+    void CompleteSkip();
     void ClearHeldDirections();
     void ResetStepRecords();
     void ShowGold();
