@@ -6,10 +6,13 @@
 #include "server/util/Clock.h"
 
 #include "platform/log/DebugLog.h"
+#include "crateline/Version.h"
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -21,6 +24,20 @@ bool isLoopback(const std::string& address) {
     return address == "localhost" || address == "::1" || address.rfind("127.", 0) == 0;
 }
 
+// Every open connection holds a file descriptor: asks for enough of them for
+// max_connections, within the hard limit.
+void raiseOpenFileLimit(int maxConnections) {
+    rlim_t wanted = static_cast<rlim_t>(maxConnections) + 256;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= wanted) return;
+    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
+    setrlimit(RLIMIT_NOFILE, &limit);
+    getrlimit(RLIMIT_NOFILE, &limit);
+    if (limit.rlim_cur < wanted)
+        platform::DebugLog::warning("the open-file limit is " + std::to_string(limit.rlim_cur) + ": fewer than " +
+                                    std::to_string(maxConnections) + " connections fit (max_connections)");
+}
+
 void reportStartupError(const std::string& message, const std::string& logDestination) {
     std::fprintf(stderr, "crateline-server: %s\n", message.c_str());
     if (logDestination != "stderr") platform::DebugLog::error(message);
@@ -30,6 +47,10 @@ void reportStartupError(const std::string& message, const std::string& logDestin
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (std::find(arguments.begin(), arguments.end(), "--version") != arguments.end()) {
+        std::printf("crateline-server %s\n", crateline::kVersion);
+        return 0;
+    }
     server::SettingsLoad load = server::loadServerSettings(arguments, server::currentEnvironment());
     if (load.helpRequested && load.errors.empty()) {
         std::fputs(server::settingsUsage().c_str(), stdout);
@@ -47,8 +68,10 @@ int main(int argc, char** argv) {
     }
     platform::DebugLog::setLevel(settings.logLevel);
 
+    raiseOpenFileLimit(settings.maxConnections);
+
     // SIGINT and SIGTERM are taken by one thread with sigwait, so every other thread
-    // (httplib's workers) runs with them blocked.
+    // (the event thread and the workers) runs with them blocked.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
