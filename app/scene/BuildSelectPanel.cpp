@@ -1,5 +1,6 @@
 #include <string>
 
+#include "app/scene/PanelFit.h"
 #include "app/scene/ScreenBuilders.h"
 #include "app/scene/ScreenWidgets.h"
 #include "platform/engine/ui/GridLayout.h"
@@ -46,7 +47,7 @@ ViewSelect* BuildSelectPanel(GameObject& parent, const SpriteLoader& sprite) {
     GameObject* panel = AddPanel(parent, "ViewSelect", false);
     ViewSelect* select = panel->AddComponent<ViewSelect>();
 
-    AddPicture(*panel, "background", sprite("backgrounds/menu.svg"), {0, 0, 0});
+    AddBackdrop(*panel, sprite);
     AddTitle(*panel, "title", "Choose a level", screenstyle::TITLE_SIZE + 8, {0, 290, 0}, {800, 80}, 5);
     select->ButtonBack = AddIconButton(*panel, "ButtonBack", sprite("ui/button_back.svg"), {-560, 290, 0});
     select->textGold = AddLabel(*panel, "textGold", "", screenstyle::VALUE_SIZE, {520, 290, 0}, {200, 60});
@@ -83,5 +84,13 @@ ViewSelect* BuildSelectPanel(GameObject& parent, const SpriteLoader& sprite) {
 
     select->textPage = AddLabel(*panel, "textPage", "1 / 10", screenstyle::VALUE_SIZE + 4, {0, -250, 0}, {300, 60},
                                 screenstyle::INK);
+
+    // Upright: the back button above the title, the page arrows beside the page label below
+    // the tiles.
+    SetPortraitPlaces(*panel, {{&select->ButtonBack->gameObject(), {-360, 420, 0}},
+                               {panel->Find("title"), {0, 300, 0}},
+                               {&select->buttonLeft->gameObject(), {-260, -300, 0}},
+                               {&select->buttonRight->gameObject(), {260, -300, 0}},
+                               {&select->textPage->gameObject(), {0, -300, 0}}});
     return select;
 }

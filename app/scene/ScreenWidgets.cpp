@@ -1,5 +1,6 @@
 #include "app/scene/ScreenWidgets.h"
 
+#include "app/scene/PanelFit.h"
 #include "platform/engine/Scene.h"
 #include "player/TextSpacing.h"
 
@@ -8,6 +9,8 @@ using namespace platform;
 GameObject* AddPanel(GameObject& parent, const std::string& name, bool shown) {
     GameObject* panel = parent.CreateChild(name);
     panel->transform().size = {kCanvasWidth, kCanvasHeight};
+    // A screen on the scene's root meets the canvas itself; a nested one turns with it.
+    if (!parent.parent()) AddCanvasFit(*panel);
     panel->SetActive(shown);
     return panel;
 }
@@ -22,10 +25,18 @@ Image* AddPicture(GameObject& parent, const std::string& name, SpriteId sprite, 
     return image;
 }
 
-Image* AddVeil(GameObject& parent, const SpriteLoader& sprite) {
-    Image* veil = AddPicture(parent, "veil", sprite("ui/veil.svg"), {0, 0, 0}, true);
+Image* AddVeil(GameObject& parent, const SpriteLoader& /*sprite*/) {
+    // A plain fill: it covers any canvas at no cost to stretch.
+    Image* veil = AddPicture(parent, "veil", -1, {0, 0, 0}, true);
     veil->transform().size = {kCanvasWidth, kCanvasHeight};
+    veil->color = screenstyle::VEIL;
     return veil;
+}
+
+Image* AddBackdrop(GameObject& panel, const SpriteLoader& sprite) {
+    Image* backdrop = AddPicture(panel, "background", sprite("backgrounds/menu.svg"), {0, 0, 0});
+    SetUprightLook(*backdrop, sprite("portrait/scenery_0.svg"));
+    return backdrop;
 }
 
 Label* AddLabel(GameObject& parent, const std::string& name, const std::string& text, float fontSize, Vec3 position,
