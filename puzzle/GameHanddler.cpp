@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/ui/EventSystem.h"
 #include "platform/log/DebugLog.h"
 #include "puzzle/ViewGame.h"
 #include "screens/ViewController.h"
@@ -53,9 +55,20 @@ void GameHanddler::Update(float /*dt*/) {
         FireSwipe();
     }
     if (input().GetMouseButtonUp(0)) {
+        // A touch that never became a swipe and that no button took is a tap on the board.
+        if (fingerTouchState == FINGER_STATE_TOUCH && game->handdlerType == 0) TapBoard(*game);
         fingerTouchState = FINGER_STATE_NULL;
         game->handdlerType = 0;
     }
+}
+
+void GameHanddler::TapBoard(ViewGame& game) {
+    const platform::Vec2 pixels{fingerBeginX, fingerBeginY};
+    platform::GameObject* hit = engine().eventSystem().Raycast(engine().canvasFit().toCanvas(pixels));
+    const bool onBoard = hit && ((game.objsParent && hit->IsChildOf(game.objsParent)) ||
+                                 (game.rectCorParent && hit->IsChildOf(game.rectCorParent)));
+    int line = 0, row = 0;
+    if (onBoard && game.CellAtScreen(pixels, line, row)) game.TapCell(line, row);
 }
 
 void GameHanddler::FireSwipe() {
@@ -63,6 +76,7 @@ void GameHanddler::FireSwipe() {
     if (!game) return;
     game->handdlerType = 2;
     fingerTouchState = FINGER_STATE_ADD;
+    game->StopWalk();
     Direction dir;
     if (std::abs(fingerSegmentX) > std::abs(fingerSegmentY)) {
         fingerSegmentY = 0;

@@ -2,12 +2,14 @@
 // The swipe detector of the puzzle screen: one move per touch, made the moment the finger
 // has travelled farther than 5 % of the screen width from where it touched down. A touch
 // that a direction button owns is left alone; swipes are off while the first-level guide
-// applies.
+// applies. A touch that ends without a swipe on a board cell is a tap on that cell.
 
 #include <cstdint>
 
 #include "platform/engine/Component.h"
 #include "puzzle/Direction.h"
+
+class ViewGame;
 
 class GameHanddler : public platform::Component {
 public:
@@ -31,4 +33,5 @@ protected:
 
 private:
     void FireSwipe();
+    void TapBoard(ViewGame& game);
 };

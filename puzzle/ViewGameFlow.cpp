@@ -42,6 +42,7 @@ void ViewGame::InitGame() {
     if (imageMapBack && curMapIndex >= 0) imageMapBack->sprite = spriteMapBack[static_cast<std::size_t>(curMapIndex)];
 
     handdlerType = 0;
+    ResetAssist();
     curStep = 0;
     ClearHeldDirections();
     if (textStep) textStep->text = std::to_string(curStep);

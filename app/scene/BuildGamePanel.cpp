@@ -180,6 +180,9 @@ ViewGame* BuildGamePanel(GameObject& parent, const SpriteLoader& sprite) {
                                       {RIGHT_STRIP_X - BUTTON_COLUMN, 95, 0}, "Restart"));
     game->buttonJump = withShadowedCaption(AddIconButton(*panel, "buttonJump", sprite("ui/button_skip.svg"),
                                      {RIGHT_STRIP_X + BUTTON_COLUMN, 95, 0}, "Skip 100"));
+    // Left strip, below the guide: the hint.
+    game->buttonHint = withShadowedCaption(AddIconButton(*panel, "buttonHint", sprite("ui/button_hint.svg"),
+                                     {LEFT_STRIP_X, -170, 0}, "Hint 50"));
     game->imageBtnBack = game->buttonStepBack->GetComponent<Image>();
     game->spriteBtnBack = {sprite("ui/button_undo_off.svg"), sprite("ui/button_undo.svg")};
 
