@@ -64,11 +64,10 @@ void GameHanddler::Update(float /*dt*/) {
 
 void GameHanddler::TapBoard(ViewGame& game) {
     const platform::Vec2 pixels{fingerBeginX, fingerBeginY};
-    platform::GameObject* hit = engine().eventSystem().Raycast(engine().canvasFit().toCanvas(pixels));
-    const bool onBoard = hit && ((game.objsParent && hit->IsChildOf(game.objsParent)) ||
-                                 (game.rectCorParent && hit->IsChildOf(game.rectCorParent)));
+    // The board's pieces take no pointer events: anything there that does (a button) has the tap.
+    if (engine().eventSystem().Raycast(engine().canvasFit().toCanvas(pixels))) return;
     int line = 0, row = 0;
-    if (onBoard && game.CellAtScreen(pixels, line, row)) game.TapCell(line, row);
+    if (game.CellAtScreen(pixels, line, row)) game.TapCell(line, row);
 }
 
 void GameHanddler::FireSwipe() {

@@ -263,17 +263,20 @@ void ViewGame::OnHintPaid() {
 
 void ViewGame::UpdateAssist(float dt) {
     if (input().GetKeyDown('h') || input().GetKeyDown(platform::Key::JoystickButton3)) ClickHint();
+    // The server answered without taking the gold (or never took the request): no hint.
+    if (hintAwaitsGold && NetClient::instance && !NetClient::instance->IsBusy) hintAwaitsGold = false;
 
     if (Walking()) {
         walkTimer -= dt;
         if (walkTimer <= 0) TakeWalkStep();
     }
 
-    if (!advisor.busy()) return;
-    const double sliceEnd = engine().realtimeSinceStartup() + ASSIST_SLICE;
-    int steps = 0;
-    const bool deadEndKnown = advisor.deadEnd().dead();
-    advisor.work([&] { return ++steps >= ASSIST_STEPS_PER_FRAME || engine().realtimeSinceStartup() >= sliceEnd; });
-    if (!deadEndKnown && advisor.deadEnd().dead()) ShowDeadEnd();
+    if (advisor.busy()) {
+        const double sliceEnd = engine().realtimeSinceStartup() + ASSIST_SLICE;
+        int steps = 0;
+        const bool deadEndKnown = advisor.deadEnd().dead();
+        advisor.work([&] { return ++steps >= ASSIST_STEPS_PER_FRAME || engine().realtimeSinceStartup() >= sliceEnd; });
+        if (!deadEndKnown && advisor.deadEnd().dead()) ShowDeadEnd();
+    }
     if (hintAsked && advisor.hintStatus() != assist::HintStatus::Searching) HintFound();
 }

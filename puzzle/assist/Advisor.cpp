@@ -31,6 +31,7 @@ Advisor::~Advisor() = default;
 void Advisor::checkDeadEnd(const Level& position) {
     forgetDeadEnd();
     checkPosition_ = position;
+    if (leveltool::checkConditions(position)) return;  // a board beyond the solver says nothing
     deadEnd_ = visibleDeadEnd(position);
     if (deadEnd_.dead() || knownAlive(position)) return;
     SolverOptions options;
@@ -47,6 +48,10 @@ void Advisor::forgetDeadEnd() {
 void Advisor::askHint(const Level& position) {
     forgetHint();
     hintPosition_ = position;
+    if (leveltool::checkConditions(position)) {
+        hintStatus_ = HintStatus::NotFound;
+        return;
+    }
     if (const Checkpoint* known = knownAt(position)) {
         hintMoves_ = upToFirstPush(knownMoves_.substr(known->moves));
         hintStatus_ = HintStatus::Ready;

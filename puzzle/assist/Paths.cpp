@@ -23,7 +23,7 @@ BoxMap boxMapOf(const Level& position) {
 }  // namespace
 
 std::optional<std::string> walkPath(const Level& position, Cell to) {
-    if (to < 0 || to >= kCells || position.player < 0) return std::nullopt;
+    if (to < 0 || to >= kCells || checkConditions(position)) return std::nullopt;
     const BoxMap map = boxMapOf(position);
     Distances distance;
     walkDistances(position, map, position.player, distance);
@@ -35,6 +35,7 @@ std::optional<std::string> walkPath(const Level& position, Cell to) {
 // compared as (pushes, moves).
 std::optional<std::string> pushPath(const Level& position, Cell box, Cell to) {
     if (box < 0 || box >= kCells || to < 0 || to >= kCells || !position.hasBox(box)) return std::nullopt;
+    if (checkConditions(position)) return std::nullopt;
     if (box == to) return std::string();
     if (!position.walkable(to)) return std::nullopt;
     BoxMap others = boxMapOf(position);
