@@ -14,6 +14,15 @@ using namespace leveltool;
 
 namespace {
 
+// No walkable cell on the grid's edge, so that every step stays on the grid.
+bool insideTheGrid(const Level& position) {
+    for (Cell cell = 0; cell < kCells; ++cell) {
+        const bool edge = lineOf(cell) == 0 || lineOf(cell) == kLines - 1 || rowOf(cell) == 0 || rowOf(cell) == kRows - 1;
+        if (edge && position.walkable(cell)) return false;
+    }
+    return position.player >= 0 && position.walkable(position.player);
+}
+
 BoxMap boxMapOf(const Level& position) {
     BoxMap map{};
     for (Cell box : position.boxes) map[box] = 1;
@@ -23,7 +32,7 @@ BoxMap boxMapOf(const Level& position) {
 }  // namespace
 
 std::optional<std::string> walkPath(const Level& position, Cell to) {
-    if (to < 0 || to >= kCells || checkConditions(position)) return std::nullopt;
+    if (to < 0 || to >= kCells || !insideTheGrid(position)) return std::nullopt;
     const BoxMap map = boxMapOf(position);
     Distances distance;
     walkDistances(position, map, position.player, distance);
@@ -35,7 +44,7 @@ std::optional<std::string> walkPath(const Level& position, Cell to) {
 // compared as (pushes, moves).
 std::optional<std::string> pushPath(const Level& position, Cell box, Cell to) {
     if (box < 0 || box >= kCells || to < 0 || to >= kCells || !position.hasBox(box)) return std::nullopt;
-    if (checkConditions(position)) return std::nullopt;
+    if (!insideTheGrid(position)) return std::nullopt;
     if (box == to) return std::string();
     if (!position.walkable(to)) return std::nullopt;
     BoxMap others = boxMapOf(position);

@@ -1,8 +1,7 @@
 #pragma once
 // Paths on a position of a game in progress, as move letters (u d l r walk, U D L R push):
 // the player's shortest walk to a cell, and the pushes that take one box to a cell. A
-// position that breaks the catalogue's grid conditions (not closed by walls, say) has no
-// paths.
+// position with floor on the grid's edge (not closed by walls) has no paths.
 
 #include <optional>
 #include <string>
