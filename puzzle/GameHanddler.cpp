@@ -79,11 +79,11 @@ void GameHanddler::Update(float /*dt*/) {
 }
 
 void GameHanddler::TapBoard(ViewGame& game) {
-    const platform::Vec2 pixels{fingerBeginX, fingerBeginY};
+    const platform::Vec2 canvas = engine().canvasFit().toCanvas({fingerBeginX, fingerBeginY});
     // The board's pieces take no pointer events: anything there that does (a button) has the tap.
-    if (engine().eventSystem().Raycast(engine().canvasFit().toCanvas(pixels))) return;
+    if (engine().eventSystem().Raycast(canvas)) return;
     int line = 0, row = 0;
-    if (game.CellAtScreen(pixels, line, row)) game.TapCell(line, row);
+    if (game.CellAtCanvasPoint(canvas, line, row)) game.TapCell(line, row);
 }
 
 void GameHanddler::FireSwipe() {

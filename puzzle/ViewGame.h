@@ -47,7 +47,7 @@ public:
     static constexpr float HOLD_REPEAT = 0.3f;
     static constexpr std::int32_t HINT_PRICE = 50;
     static constexpr std::int32_t HINT_CONSUME_INDEX = 98;  // DataLogin.CurConsumeGoldIndex of a hint
-    static constexpr float WALK_STEP = 0.12f;               // seconds between the steps of a walk
+    static constexpr float WALK_STEP = 0.12f;               // seconds between the steps of a walk at least
     static constexpr double ASSIST_SLICE = 0.004;           // seconds of solving per frame at most
     static constexpr int ASSIST_STEPS_PER_FRAME = 40;       // and at most this many solver steps
     static inline const std::string DEAD_END_MESSAGE = "No way to finish from here: undo or restart";
@@ -89,6 +89,8 @@ public:
     platform::Button* buttonAgain = nullptr;
     platform::Button* buttonJump = nullptr;
     platform::Label* textGold = nullptr;
+    platform::Label* textLevel = nullptr;  // "Level N"
+    platform::Label* textBest = nullptr;   // "Best N", shown once the level is solved
     platform::GameObject* objHand = nullptr;
     platform::GameObject* objGuidText = nullptr;
     platform::Template prefabGoldJian;
@@ -109,6 +111,9 @@ public:
     platform::Image* imageMapBack = nullptr;
     std::array<platform::SpriteId, 2> spriteMapBack{-1, -1};
     std::int32_t curMapIndex = 0;
+    // Where the board is fitted, in the screen's units: the play mat of the background.
+    platform::Rect boardFrame{0, -6, 640, 636};
+    float maxCellSize = 72;  // tiny levels stop growing at this cell size
 
     // ---- Input ----
     float timeHandler = 0;
@@ -160,6 +165,10 @@ public:
     platform::Vec3 GetLocalPosition(int j, int i) const;
     int GetSiblingIndex(platform::Vec3 _pos) const;
     void RefreshObjs();
+    // Scales and centres both board layers so that the level's used cells fill boardFrame.
+    void FitBoardToFrame();
+    // The cell under a canvas point at the board's current fit; false off the grid.
+    bool CellAtCanvasPoint(platform::Vec2 canvas, int& line, int& row) const;
 
     // Input.
     void DetectInput();
@@ -169,8 +178,6 @@ public:
     // Help.
     // A tap on the cell at line, row: walks there, selects a box, or pushes the selected box there.
     void TapCell(int line, int row);
-    // The board cell under a point in window pixels; false off the board's grid.
-    bool CellAtScreen(platform::Vec2 screenPixels, int& line, int& row) const;
     void ClickHint();
     // Ends a walk after the step under way; the remaining steps are dropped.
     void StopWalk();
@@ -201,6 +208,7 @@ private:
     void ClearHeldDirections();
     void ResetStepRecords();
     void ShowGold();
+    void ShowLevelProgress();
     // The cell's code; a cell beyond the grid's edge reads as AIR.
     std::int32_t CellAt(int line, int row) const;
     static void PlaySound(int id);

@@ -19,6 +19,7 @@
 #include "player/LanguageData.h"
 #include "player/LocalData.h"
 #include "puzzle/Box.h"
+#include "puzzle/Player.h"
 #include "puzzle/ViewGame.h"
 #include "puzzle/assist/Paths.h"
 #include "screens/ScreenHelpers.h"
@@ -76,18 +77,6 @@ assist::Level ViewGame::CurrentPosition() const {
         }
     }
     return position;  // boxes come in cell order, which is sorted
-}
-
-bool ViewGame::CellAtScreen(platform::Vec2 screenPixels, int& line, int& row) const {
-    if (!objsParent) return false;
-    platform::Vec2 local;
-    if (!objsParent->ScreenToLocal(screenPixels, local)) return false;
-    // Cell centres lie UNIT_WH apart from (startX, startY), lines growing downwards.
-    const float unit = static_cast<float>(MapContainer::UNIT_WH);
-    const auto nearest = [](float v) { return static_cast<int>(v < 0 ? v - 0.5f : v + 0.5f); };
-    row = nearest((local.x - startX) / unit);
-    line = nearest((startY - local.y) / unit);
-    return line >= 0 && line < MapContainer::LINE_TOTAL && row >= 0 && row < MapContainer::ROW_TOTAL;
 }
 
 void ViewGame::TapCell(int line, int row) {
@@ -266,9 +255,10 @@ void ViewGame::UpdateAssist(float dt) {
     // The server answered without taking the gold (or never took the request): no hint.
     if (hintAwaitsGold && NetClient::instance && !NetClient::instance->IsBusy) hintAwaitsGold = false;
 
+    // One glide per step: the next step waits for the player's slide to end.
     if (Walking()) {
         walkTimer -= dt;
-        if (walkTimer <= 0) TakeWalkStep();
+        if (walkTimer <= 0 && !(player && player->sliding())) TakeWalkStep();
     }
 
     if (advisor.busy()) {

@@ -161,7 +161,7 @@ void ViewGame::MoveTile(int originX, int originY, int aimX, int aimY, TileType t
         case TileType::PLAYER_TARGET:
             playerIndX = aimX;
             playerIndY = aimY;
-            if (player) player->transform().localPosition = GetLocalPosition(aimY, aimX);
+            if (player) player->SlideTo(GetLocalPosition(aimY, aimX));
             PlaySound(AudioManager::SoundFoot);
             if (player) SortPiece(player->gameObject());
             break;
@@ -170,7 +170,7 @@ void ViewGame::MoveTile(int originX, int originY, int aimX, int aimY, TileType t
             platform::Ref<Box> box = boxes[originX][originY];
             boxes[aimX][aimY] = box;
             boxes[originX][originY] = {};
-            if (box) box->transform().localPosition = GetLocalPosition(aimY, aimX);
+            if (box) box->SlideTo(GetLocalPosition(aimY, aimX));
             if (aim == BOX_TARGET) {
                 if (box) box->SetSpriteToOnTargetSprite();
                 PlaySound(AudioManager::SoundRight);

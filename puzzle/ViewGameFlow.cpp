@@ -24,6 +24,18 @@ void ViewGame::ShowGold() {
     if (textGold) textGold->text = std::to_string(LocalData::GetInstance().GetGold());
 }
 
+void ViewGame::ShowLevelProgress() {
+    const std::int32_t level = GameController::GetInstance().currentLevel;
+    if (textLevel) textLevel->text = "Level " + std::to_string(level + 1);
+    if (!textBest) return;
+    const auto& best = LocalData::GetInstance().levelStep;
+    const std::int32_t steps = level >= 0 && level < static_cast<std::int32_t>(best.size())
+                                   ? best[static_cast<std::size_t>(level)]
+                                   : 0;
+    textBest->text = "Best " + std::to_string(steps);
+    textBest->gameObject().SetActive(steps > 0);
+}
+
 void ViewGame::ClearHeldDirections() {
     isUp = false;
     isDown = false;
@@ -52,6 +64,7 @@ void ViewGame::InitGame() {
     ClearHeldDirections();
     if (textStep) textStep->text = std::to_string(curStep);
     ShowGold();
+    ShowLevelProgress();
 
     const int width = input().screenWidth();
     startX = static_cast<float>(MapContainer::UNIT_WH / 2 + (-width) / 2 +
@@ -63,6 +76,7 @@ void ViewGame::InitGame() {
     boxes = BoxGrid{};
     player = {};
     InitMap();
+    FitBoardToFrame();
 
     const bool guide = GetGuidShow();
     if (objHand) objHand->SetActive(guide);

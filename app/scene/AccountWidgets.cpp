@@ -70,12 +70,13 @@ GameObject* AddFocusMarker(GameObject& parent, const SpriteLoader& sprite) {
 }
 
 void AccountFieldRows::AddToKeys(AccountScreenKeys& keys) const {
+    // The four fields in a row, so that Tab never stops on a button between two of them.
     keys.AddField(textAcc);
     keys.AddField(textPass);
-    keys.AddButton(buttonPassInfo);
     keys.AddField(textPassCor);
     keys.AddField(textCode);
     keys.AddButton(buttonCode);
+    keys.AddButton(buttonPassInfo);
 }
 
 AccountFieldRows AddAccountFieldRows(GameObject& dialog, const SpriteLoader& sprite, const std::string& passwordHint,

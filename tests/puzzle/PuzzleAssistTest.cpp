@@ -73,6 +73,11 @@ TEST_F(PuzzleAssist, ATapWalksTheShorterOfTwoRoutesOneMovePerCell) {
     scene.loadBoard({"", "#######", "#-----#", "#@###-#", "#-###-#", "#-----#", "#######", "####", "#$.#", "####"});
     tapCell(3, 5);
     EXPECT_TRUE(game().Walking());
+    driver().step();
+    EXPECT_EQ(game().curStep, 1);
+    EXPECT_TRUE(game().player->sliding());  // the step glides
+    driver().advance(0.05);
+    EXPECT_EQ(game().curStep, 1);  // and the next one waits for it
     settle();
     EXPECT_EQ(game().playerIndX, 3);
     EXPECT_EQ(game().playerIndY, 5);

@@ -50,8 +50,10 @@ start)
     for _ in 1 2 3 4 5; do
         port=$(free_port)
         # Durability is not needed for a test cluster: no fsync makes it several times faster.
-        if as_owner "$BIN/pg_ctl" -D "$cluster/data" -l "$cluster/server.log" -w -t 60 \
-            -o "-c listen_addresses=127.0.0.1 -p $port -c unix_socket_directories= -c max_connections=400 -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
+        # CRATELINE_POSTGRES_DURABLE=1 (for load figures) keeps PostgreSQL's durable defaults.
+        options="-c listen_addresses=127.0.0.1 -p $port -c unix_socket_directories= -c max_connections=400"
+        [ -n "${CRATELINE_POSTGRES_DURABLE:-}" ] || options="$options -c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+        if as_owner "$BIN/pg_ctl" -D "$cluster/data" -l "$cluster/server.log" -w -t 60 -o "$options" \
             start > /dev/null; then
             started=yes
             break
