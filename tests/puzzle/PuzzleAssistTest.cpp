@@ -12,6 +12,7 @@
 #include "account/NetClient.h"
 #include "player/LocalData.h"
 #include "puzzle/Box.h"
+#include "puzzle/Player.h"
 #include "puzzle/assist/Paths.h"
 #include "screens/ViewSystemTips.h"
 #include "tests/puzzle/PuzzleScene.h"
@@ -94,9 +95,11 @@ TEST_F(PuzzleAssist, AKeyOrANewTapStopsTheWalkAfterItsCurrentStep) {
     driver().tapKey(platform::Key::UpArrow);  // into the wall: no move, but the walk ends
     settle();
     EXPECT_EQ(game().curStep, 1);
+    driver().advance(0.5);  // the step's glide ends
 
     tapCell(2, 8);
     driver().step();
+    ASSERT_EQ(game().curStep, 2);
     tapCell(2, 8);  // a second tap while walking only stops
     settle();
     EXPECT_EQ(game().curStep, 2);
