@@ -40,7 +40,9 @@ bool CommandLine::parse(const std::vector<std::string>& arguments, CommandLine& 
         }
         auto takeValue = [&](const char* what) {
             if (hasInlineValue) return true;
-            if (i + 1 >= arguments.size()) {
+            // The next flag is no value: "--data-dir --frames 3" lacks the folder. A value
+            // that starts with "--" goes after an equals sign.
+            if (i + 1 >= arguments.size() || arguments[i + 1].rfind("--", 0) == 0) {
                 error = flag + " needs " + what;
                 return false;
             }

@@ -4,10 +4,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -100,13 +100,33 @@ struct ScratchFolder {
     }
 };
 
-bool readFile(const std::string& file, std::string& text) {
+// A script is a short text file: a folder, or a file longer than this (an endless one such
+// as /dev/zero), is refused with a reason instead of being read without end.
+constexpr std::size_t kMaxScriptBytes = 1 << 20;
+
+bool readScript(const std::string& file, std::string& text, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        error = "the script " + file + " is a folder, not a file of steps";
+        return false;
+    }
     std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream content;
-    content << in.rdbuf();
-    text = content.str();
-    return !in.bad();
+    if (!in) {
+        error = "cannot read the script " + file;
+        return false;
+    }
+    text.assign(kMaxScriptBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) {
+        error = "cannot read the script " + file;
+        return false;
+    }
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxScriptBytes) {
+        error = "the script " + file + " is longer than 1 MiB; a script is a short text file of steps";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -123,7 +143,7 @@ int main(int argc, char** argv) {
 
     const bool scripted = !flags.script.empty();
     std::string scriptText;
-    if (scripted && !readFile(flags.script, scriptText)) return failure("cannot read the script " + flags.script);
+    if (scripted && !readScript(flags.script, scriptText, error)) return failure(error);
     std::optional<ScratchFolder> scratch;
     if (scripted && !flags.dataDir) {
         scratch.emplace();

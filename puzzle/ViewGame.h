@@ -43,10 +43,11 @@ public:
     static constexpr std::int32_t UNDO_PRICE = 50;
     static constexpr std::int32_t SKIP_PRICE = 100;
     static constexpr std::int32_t UNDO_CONSUME_INDEX = 99;  // DataLogin.CurConsumeGoldIndex of an undo
+    static constexpr std::int32_t SKIP_CONSUME_INDEX = 98;  // ... and of a level skip
     static constexpr float WIN_DELAY = 1.0f;
     static constexpr float HOLD_REPEAT = 0.3f;
     static constexpr std::int32_t HINT_PRICE = 50;
-    static constexpr std::int32_t HINT_CONSUME_INDEX = 98;  // DataLogin.CurConsumeGoldIndex of a hint
+    static constexpr std::int32_t HINT_CONSUME_INDEX = 97;  // DataLogin.CurConsumeGoldIndex of a hint
     static constexpr float WALK_STEP = 0.12f;               // seconds between the steps of a walk at least
     static constexpr double ASSIST_SLICE = 0.004;           // seconds of solving per frame at most
     static constexpr int ASSIST_STEPS_PER_FRAME = 40;       // and at most this many solver steps
@@ -191,7 +192,7 @@ protected:
     void Update(float dt) override;
 
 private:
-    // Completes an undo paid through the server (the Net_ConsumeGold_Success handler).
+    // Completes an undo or a skip paid through the server (the Net_ConsumeGold_Success handler).
     void OnConsumeGoldSuccess();
     // Help, per frame and on events.
     void UpdateAssist(float dt);
@@ -205,6 +206,10 @@ private:
     void WalkAlong(const std::string& moves);
     void HintFound();
     void OnHintPaid();
+    // A skip the server did not take gives the level back (the Net_ConsumeGold_Failed handler).
+    void OnConsumeGoldFailed();
+    // Pays the skip here and lets the result screen come.
+    void CompleteSkip();
     void ClearHeldDirections();
     void ResetStepRecords();
     void ShowGold();

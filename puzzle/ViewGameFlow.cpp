@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "account/DataLogin.h"
+#include "account/NetClient.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Scene.h"
 #include "platform/log/DebugLog.h"
@@ -126,8 +128,8 @@ void ViewGame::ClickPause() {
 void ViewGame::ClickAgain() {
     if (GetGuidShow()) return;
     if (!IsCurrentStep(UIStep::Game)) return;
-    // A paid skip always reaches its result screen.
-    if (levelSkipped) return;
+    // A paid skip always reaches its result screen, also while the server is taking the gold.
+    if (levelSkipped || currentGameState == GameState::GameWait) return;
     PlaySound(AudioManager::SoundButtonClick);
     Clear();
     InitGame();
@@ -137,14 +139,28 @@ void ViewGame::ClickJump() {
     if (GetGuidShow()) return;
     if (!IsCurrentStep(UIStep::Game)) return;
     PlaySound(AudioManager::SoundButtonClick);
-    // Already won or skipped: the result screen is on its way, a second skip would only cost.
-    if (currentGameState == GameState::GameWin) return;
+    // Already won or skipped (or the server is taking the skip's gold): a second skip would
+    // only cost.
+    if (currentGameState != GameState::GamePlay) return;
     LocalData& data = LocalData::GetInstance();
     if (data.GetGold() < SKIP_PRICE) {
         if (ViewController* controller = ViewController::GetInstance())
             controller->ShowOrHideUI(UIStep::TipsPanel, true, LanguageData::GOLD_NOT_ENOUTH, 0);
         return;
     }
+    if (DataLogin::instance && DataLogin::instance->LoginType != 0) {
+        // An account pays through the server, as for an undo; the board waits for the answer.
+        DataLogin::instance->CurGoldConsumeNum = SKIP_PRICE;
+        DataLogin::instance->CurConsumeGoldIndex = SKIP_CONSUME_INDEX;
+        SetGameState(GameState::GameWait);
+        if (NetClient::instance) NetClient::instance->Client(NetClient::connectState::ConsumeGold);
+        return;
+    }
+    CompleteSkip();
+}
+
+void ViewGame::CompleteSkip() {
+    LocalData& data = LocalData::GetInstance();
     data.SetGold(-SKIP_PRICE);
     ShowGold();
     data.SaveLocalData();

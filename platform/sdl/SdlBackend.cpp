@@ -89,6 +89,11 @@ bool SdlBackend::create(const SdlBackendOptions& options, std::string& error) {
         const char* env = std::getenv("CRATELINE_RENDERER");
         if (env) choice = env;
     }
+    // A name this machine's SDL does not know is reported, and the choice made as by default.
+    if (!choice.empty() && choice != "software" && driverIndex(choice) < 0) {
+        DebugLog::warning("renderer \"" + choice + "\" is not known here (software or opengl); choosing one automatically");
+        choice.clear();
+    }
     // The offscreen driver's GL surface keeps its first size; the software one follows the
     // window, and both rasterise on the CPU there anyway.
     if (choice.empty() && std::string(SDL_GetCurrentVideoDriver()) == "offscreen") choice = "software";

@@ -12,6 +12,7 @@
 #include "app/AppPaths.h"
 #include "app/CommandLine.h"
 #include "app/DemoScene.h"
+#include "platform/config/Settings.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
@@ -168,6 +169,38 @@ TEST(SdlAppDemo, TheButtonAnswersAMouseClick) {
     EXPECT_EQ(label->text, "Pressed 2 times");
 }
 
+// A flag's missing value is never taken from the flag after it; "=" still gives a value
+// that starts with "--".
+TEST(SdlAppCommandLine, AMissingValueIsNotTakenFromTheNextFlag) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* error;
+    };
+    for (const Case& c : {Case{{"--data-dir", "--frames", "3"}, "--data-dir needs a folder"},
+                          Case{{"--script", "--headless"}, "--script needs a script file"},
+                          Case{{"--frames", "--headless"}, "--frames needs a number of frames"},
+                          Case{{"--window", "--fullscreen"}, "--window needs a size such as 1280x720"}}) {
+        CommandLine flags;
+        std::string error;
+        EXPECT_FALSE(CommandLine::parse(c.arguments, flags, error)) << c.arguments.front();
+        EXPECT_EQ(error, c.error);
+    }
+    CommandLine flags;
+    std::string error;
+    ASSERT_TRUE(CommandLine::parse({"--data-dir=--odd", "--frames", "3"}, flags, error)) << error;
+    EXPECT_EQ(flags.dataDir.value_or(""), "--odd");
+    EXPECT_EQ(flags.frames, 3);
+
+    platform::Settings settings;
+    const auto others = settings.loadCommandLine({"--server-url", "--log-level", "debug", "--set", "--headless"});
+    EXPECT_EQ(settings.serverUrl(), platform::Settings::kDefaultServerUrl);
+    EXPECT_EQ(settings.logLevel(), platform::LogLevel::Debug);
+    EXPECT_EQ(others, (std::vector<std::string>{"--headless"}));
+    ASSERT_EQ(settings.problems().size(), 2u);
+    EXPECT_EQ(settings.problems()[0], "command line: --server-url needs a value after it");
+    EXPECT_EQ(settings.problems()[1], "command line: --set needs key=value after it");
+}
+
 struct ProgramRun {
     int exitCode = -1;
     std::string errorOutput;
@@ -233,6 +266,14 @@ TEST(SdlAppProgram, WritesAScreenshotOfTheLastFrame) {
     EXPECT_FALSE(fs::exists(dir.file("home/.local/share/crateline")));
     EXPECT_FALSE(fs::exists(dir.file("home/.cache/crateline")));
     EXPECT_TRUE(fs::is_directory(dir.file("data/cache/sprites")));  // written when the program closed
+}
+
+// A renderer name that is not one of SDL's is reported and the automatic choice kept.
+TEST(SdlAppProgram, AnUnknownRendererIsReportedAndTheDefaultKept) {
+    sdltest::TempDir dir;
+    ProgramRun run = runProgram(dir, {"--data-dir", dir.file("data"), "--frames", "3", "--set", "renderer=bogus"});
+    EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
+    EXPECT_NE(run.errorOutput.find("renderer \"bogus\" is not known here"), std::string::npos) << run.errorOutput;
 }
 
 TEST(SdlAppProgram, BadFlagsExitWithStatusTwoAndSayWhy) {
