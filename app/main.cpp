@@ -17,6 +17,7 @@
 #include "app/ScriptBackend.h"
 #include "app/scene/GameScene.h"
 #include "assets/AssetPaths.h"
+#include "crateline/Version.h"
 #include "platform/config/Settings.h"
 #include "platform/engine/Engine.h"
 #include "platform/headless/HeadlessBackend.h"
@@ -54,6 +55,7 @@ std::unique_ptr<platform::Backend> openBackend(const CommandLine& flags, const p
     options.renderer = settings.text("renderer", "");
     options.vsync = settings.flag("vsync", true);
     if (settings.flag("sprite_cache", true)) options.spriteCacheDir = paths.spriteCacheDir.string();
+    options.iconFile = paths.iconFile.string();
     return platform::SdlBackend::open(options, error);
 }
 
@@ -138,6 +140,10 @@ int main(int argc, char** argv) {
     if (!CommandLine::parse(arguments, flags, error)) return usageError(error);
     if (flags.help) {
         std::fputs(CommandLine::usage().c_str(), stdout);
+        return 0;
+    }
+    if (flags.version) {
+        std::printf("crateline %s\n", crateline::kVersion);
         return 0;
     }
 

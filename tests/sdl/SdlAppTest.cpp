@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/AppPaths.h"
+#include "assets/AssetPaths.h"
 #include "app/CommandLine.h"
 #include "app/DemoScene.h"
 #include "platform/config/Settings.h"
@@ -98,17 +99,24 @@ TEST(SdlAppPaths, FindAssetsInAnInstalledLayoutBeforeTheBuildTree) {
     fs::create_directories(prefix / "bin");
     fs::create_directories(prefix / "share" / "crateline" / "demo");
     fs::create_directories(prefix / "share" / "crateline" / "sounds");
-    std::ofstream(prefix / "share" / "crateline" / "sounds" / "effect0_button_click.wav") << "RIFF";
+    std::ofstream(prefix / "share" / "crateline" / "sounds" / "effect0_button_click.ogg") << "OggS";
     auto none = [](const std::string&) -> std::optional<std::string> { return std::nullopt; };
 
     AppPaths installed = AppPaths::resolve(none, std::nullopt, prefix / "bin" / "crateline");
     EXPECT_EQ(installed.assetDir, fs::weakly_canonical(prefix / "share" / "crateline"));
     EXPECT_EQ(installed.soundDir, fs::weakly_canonical(prefix / "share" / "crateline" / "sounds"));
 
-    // Anywhere else the build tree's assets are found.
+    // The program in the build tree finds the sources' assets and the generated sounds and icon
+    // by their place relative to it; a copy anywhere else does not (no path of the build
+    // machine is compiled in).
+    AppPaths built = AppPaths::resolve(none, std::nullopt, CRATELINE_PROGRAM);
+    ASSERT_FALSE(built.assetDir.empty());
+    EXPECT_TRUE(fs::exists(built.assetDir / "demo" / "button.svg"));
+    EXPECT_TRUE(fs::exists(built.soundDir / assets::kMusicFiles[0]));
+    EXPECT_EQ(built.iconFile.filename(), "crateline.png");
     AppPaths elsewhere = AppPaths::resolve(none, std::nullopt, dir.file("nowhere/crateline"));
-    ASSERT_FALSE(elsewhere.assetDir.empty());
-    EXPECT_TRUE(fs::exists(elsewhere.assetDir / "demo" / "button.svg"));
+    EXPECT_NE(elsewhere.assetDir, built.assetDir);
+    EXPECT_NE(elsewhere.soundDir, built.soundDir);
 
     // An override that does not hold assets is passed over.
     auto bogus = [&](const std::string& name) -> std::optional<std::string> {
