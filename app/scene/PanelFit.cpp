@@ -41,7 +41,9 @@ void FitPanelToCanvas(GameObject& panel, Vec2 canvas) {
         float halfWidth = 0, halfHeight = 0;
         for (int k = 0; k < panel.childCount(); ++k) {
             const GameObject& child = *panel.child(k);
-            if (fullCanvas(child)) continue;
+            // A hidden child (a balance a screen never shows, a copy button before a login)
+            // does not hold the content small.
+            if (fullCanvas(child) || !child.activeSelf()) continue;
             const Transform& t = child.transform();
             halfWidth = std::max(halfWidth, std::abs(t.localPosition.x) + t.size.x / 2);
             halfHeight = std::max(halfHeight, std::abs(t.localPosition.y) + t.size.y / 2);
@@ -58,4 +60,23 @@ void AddCanvasFit(GameObject& panel) {
     auto* layout = panel.AddComponent<CanvasLayout>();
     GameObject* target = &panel;
     layout->onLayout = [target](Vec2 canvas) { FitPanelToCanvas(*target, canvas); };
+}
+
+void SetPortraitPlaces(GameObject& panel, const std::vector<PortraitPlace>& places) {
+    auto* layout = panel.GetComponent<CanvasLayout>();
+    if (!layout) return;
+    struct Place {
+        GameObject* object;
+        Vec3 landscape;
+        Vec3 portrait;
+    };
+    std::vector<Place> all;
+    for (const PortraitPlace& place : places)
+        if (place.object) all.push_back({place.object, place.object->transform().localPosition, place.position});
+    GameObject* target = &panel;
+    layout->onLayout = [target, all](Vec2 canvas) {
+        const bool portrait = canvas.y > canvas.x;
+        for (const Place& place : all) place.object->transform().localPosition = portrait ? place.portrait : place.landscape;
+        FitPanelToCanvas(*target, canvas);
+    };
 }

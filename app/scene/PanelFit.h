@@ -4,6 +4,8 @@
 // it fits the width (and the height), and its full-canvas pictures (background, veil) are
 // scaled to cover the whole canvas.
 
+#include <vector>
+
 #include "platform/engine/Backend.h"
 #include "platform/engine/GameObject.h"
 
@@ -13,5 +15,15 @@ void FitPanelToCanvas(platform::GameObject& panel, platform::Vec2 canvas);
 // those of nested panels included.
 void CoverCanvas(platform::GameObject& parent, float parentScale, platform::Vec2 canvas);
 
-// Lays the panel out with FitPanelToCanvas now and whenever the canvas turns.
+// Lays the panel out with FitPanelToCanvas when it starts and whenever the canvas turns.
 void AddCanvasFit(platform::GameObject& panel);
+
+// Where a child of a panel stands in a portrait canvas, before the panel is fitted.
+struct PortraitPlace {
+    platform::GameObject* object;
+    platform::Vec3 position;
+};
+
+// Gives the children of a panel made by AddPanel their portrait places; in landscape they
+// go back where they stand now.
+void SetPortraitPlaces(platform::GameObject& panel, const std::vector<PortraitPlace>& places);
