@@ -1,24 +1,20 @@
 #include "server/http/RequestLog.h"
 
+#include "server/util/WallTime.h"
+
 #include "platform/log/DebugLog.h"
 
-#include <chrono>
 #include <cstdio>
-#include <ctime>
 
 namespace server {
 namespace {
 
 std::string utcNow() {
-    using namespace std::chrono;
-    auto now = system_clock::now();
-    std::time_t seconds = system_clock::to_time_t(now);
-    auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
+    WallTime now = WallTime::now();
+    const std::tm& utc = now.utc;
     char text[96];
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
-                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis));
+                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, now.milliseconds);
     return text;
 }
 
