@@ -227,6 +227,9 @@ ViewGame* BuildGamePanel(GameObject& parent, const SpriteLoader& sprite) {
     game->buttonJump = addStripButton(*panel, "buttonJump", sprite("ui/button_skip.svg"),
                                       {RIGHT_STRIP_X + BUTTON_COLUMN, 95, 0},
                                       "Skip " + std::to_string(ViewGame::SKIP_PRICE), coin);
+    // Left strip, below the guide: the hint.
+    game->buttonHint = addStripButton(*panel, "buttonHint", sprite("ui/button_hint.svg"), {LEFT_STRIP_X, -200, 0},
+                                      "Hint " + std::to_string(ViewGame::HINT_PRICE), coin);
     game->imageBtnBack = game->buttonStepBack->GetComponent<Image>();
     game->spriteBtnBack = {sprite("ui/button_undo_off.svg"), sprite("ui/button_undo.svg")};
 
