@@ -38,7 +38,7 @@ std::string fileStem(unsigned sequence, CodePurpose purpose) {
     const std::tm& utc = now.utc;
     char stem[96];
     std::snprintf(stem, sizeof stem, "%04d%02d%02d-%02d%02d%02d-%03d-%06d-%04u-%s", utc.tm_year + 1900, utc.tm_mon + 1,
-                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, now.milliseconds,
+                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, now.millisecond,
                   static_cast<int>(getpid()), sequence % 10000, purposeName(purpose));
     return stem;
 }

@@ -14,7 +14,7 @@ std::string utcNow() {
     const std::tm& utc = now.utc;
     char text[96];
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
-                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, now.milliseconds);
+                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, now.millisecond);
     return text;
 }
 

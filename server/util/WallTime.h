@@ -9,14 +9,14 @@ namespace server {
 
 struct WallTime {
     std::tm utc{};
-    int milliseconds = 0;
+    int millisecond = 0;  // 0-999
 
     static WallTime now() {
         using namespace std::chrono;
         auto time = system_clock::now();
         std::time_t seconds = system_clock::to_time_t(time);
         WallTime wall;
-        wall.milliseconds = static_cast<int>(duration_cast<milliseconds>(time.time_since_epoch()).count() % 1000);
+        wall.millisecond = static_cast<int>(duration_cast<milliseconds>(time.time_since_epoch()).count() % 1000);
         gmtime_r(&seconds, &wall.utc);
         return wall;
     }
