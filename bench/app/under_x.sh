@@ -43,7 +43,11 @@ run() {
   "$program" --data-dir "$data" --handle-type "$handle" \
     --log-level error >/dev/null 2>&1 &
   game_pid=$!
-  window=$(xdotool search --sync --onlyvisible --pid "$game_pid" 2>/dev/null | head -1)
+  window=""
+  while [[ -z "$window" ]]; do  # xdotool's own --sync looks only every half second
+    window=$(xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | head -1 || true)
+    [[ -z "$window" ]] && sleep 0.01
+  done
   mapped=$(( $(now_ms) - start ))
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   sleep 1
