@@ -227,6 +227,9 @@ ViewGame* BuildGamePanel(GameObject& parent, const SpriteLoader& sprite) {
     game->buttonJump = addStripButton(*panel, "buttonJump", sprite("ui/button_skip.svg"),
                                       {RIGHT_STRIP_X + BUTTON_COLUMN, 95, 0},
                                       "Skip " + std::to_string(ViewGame::SKIP_PRICE), coin);
+    // Left strip, below the guide: the hint.
+    game->buttonHint = addStripButton(*panel, "buttonHint", sprite("ui/button_hint.svg"), {LEFT_STRIP_X, -200, 0},
+                                      "Hint " + std::to_string(ViewGame::HINT_PRICE), coin);
     game->imageBtnBack = game->buttonStepBack->GetComponent<Image>();
     game->spriteBtnBack = {sprite("ui/button_undo_off.svg"), sprite("ui/button_undo.svg")};
 
@@ -274,6 +277,8 @@ ViewGame* BuildGamePanel(GameObject& parent, const SpriteLoader& sprite) {
     place(*left, cross + Vec3{-step, 0, 0});
     place(*right, cross + Vec3{step, 0, 0});
     place(*game->objHand, cross + Vec3{-step, 0, 0} + Vec3{25, -35, 0});
+    // The hint in the corner above the right arrow, its caption clear of it.
+    place(game->buttonHint->gameObject(), cross + Vec3{step + 22, step + 50, 0});
 
     const std::array<SpriteId, 2> landscapeLooks = game->spriteMapBack;
     const std::array<SpriteId, 2> portraitLooks = {sprite("portrait/scenery_0.svg"), sprite("portrait/scenery_1.svg")};

@@ -265,6 +265,7 @@ void addUiArt(ArtSet& set) {
         {"undo", "puzzle screen: take back one move (spriteBtnBack[1])", IconKind::Undo, &kOrange, 96},
         {"restart", "pause screen: restart the level", IconKind::Restart, &kOrange, 96},
         {"skip", "puzzle screen: skip the level for gold", IconKind::Skip, &kPurple, 96},
+        {"hint", "puzzle screen: the next push of a shortest solution, for gold", IconKind::Hint, &kYellow, 96},
         {"sound_on", "menu: sound is on (spriteSound[1])", IconKind::SoundOn, &kGreen, 96},
         {"sound_off", "menu: sound is off (spriteSound[0])", IconKind::SoundOff, &kGrey, 96},
         {"shop", "menu and result screen: open the shop", IconKind::Shop, &kYellow, 96},
