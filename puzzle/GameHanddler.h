@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform/engine/Component.h"
-#include "puzzle/Direction.h"
+#include "puzzle/core/Direction.h"
 
 class GameHanddler : public platform::Component {
 public:

@@ -8,7 +8,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/anim/Animator.h"
-#include "puzzle/Direction.h"
+#include "puzzle/core/Direction.h"
 
 class Player : public platform::Component {
 public:

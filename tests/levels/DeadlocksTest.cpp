@@ -5,8 +5,8 @@
 #include <set>
 
 #include "TestLevels.h"
-#include "tools/levels/Deadlocks.h"
-#include "tools/levels/PushDistances.h"
+#include "puzzle/core/Deadlocks.h"
+#include "puzzle/core/PushDistances.h"
 
 namespace leveltool {
 namespace {

@@ -10,7 +10,7 @@
 #include "tools/levels/Generator.h"
 #include "tools/levels/RoomBuilder.h"
 #include "tools/levels/RoomShape.h"
-#include "tools/levels/Solver.h"
+#include "puzzle/core/Solver.h"
 #include "tools/levels/Validator.h"
 
 namespace leveltool {

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "TestLevels.h"
-#include "tools/levels/Random.h"
+#include "puzzle/core/Random.h"
 #include "tools/levels/RoomBuilder.h"
-#include "tools/levels/Solver.h"
+#include "puzzle/core/Solver.h"
 #include "tools/levels/Validator.h"
 
 namespace leveltool {

@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "tools/levels/Level.h"
+#include "puzzle/core/Level.h"
+
+namespace leveltool {
+using namespace puzzle;
+}  // namespace leveltool
 
 namespace leveltool::testing {
 

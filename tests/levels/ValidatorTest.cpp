@@ -9,7 +9,7 @@
 
 #include "TestLevels.h"
 #include "tools/levels/Catalogue.h"
-#include "tools/levels/Solver.h"
+#include "puzzle/core/Solver.h"
 #include "tools/levels/Validator.h"
 
 namespace leveltool {

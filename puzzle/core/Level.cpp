@@ -1,8 +1,8 @@
-#include "tools/levels/Level.h"
+#include "puzzle/core/Level.h"
 
 #include <algorithm>
 
-namespace leveltool {
+namespace puzzle {
 
 bool Level::hasBox(Cell cell) const { return std::binary_search(boxes.begin(), boxes.end(), cell); }
 
@@ -128,4 +128,11 @@ std::array<std::int32_t, kCells> tileCodes(const Level& level) {
     return codes;
 }
 
-}  // namespace leveltool
+TileGrid tileGrid(const Level& level) {
+    const std::array<std::int32_t, kCells> codes = tileCodes(level);
+    TileGrid grid{};
+    for (Cell cell = 0; cell < kCells; ++cell) grid[lineOf(cell)][rowOf(cell)] = codes[cell];
+    return grid;
+}
+
+}  // namespace puzzle

@@ -1,8 +1,8 @@
-#include "tools/levels/Reach.h"
+#include "puzzle/core/Reach.h"
 
 #include <algorithm>
 
-namespace leveltool {
+namespace puzzle {
 
 Cell walkDistances(const Level& level, const BoxMap& boxes, Cell from, Distances& distance) {
     distance.fill(-1);
@@ -42,4 +42,4 @@ std::string walkMoves(const Level& level, const BoxMap& boxes, Cell from, Cell t
     return moves;
 }
 
-}  // namespace leveltool
+}  // namespace puzzle

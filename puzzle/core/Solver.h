@@ -13,9 +13,9 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/levels/Level.h"
+#include "puzzle/core/Level.h"
 
-namespace leveltool {
+namespace puzzle {
 
 struct SolverOptions {
     std::uint64_t maxStates = 12'000'000;  // budget of the move-optimal search
@@ -50,4 +50,4 @@ struct SolveResult {
 
 SolveResult solveLevel(const Level& level, const SolverOptions& options = {});
 
-}  // namespace leveltool
+}  // namespace puzzle

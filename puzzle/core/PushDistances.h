@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/levels/Level.h"
+#include "puzzle/core/Level.h"
 
-namespace leveltool {
+namespace puzzle {
 
 inline constexpr int kUnreachable = 1 << 20;
 
@@ -31,4 +31,4 @@ private:
     std::vector<bool> dead_;
 };
 
-}  // namespace leveltool
+}  // namespace puzzle

@@ -1,9 +1,9 @@
-#include "tools/levels/PushDistances.h"
+#include "puzzle/core/PushDistances.h"
 
 #include <algorithm>
 #include <limits>
 
-namespace leveltool {
+namespace puzzle {
 
 PushDistances::PushDistances(const Level& level) : targets_(level.targets()), dead_(kCells, true) {
     distances_.assign(targets_.size() * kCells, kUnreachable);
@@ -87,4 +87,4 @@ int PushDistances::assignmentBound(const std::uint8_t* boxes, int boxCount) cons
     return total >= kUnreachable ? kUnreachable : static_cast<int>(total);
 }
 
-}  // namespace leveltool
+}  // namespace puzzle

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/levels/Grid.h"
+#include "puzzle/core/Grid.h"
 
-namespace leveltool {
+namespace puzzle {
 
 enum class Ground : std::uint8_t { Air, Floor, Wall, Target };
 
@@ -64,5 +64,7 @@ char cellChar(const Level& level, Cell cell);
 // The game's tile code of every cell (AIR -1, floor 0, wall 1, player 2, box 3, target 5,
 // player on target 7, box on target 8), line after line.
 std::array<std::int32_t, kCells> tileCodes(const Level& level);
+// The same codes as a [line][row] grid, as the board takes them.
+TileGrid tileGrid(const Level& level);
 
-}  // namespace leveltool
+}  // namespace puzzle

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/levels/Deadlocks.h"
-#include "tools/levels/Level.h"
+#include "puzzle/core/Deadlocks.h"
+#include "puzzle/core/Level.h"
 
-namespace leveltool {
+namespace puzzle {
 
 using Distances = std::array<std::int16_t, kCells>;  // -1 where the player cannot walk
 
@@ -20,4 +20,4 @@ Cell walkDistances(const Level& level, const BoxMap& boxes, Cell from, Distances
 // The letters of a shortest walk from `from` to `to` (which must be reachable).
 std::string walkMoves(const Level& level, const BoxMap& boxes, Cell from, Cell to);
 
-}  // namespace leveltool
+}  // namespace puzzle

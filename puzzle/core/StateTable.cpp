@@ -1,10 +1,10 @@
-#include "tools/levels/StateTable.h"
+#include "puzzle/core/StateTable.h"
 
 #include <cstring>
 
-#include "tools/levels/Random.h"
+#include "puzzle/core/Random.h"
 
-namespace leveltool {
+namespace puzzle {
 
 Zobrist::Zobrist() {
     Random random(0x5EED0F5B0C5ULL);
@@ -58,4 +58,4 @@ std::size_t StateTable::memoryBytes() const {
     return keys_.capacity() + hashes_.capacity() * sizeof(std::uint64_t) + slots_.capacity() * sizeof(std::uint64_t);
 }
 
-}  // namespace leveltool
+}  // namespace puzzle

@@ -7,10 +7,10 @@
 #include <array>
 #include <cstdint>
 
-#include "tools/levels/Level.h"
-#include "tools/levels/PushDistances.h"
+#include "puzzle/core/Level.h"
+#include "puzzle/core/PushDistances.h"
 
-namespace leveltool {
+namespace puzzle {
 
 // Per cell: 1 where a box stands, 0 elsewhere. The frozen test marks cells with 2 while it
 // works and restores them.
@@ -36,4 +36,4 @@ private:
     bool enabled_;
 };
 
-}  // namespace leveltool
+}  // namespace puzzle

@@ -1,6 +1,6 @@
-#include "tools/levels/Deadlocks.h"
+#include "puzzle/core/Deadlocks.h"
 
-namespace leveltool {
+namespace puzzle {
 
 namespace {
 constexpr std::uint8_t kBox = 1;
@@ -23,8 +23,8 @@ bool Deadlocks::frozenDeadlock(BoxMap& boxes, Cell cell) const {
 bool Deadlocks::frozen(BoxMap& boxes, Cell cell, bool& offTarget) const {
     boxes[cell] = kHeld;
     bool groupOffTarget = !level_.isTarget(cell);
-    const bool result = blockedOnAxis(boxes, cell, Direction::Left, groupOffTarget) &&
-                        blockedOnAxis(boxes, cell, Direction::Up, groupOffTarget);
+    const bool result = blockedOnAxis(boxes, cell, Direction::LEFT, groupOffTarget) &&
+                        blockedOnAxis(boxes, cell, Direction::UP, groupOffTarget);
     boxes[cell] = kBox;
     if (result) offTarget = offTarget || groupOffTarget;
     return result;
@@ -42,4 +42,4 @@ bool Deadlocks::blockedOnAxis(BoxMap& boxes, Cell cell, Direction side, bool& of
     return false;
 }
 
-}  // namespace leveltool
+}  // namespace puzzle

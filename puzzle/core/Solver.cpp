@@ -1,16 +1,16 @@
-#include "tools/levels/Solver.h"
+#include "puzzle/core/Solver.h"
 
 #include <algorithm>
 #include <chrono>
 #include <functional>
 #include <vector>
 
-#include "tools/levels/Deadlocks.h"
-#include "tools/levels/PushDistances.h"
-#include "tools/levels/Reach.h"
-#include "tools/levels/StateTable.h"
+#include "puzzle/core/Deadlocks.h"
+#include "puzzle/core/PushDistances.h"
+#include "puzzle/core/Reach.h"
+#include "puzzle/core/StateTable.h"
 
-namespace leveltool {
+namespace puzzle {
 
 const char* statusName(SolveStatus status) {
     switch (status) {
@@ -407,4 +407,4 @@ SolveResult solveLevel(const Level& level, const SolverOptions& options) {
     return result;
 }
 
-}  // namespace leveltool
+}  // namespace puzzle

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace leveltool {
+namespace puzzle {
 
 class Random {
 public:
@@ -48,4 +48,4 @@ private:
     std::uint64_t state_[4];
 };
 
-}  // namespace leveltool
+}  // namespace puzzle

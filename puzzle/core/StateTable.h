@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/levels/Grid.h"
+#include "puzzle/core/Grid.h"
 
-namespace leveltool {
+namespace puzzle {
 
 class Zobrist {
 public:
@@ -50,4 +50,4 @@ private:
     std::uint64_t mask_;
 };
 
-}  // namespace leveltool
+}  // namespace puzzle
