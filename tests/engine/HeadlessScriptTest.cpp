@@ -56,8 +56,11 @@ TEST_F(HeadlessScriptTest, FailuresNameTheLine) {
                    Case{"tap nothing", "line 1: no active object nothing"},
                    Case{"step\n", "line 1: step needs one non-negative number"},
                    Case{"\n\nexpect-hidden buttonStart", "line 3: buttonStart is shown"},
-                   Case{"jump", "line 1: unknown command 'jump'"},
-                   Case{"down 1", "line 1: down needs X and Y in canvas units"}}) {
+                   Case{"jump", "line 1: unknown step 'jump'"},
+                   Case{"down 1", "line 1: down needs X and Y in canvas units"},
+                   Case{"wait nan", "line 1: wait needs one non-negative number"},
+                   Case{"step 2\nwait inf", "line 2: wait needs one non-negative number"},
+                   Case{"move 1 nan", "line 1: move needs X and Y in canvas units"}}) {
         std::string error;
         EXPECT_FALSE(HeadlessScript::run(driver, c.script, error));
         EXPECT_EQ(error, c.error);
