@@ -66,7 +66,7 @@ AppPaths AppPaths::resolve(const Lookup& lookup, const std::optional<fs::path>& 
     fs::path installed = exeDir / ".." / "share" / "crateline";
     paths.assetDir = firstWith({assetOverride, installed, exeDir / CRATELINE_SOURCE_ASSETS_FROM_EXE,
                                 fs::path(CRATELINE_SOURCE_ASSETS)},
-                               "demo");
+                               "art");
     paths.soundDir = firstWith({soundOverride, installed / "sounds", exeDir / CRATELINE_BUILD_SOUNDS_FROM_EXE,
                                 fs::path(CRATELINE_BUILD_SOUNDS)},
                                "effect0_button_click.wav");

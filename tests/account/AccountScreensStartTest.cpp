@@ -10,7 +10,7 @@
 #include "platform/engine/ui/Label.h"
 #include "screens/UIStep.h"
 #include "screens/ViewController.h"
-#include "tests/accounts/AccountScreensScene.h"
+#include "tests/account/AccountScreensScene.h"
 
 namespace account_screens_test {
 namespace {

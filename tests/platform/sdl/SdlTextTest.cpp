@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "tests/sdl/SdlTestSupport.h"
+#include "tests/platform/sdl/SdlTestSupport.h"
 
 using platform::DrawItem;
 using platform::DrawList;

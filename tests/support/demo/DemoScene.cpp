@@ -1,4 +1,4 @@
-#include "app/DemoScene.h"
+#include "tests/support/demo/DemoScene.h"
 
 #include <array>
 

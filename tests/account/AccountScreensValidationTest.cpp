@@ -9,7 +9,7 @@
 #include "account/ViewLogin.h"
 #include "account/ViewRegister.h"
 #include "platform/engine/ui/InputField.h"
-#include "tests/accounts/AccountScreensScene.h"
+#include "tests/account/AccountScreensScene.h"
 
 namespace account_screens_test {
 namespace {

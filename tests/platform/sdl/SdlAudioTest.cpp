@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tests/sdl/SdlTestSupport.h"
+#include "tests/platform/sdl/SdlTestSupport.h"
 
 namespace {
 

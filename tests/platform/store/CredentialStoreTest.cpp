@@ -1,6 +1,6 @@
 #include "platform/store/CredentialStore.h"
 
-#include "tests/store/StoreTestSupport.h"
+#include "tests/platform/store/StoreTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

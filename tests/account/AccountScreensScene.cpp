@@ -1,4 +1,4 @@
-#include "tests/accounts/AccountScreensScene.h"
+#include "tests/account/AccountScreensScene.h"
 
 #include <fcntl.h>
 #include <poll.h>

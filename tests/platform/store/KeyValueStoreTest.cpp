@@ -1,6 +1,6 @@
 #include "platform/store/KeyValueStore.h"
 
-#include "tests/store/StoreTestSupport.h"
+#include "tests/platform/store/StoreTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

@@ -13,7 +13,7 @@
 #include "screens/UIStep.h"
 #include "screens/ViewController.h"
 #include "screens/ViewMenu.h"
-#include "tests/accounts/AccountScreensScene.h"
+#include "tests/account/AccountScreensScene.h"
 
 namespace account_screens_test {
 namespace {

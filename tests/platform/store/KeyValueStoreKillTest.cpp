@@ -5,7 +5,7 @@
 
 #include "platform/store/KeyValueStore.h"
 
-#include "tests/store/StoreTestSupport.h"
+#include "tests/platform/store/StoreTestSupport.h"
 #include "tests/support/ChildKill.h"
 
 #include <gtest/gtest.h>

@@ -11,12 +11,12 @@
 
 #include "app/AppPaths.h"
 #include "app/CommandLine.h"
-#include "app/DemoScene.h"
+#include "tests/support/demo/DemoScene.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/ui/Label.h"
-#include "tests/sdl/SdlTestSupport.h"
+#include "tests/platform/sdl/SdlTestSupport.h"
 
 extern char** environ;
 
@@ -95,7 +95,7 @@ TEST(SdlAppPaths, FindAssetsInAnInstalledLayoutBeforeTheBuildTree) {
     sdltest::TempDir dir;
     fs::path prefix = dir.file("prefix");
     fs::create_directories(prefix / "bin");
-    fs::create_directories(prefix / "share" / "crateline" / "demo");
+    fs::create_directories(prefix / "share" / "crateline" / "art");
     fs::create_directories(prefix / "share" / "crateline" / "sounds");
     std::ofstream(prefix / "share" / "crateline" / "sounds" / "effect0_button_click.wav") << "RIFF";
     auto none = [](const std::string&) -> std::optional<std::string> { return std::nullopt; };
@@ -107,7 +107,7 @@ TEST(SdlAppPaths, FindAssetsInAnInstalledLayoutBeforeTheBuildTree) {
     // Anywhere else the build tree's assets are found.
     AppPaths elsewhere = AppPaths::resolve(none, std::nullopt, dir.file("nowhere/crateline"));
     ASSERT_FALSE(elsewhere.assetDir.empty());
-    EXPECT_TRUE(fs::exists(elsewhere.assetDir / "demo" / "button.svg"));
+    EXPECT_TRUE(fs::exists(elsewhere.assetDir / "art"));
 
     // An override that does not hold assets is passed over.
     auto bogus = [&](const std::string& name) -> std::optional<std::string> {
@@ -136,10 +136,7 @@ TEST(SdlAppDemo, TheButtonAnswersAMouseClick) {
     auto backend = sdltest::openBackend("software");
     ASSERT_TRUE(backend);
     platform::Engine engine(*backend);
-    auto none = [](const std::string&) -> std::optional<std::string> { return std::nullopt; };
-    AppPaths paths = AppPaths::resolve(none, std::nullopt, CRATELINE_PROGRAM);
-    ASSERT_FALSE(paths.assetDir.empty());
-    engine.registerScene(DemoScene::kName, DemoScene::recipe(paths.assetDir / "demo"));
+    engine.registerScene(DemoScene::kName, DemoScene::recipe(CRATELINE_DEMO_SPRITES));
     engine.LoadScene(DemoScene::kName);
     engine.runFrame();
     platform::GameObject* caption = engine.scene().Find("buttonPress/caption");

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/sdl/SdlTestSupport.h"
+#include "tests/platform/sdl/SdlTestSupport.h"
 
 using platform::InputEvent;
 using platform::InputMapping;

@@ -22,7 +22,7 @@
 #include "player/SaveStore.h"
 #include "puzzle/GameController.h"
 #include "screens/ViewController.h"
-#include "tests/accounts/AccountScreensScene.h"
+#include "tests/account/AccountScreensScene.h"
 
 namespace account_screens_test {
 namespace {

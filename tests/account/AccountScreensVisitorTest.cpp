@@ -13,7 +13,7 @@
 #include "screens/HandController.h"
 #include "screens/UIStep.h"
 #include "screens/ViewController.h"
-#include "tests/accounts/AccountScreensScene.h"
+#include "tests/account/AccountScreensScene.h"
 
 namespace account_screens_test {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "tests/sdl/SdlTestSupport.h"
+#include "tests/platform/sdl/SdlTestSupport.h"
 
 using platform::Color;
 using platform::DrawItem;
