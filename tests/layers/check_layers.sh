@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Checks that every project include follows the layers of ARCHITECTURE.md: each source folder
+# names the folders whose headers it may include. Prints every include that breaks a rule and
+# fails when there is one.
+set -euo pipefail
+root=${1:?usage: check_layers.sh SOURCE_DIR}
+cd "$root"
+
+# The folders a source folder may include from, besides itself; the first rule whose folder
+# starts the file's path wins.
+rules=(
+  "puzzle/core:"
+  "platform/sdl:platform/engine platform/log"
+  "platform/headless:platform/engine platform/log"
+  "platform:platform/engine platform/log platform/regex platform/json platform/store platform/http platform/config platform/system"
+  "tools/levels:puzzle/core"
+  "puzzle:puzzle/core screens account player platform/engine platform/log platform/http platform/json platform/regex platform/store platform/system"
+  "screens:puzzle account player platform/engine platform/log platform/http platform/json platform/regex platform/store platform/system"
+  "account:puzzle screens player platform/engine platform/log platform/http platform/json platform/regex platform/store platform/system"
+  "player:puzzle screens account platform/engine platform/log platform/http platform/json platform/regex platform/store platform/system"
+  "app:puzzle screens account player assets platform"
+  "server:platform/log platform/json"
+  "assets:"
+)
+
+allowed() {  # file include -> status 0 when the include is allowed
+  local file=$1 include=$2 rule folder uses
+  for rule in "${rules[@]}"; do
+    folder=${rule%%:*}
+    uses=${rule#*:}
+    [[ $file == "$folder/"* ]] || continue
+    [[ $include == "$folder/"* ]] && return 0
+    for use in $uses; do [[ $include == "$use/"* ]] && return 0; done
+    return 1
+  done
+  return 0  # tests, bench, tools other than the level tool: anything
+}
+
+faults=0
+while IFS= read -r line; do
+  file=${line%%:*}
+  [[ ${line#*:} =~ \#include\ \"([^\"]+)\" ]] || continue
+  include=${BASH_REMATCH[1]}
+  [[ $include == */* ]] || continue  # a header beside the file
+  if ! allowed "$file" "$include"; then
+    echo "$file includes $include"
+    faults=$((faults + 1))
+  fi
+done < <(grep -rHE '^#include "' --include='*.cpp' --include='*.h' platform puzzle screens account player app server assets tools)
+
+if ((faults > 0)); then
+  echo "$faults includes cross the layers (see ARCHITECTURE.md)"
+  exit 1
+fi
+echo "every include follows the layers"
