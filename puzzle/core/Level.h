@@ -1,6 +1,7 @@
 #pragma once
-// A level as the tool works with it: the ground of every cell and where the boxes and the
-// player start. Converts from and to the catalogue's text grid and to the game's tile codes.
+// A level as the level tool and the solver work with it: the ground of every cell and where
+// the boxes and the player start. Converts from and to the catalogue's text grid and to the
+// game's tile codes.
 
 #include <array>
 #include <cstdint>
