@@ -20,15 +20,31 @@ void GameHanddler::Awake() {
     fingerActionSensitivity = static_cast<float>(input().screenWidth()) * SENSITIVITY_OF_WIDTH;
 }
 
+void GameHanddler::OnEnable() { ResetTouch(); }
+
+void GameHanddler::ResetTouch() {
+    fingerTouchState = FINGER_STATE_NULL;
+    fingerSegmentX = 0;
+    fingerSegmentY = 0;
+}
+
 void GameHanddler::Update(float /*dt*/) {
     // A scene built before the first frame does not know the window yet.
     if (fingerActionSensitivity <= 0)
         fingerActionSensitivity = static_cast<float>(input().screenWidth()) * SENSITIVITY_OF_WIDTH;
     ViewGame* game = PuzzleScreen();
-    if (!game || game->GetGuidShow()) return;
+    if (!game) return;
+    if (game->GetGuidShow()) {
+        if (input().GetMouseButtonUp(0)) ResetTouch();
+        return;
+    }
 
     if (game->handdlerType == 1) {
-        if (input().GetMouseButtonUp(0)) game->handdlerType = 0;
+        // The button's touch ended: it must not become a swipe in the next frame.
+        if (input().GetMouseButtonUp(0)) {
+            game->handdlerType = 0;
+            ResetTouch();
+        }
         return;
     }
 
@@ -53,7 +69,7 @@ void GameHanddler::Update(float /*dt*/) {
         FireSwipe();
     }
     if (input().GetMouseButtonUp(0)) {
-        fingerTouchState = FINGER_STATE_NULL;
+        ResetTouch();
         game->handdlerType = 0;
     }
 }

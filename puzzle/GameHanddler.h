@@ -2,7 +2,8 @@
 // The swipe detector of the puzzle screen: one move per touch, made the moment the finger
 // has travelled farther than 5 % of the screen width from where it touched down. A touch
 // that a direction button owns is left alone; swipes are off while the first-level guide
-// applies.
+// applies. The detector forgets its touch whenever a touch ends, whoever owned it, and when
+// the puzzle screen is shown again or starts a level, so no touch turns into a swipe later.
 
 #include <cstdint>
 
@@ -25,8 +26,12 @@ public:
     float fingerSegmentY = 0;
     std::int32_t fingerTouchState = FINGER_STATE_NULL;
 
+    // Back to no touch.
+    void ResetTouch();
+
 protected:
     void Awake() override;
+    void OnEnable() override;
     void Update(float dt) override;
 
 private:

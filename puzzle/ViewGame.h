@@ -70,6 +70,7 @@ public:
     platform::Template prefabGoldJian;
     platform::GameObject* parentGoldJian = nullptr;
     platform::GameObject* mbPos = nullptr;
+    bool levelSkipped = false;  // the level was paid for and skipped; its result is on the way
 
     // ---- Layout ----
     platform::GameObject* objsParent = nullptr;     // piece layer: walls, targets, boxes, player
@@ -88,6 +89,10 @@ public:
     // ---- Input ----
     float timeHandler = 0;
     std::int32_t handdlerType = 0;  // 0 none, 1 a direction button owns the touch, 2 a swipe
+    // A direction button was pressed and has not moved yet: a press released within the
+    // same frame still moves once.
+    bool isPressPending = false;
+    Direction pressedDirection = Direction::DOWN;
 
     // The board's moves, shown.
     void InitMap();

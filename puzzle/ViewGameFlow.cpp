@@ -13,6 +13,7 @@
 #include "player/LocalData.h"
 #include "player/Tools.h"
 #include "puzzle/GameController.h"
+#include "puzzle/GameHanddler.h"
 #include "puzzle/PrefabGoldJian.h"
 #include "puzzle/ViewGame.h"
 #include "screens/ScreenHelpers.h"
@@ -28,6 +29,7 @@ void ViewGame::ClearHeldDirections() {
     isDown = false;
     isLeft = false;
     isRight = false;
+    isPressPending = false;
 }
 
 void ViewGame::InitGame() {
@@ -42,6 +44,9 @@ void ViewGame::InitGame() {
     if (imageMapBack && curMapIndex >= 0) imageMapBack->sprite = spriteMapBack[static_cast<std::size_t>(curMapIndex)];
 
     handdlerType = 0;
+    // A touch that began before the level (on another screen) is no swipe of this one.
+    if (auto* swipes = gameObject().GetComponent<GameHanddler>()) swipes->ResetTouch();
+    levelSkipped = false;
     curStep = 0;
     ClearHeldDirections();
     if (textStep) textStep->text = std::to_string(curStep);
@@ -106,6 +111,8 @@ void ViewGame::ClickPause() {
 void ViewGame::ClickAgain() {
     if (GetGuidShow()) return;
     if (!IsCurrentStep(UIStep::Game)) return;
+    // A paid skip always reaches its result screen.
+    if (levelSkipped) return;
     PlaySound(AudioManager::SoundButtonClick);
     Clear();
     InitGame();
@@ -126,6 +133,7 @@ void ViewGame::ClickJump() {
     data.SetGold(-SKIP_PRICE);
     ShowGold();
     data.SaveLocalData();
+    levelSkipped = true;
     SetGameState(GameState::GameWin);
 }
 

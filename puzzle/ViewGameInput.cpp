@@ -26,6 +26,8 @@ void ViewGame::DetectInput2() {
     }
     timeHandler = 0;
     const bool guide = GetGuidShow();
+    const bool released = isPressPending && !isDown && !isUp && !isLeft && !isRight;
+    isPressPending = false;
     if (isDown) {
         if (guide) return;
         Move(Direction::DOWN);
@@ -37,6 +39,9 @@ void ViewGame::DetectInput2() {
     } else if (isRight) {
         if (guide) return;
         Move(Direction::RIGHT);
+    } else if (released) {
+        if (guide && pressedDirection != Direction::LEFT) return;
+        Move(pressedDirection);
     }
     timeHandler = HOLD_REPEAT;
 }
@@ -45,6 +50,8 @@ void ViewGame::SetDirection(bool _value, Direction _dir) {
     if (_value) {
         ClearHeldDirections();
         timeHandler = 0;
+        isPressPending = true;
+        pressedDirection = _dir;
     }
     switch (_dir) {
         case Direction::DOWN: isDown = _value; break;

@@ -36,7 +36,9 @@ void ViewGame::BackStepMore() {
 
 void ViewGame::ClickStepBack() {
     if (GetGuidShow()) return;
-    if (!IsCurrentStep(UIStep::Game)) return;
+    // Only while the puzzle is played: in the win delay an undo would take the winning push
+    // back, and its message panel would sit under the result screen.
+    if (!IsCurrentStep(UIStep::Game) || currentGameState != GameState::GamePlay) return;
     PlaySound(AudioManager::SoundButtonClick);
     if (curStep < 1) return;
 
@@ -69,8 +71,8 @@ void ViewGame::OnConsumeGoldSuccess() {
     ShowGold();
     CreateGoldJian(-UNDO_PRICE);
     // The server has taken the gold; a restart while the request was in flight left no step
-    // to take back, so only the balance changes.
-    if (curStep >= 1) {
+    // to take back, and a win since then keeps its push, so only the balance changes.
+    if (curStep >= 1 && currentGameState == GameState::GamePlay) {
         BackStepMore();
         ChangeStep(-1);
     }

@@ -48,6 +48,8 @@ void ViewWin::InitData(int resultType) {
     const int steps = game ? game->curStep : 0;
     const bool solved = game && game->currentCompleteNum == game->targetNum;
 
+    for (platform::Label* title : {textTitle, textTitleShadow})
+        if (title) title->text = solved ? TITLE_SOLVED : TITLE_SKIPPED;
     textCurrentStep->text = std::to_string(steps);
     textBestStep->text = std::to_string(best);
 

@@ -18,7 +18,12 @@ public:
     static constexpr int REWARD_NEW_BEST_PER_STEP = 5;
     static constexpr int REWARD_NEW_BEST_MAX = 300;
 
+    static constexpr const char* TITLE_SOLVED = "Level complete!";
+    static constexpr const char* TITLE_SKIPPED = "Level skipped";
+
     std::int32_t type = 0;
+    platform::Label* textTitle = nullptr;
+    platform::Label* textTitleShadow = nullptr;
     platform::Button* buttonMenu = nullptr;
     platform::Button* buttonNext = nullptr;
     platform::Button* buttonShop = nullptr;

@@ -27,7 +27,8 @@ ViewWin* BuildWinPanel(GameObject& parent, const SpriteLoader& sprite) {
     AddVeil(*panel, sprite);
 
     GameObject* frame = &AddPicture(*panel, "frame", sprite("ui/panel_result.svg"), {0, 0, 0}, true)->gameObject();
-    AddBandTitle(*frame, "title", "Level complete!", {0, 232, 0}, {700, 84});
+    win->textTitle = AddBandTitle(*frame, "title", ViewWin::TITLE_SOLVED, {0, 232, 0}, {700, 84});
+    if (GameObject* shadow = frame->Find("titleShadow")) win->textTitleShadow = shadow->GetComponent<Label>();
     win->textCurrentStep = addStat(*frame, sprite, "plateSteps", "Steps", "textCurrentStep", 120);
     win->textBestStep = addStat(*frame, sprite, "plateBest", "Best", "textBestStep", 35);
     win->textGold = addStat(*frame, sprite, "plateGold", "Gold +", "textGold", -50);

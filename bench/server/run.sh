@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Load figure for the game server: requests per second and latency percentiles of login and
-# consumeGold with 50 concurrent clients (wrk), and the server's peak memory (VmHWM).
+# consumeGold with 50 concurrent clients (wrk), and the servers' peak memory (VmHWM).
 # Production password cost (interactive Argon2id), rate limits off, only 127.0.0.1.
 #
 #   bench/server/run.sh [BUILD_DIR] [SECONDS]     (defaults: build, 10)
 #   SERVER_FLAGS="--database-sync normal --hash-concurrency 4" bench/server/run.sh
+#   DATABASE=postgresql INSTANCES=3 bench/server/run.sh
 #
+# DATABASE=postgresql starts a fresh PostgreSQL 15 cluster on 127.0.0.1 for the run (with
+# fsync on, as durable as SQLite's database_sync = full); INSTANCES=3 starts three servers on
+# the one database, and wrk's threads take turns between them (as a load balancer would).
 # Needs wrk and curl (apt-get install wrk curl).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -13,39 +17,64 @@ build=${1:-$root/build}
 seconds=${2:-10}
 connections=50
 users=50
+database=${DATABASE:-sqlite}
+instances=${INSTANCES:-1}
 binary=$build/server/crateline-server
+cluster_script=$root/tests/server/postgres-cluster.sh
 for tool in wrk curl; do
   command -v "$tool" >/dev/null || { echo "bench/server/run.sh: $tool is missing (apt-get install $tool)" >&2; exit 1; }
 done
 [ -x "$binary" ] || { echo "bench/server/run.sh: no $binary (build first)" >&2; exit 1; }
 
 work=$(mktemp -d)
-server_pid=
+server_pids=()
 cleanup() {
-  if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
+  for pid in "${server_pids[@]}"; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
+  [ -d "$work/postgres" ] && "$cluster_script" stop "$work/postgres"
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-HOME=$work "$binary" --port 0 --data-dir "$work/data" --log-level info \
-  --set limit_codes_per_account=off --set limit_codes_per_address=off \
-  --set limit_login_failures_per_account=off --set limit_logins_per_address=off \
-  ${SERVER_FLAGS:-} >"$work/server.log" 2>&1 &
-server_pid=$!
-for _ in $(seq 100); do
-  grep -q "listening on" "$work/server.log" 2>/dev/null && break
-  sleep 0.05
+database_flags=()
+case "$database" in
+  sqlite) ;;
+  postgresql)
+    CRATELINE_POSTGRES_DURABLE=1 "$cluster_script" start "$work/postgres"
+    database_flags=(--database "$(cat "$work/postgres/url")" --database-password-file "$work/postgres/password-file")
+    ;;
+  *) echo "bench/server/run.sh: DATABASE is sqlite or postgresql" >&2; exit 1 ;;
+esac
+
+ports=()
+for i in $(seq "$instances"); do
+  # On SQLite the servers share the data folder (and its accounts.db); on PostgreSQL each
+  # has its own, as on separate machines.
+  data=$work/data
+  [ "$database" = postgresql ] && data=$work/data$i
+  HOME=$work "$binary" --port 0 --data-dir "$data" --log-level info "${database_flags[@]}" \
+    --set limit_codes_per_account=off --set limit_codes_per_address=off \
+    --set limit_login_failures_per_account=off --set limit_logins_per_address=off \
+    ${SERVER_FLAGS:-} >"$work/server$i.log" 2>&1 &
+  server_pids+=($!)
+  for _ in $(seq 200); do
+    grep -q "listening on" "$work/server$i.log" 2>/dev/null && break
+    sleep 0.05
+  done
+  p=$(grep -o 'listening on http://127.0.0.1:[0-9]*' "$work/server$i.log" | head -1 | sed 's/.*://' || true)
+  [ -n "$p" ] || { echo "server $i did not start:"; cat "$work/server$i.log"; exit 1; }
+  ports+=("$p")
 done
-port=$(grep -o 'listening on http://127.0.0.1:[0-9]*' "$work/server.log" | head -1 | sed 's/.*://' || true)
-[ -n "$port" ] || { echo "server did not start:"; cat "$work/server.log"; exit 1; }
+port=${ports[0]}
+outbox=$work/data/outbox
+[ "$database" = postgresql ] && outbox=$work/data1/outbox
 base=http://127.0.0.1:$port/api/client/v1/user
-echo "server pid $server_pid on port $port; creating $users accounts..."
+echo "$instances server(s) on $database, ports ${ports[*]}; creating $users accounts..."
 
 accounts_lua="" sessions_lua=""
 for i in $(seq $users); do
   account="bench$i@example.com"
   curl -sf -H "appId: 100001" "$base/getCode?account=$account" >/dev/null
-  code=$(grep -l "^To: $account\$" "$work/data/outbox/"*.txt | xargs grep -h "^Code: " | tail -1 | cut -d' ' -f2)
+  code=$(grep -l "^To: $account\$" "$outbox/"*.txt | xargs grep -h "^Code: " | tail -1 | cut -d' ' -f2)
   reply=$(curl -sf -H "appId: 100001" -H "Content-Type: application/json" \
     -d "{\"account\":\"$account\",\"code\":\"$code\",\"pwd\":\"password$i\"}" "$base/register")
   token=$(sed -n 's/.*"token":"\([0-9a-f]*\)".*/\1/p' <<<"$reply")
@@ -57,9 +86,14 @@ for i in $(seq $users); do
   sessions_lua+="{\"$token\",\"$user\"},"
 done
 
+ports_lua=$(IFS=,; echo "${ports[*]}")
 common_lua='
 local threads = {}
-function setup(thread) table.insert(threads, thread) end
+local ports = {'"$ports_lua"'}
+function setup(thread)
+  table.insert(threads, thread)
+  thread.addr = wrk.lookup("127.0.0.1", tostring(ports[(#threads - 1) % #ports + 1]))[1]
+end
 function init(args) failures = 0; counter = math.random(1000) end
 function response(status, headers, body)
   if status ~= 200 or not string.find(body, "\"status\":\"success\"", 1, true) then
@@ -97,12 +131,14 @@ function request()
 end
 LUA
 
+wrk_threads=4
+[ "$instances" -gt 1 ] && wrk_threads=$((instances * 2))
 for kind in login consume; do
   echo
   echo "== $kind: $connections connections, ${seconds}s =="
-  wrk -t4 -c$connections -d${seconds}s --timeout 10s --latency -s "$work/$kind.lua" "http://127.0.0.1:$port" \
+  wrk -t$wrk_threads -c$connections -d${seconds}s --timeout 10s --latency -s "$work/$kind.lua" "http://127.0.0.1:$port" \
     | grep -v "^  Thread Stats\|^    Req/Sec"
 done
 
 echo
-grep -E "VmHWM|VmRSS" "/proc/$server_pid/status"
+for pid in "${server_pids[@]}"; do echo "server $pid: $(grep -E "VmHWM|VmRSS" "/proc/$pid/status" | tr -s ' \t\n' ' ')"; done

@@ -1,5 +1,6 @@
 #include "server/codes/CodeStore.h"
 
+#include "server/database/DatabaseError.h"
 #include "server/database/Transaction.h"
 #include "server/security/SecretHash.h"
 
@@ -27,13 +28,12 @@ CodeStore::Issued CodeStore::issue(std::string_view email, CodePurpose purpose, 
         .bind(2, purposeName(purpose))
         .bind(3, now - kKeepExpiredSeconds)
         .run();
-    database_.prepare("INSERT INTO codes (email, purpose, code_hash, expires_at) VALUES (?1, ?2, ?3, ?4)")
-        .bind(1, email)
-        .bind(2, purposeName(purpose))
-        .bindBlob(3, hashSecret(code))
-        .bind(4, now + lifetimeSeconds)
-        .run();
-    std::int64_t id = database_.lastInsertId();
+    Statement insert =
+        database_.prepare("INSERT INTO codes (email, purpose, code_hash, expires_at) VALUES (?1, ?2, ?3, ?4) RETURNING id");
+    insert.bind(1, email).bind(2, purposeName(purpose)).bindBlob(3, hashSecret(code)).bind(4, now + lifetimeSeconds);
+    if (!insert.step()) throw DatabaseError("a new code got no id");
+    std::int64_t id = insert.integer(0);
+    insert.run();
     transaction.commit();
     return Issued{id, code};
 }
@@ -57,13 +57,21 @@ CodeStore::Check CodeStore::consume(std::string_view email, CodePurpose purpose,
     if (used) return Check{Outcome::Used};
     if (expiresAt <= now) return Check{Outcome::Expired};
     if (tries >= kMaxTries) return Check{Outcome::TooManyTries};
+    // Each update decides and writes in one step, so two requests with guesses for the same
+    // code cannot both use it, nor both take the last try.
     if (!sameHash(storedHash, hashSecret(guess))) {
-        database_.prepare("UPDATE codes SET tries = tries + 1 WHERE id = ?1").bind(1, id).run();
+        Statement count = database_.prepare("UPDATE codes SET tries = tries + 1 WHERE id = ?1 AND tries < ?2 RETURNING tries");
+        count.bind(1, id).bind(2, kMaxTries);
+        if (!count.step()) return Check{Outcome::TooManyTries};
+        int left = kMaxTries - static_cast<int>(count.integer(0));
+        count.run();
         transaction.commit();
-        int left = kMaxTries - (tries + 1);
         return Check{left == 0 ? Outcome::LastTryWrong : Outcome::Wrong, left};
     }
-    database_.prepare("UPDATE codes SET used = 1 WHERE id = ?1").bind(1, id).run();
+    Statement use = database_.prepare("UPDATE codes SET used = 1 WHERE id = ?1 AND used = 0 AND tries < ?2 RETURNING id");
+    use.bind(1, id).bind(2, kMaxTries);
+    if (!use.step()) return Check{Outcome::Used};
+    use.run();
     transaction.commit();
     return Check{Outcome::Accepted};
 }

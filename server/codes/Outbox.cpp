@@ -21,20 +21,14 @@ namespace {
 const char* purposeName(CodePurpose purpose) { return purpose == CodePurpose::Register ? "register" : "reset"; }
 
 std::string messageText(const OutboxMessage& message) {
-    bool registering = message.purpose == CodePurpose::Register;
-    std::string what = registering ? "registration code" : "password reset code";
     std::string text;
     text += "To: " + message.to + "\n";
-    text += "Subject: Your Crateline " + what + "\n";
+    text += "Subject: " + messageSubject(message) + "\n";
     text += std::string("Purpose: ") + purposeName(message.purpose) + "\n";
     text += "Code: " + message.code + "\n";
     text += "Valid-Minutes: " + std::to_string(message.validMinutes) + "\n";
     text += "\n";
-    text += "Your Crateline " + what + " is " + message.code + ".\n";
-    text += "It is valid for " + std::to_string(message.validMinutes) + " minutes and works once.\n";
-    text += registering ? "Enter it on the registration screen of the game.\n"
-                        : "Enter it with your new password on the password screen of the game.\n";
-    text += "If you did not ask for it, ignore this message.\n";
+    text += messageBody(message);
     return text;
 }
 
@@ -79,6 +73,22 @@ bool writeOwnerOnly(const std::filesystem::path& file, const std::string& text, 
 }
 
 }  // namespace
+
+std::string messageSubject(const OutboxMessage& message) {
+    return message.purpose == CodePurpose::Register ? "Your Crateline registration code"
+                                                    : "Your Crateline password reset code";
+}
+
+std::string messageBody(const OutboxMessage& message) {
+    bool registering = message.purpose == CodePurpose::Register;
+    std::string what = registering ? "registration code" : "password reset code";
+    std::string text = "Your Crateline " + what + " is " + message.code + ".\n";
+    text += "It is valid for " + std::to_string(message.validMinutes) + " minutes and works once.\n";
+    text += registering ? "Enter it on the registration screen of the game.\n"
+                        : "Enter it with your new password on the password screen of the game.\n";
+    text += "If you did not ask for it, ignore this message.\n";
+    return text;
+}
 
 Outbox::Outbox(std::filesystem::path folder) : folder_(std::move(folder)) {}
 

@@ -28,6 +28,10 @@ struct OutboxMessage {
     std::int64_t validMinutes = 0;
 };
 
+// The subject and text of a message, the same in a file and in mail.
+std::string messageSubject(const OutboxMessage& message);
+std::string messageBody(const OutboxMessage& message);
+
 class Outbox {
 public:
     explicit Outbox(std::filesystem::path folder);

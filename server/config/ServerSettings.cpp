@@ -1,5 +1,7 @@
 #include "server/config/ServerSettings.h"
 
+#include "server/util/TextChecks.h"
+
 #include <cctype>
 #include <charconv>
 #include <fstream>
@@ -64,6 +66,20 @@ std::filesystem::path expandHome(const std::string& value,
     return value;
 }
 
+// postgresql://[user@]host[:port]/dbname[?options]; a password in the URL (user:password@ or
+// password=) is refused: it would show in the process list and in logs.
+bool isPostgresUrlWithoutPassword(std::string_view url) {
+    std::string_view rest;
+    for (std::string_view scheme : {"postgresql://", "postgres://"})
+        if (url.substr(0, scheme.size()) == scheme) rest = url.substr(scheme.size());
+    if (rest.empty() || rest.find_first_of(" \t\r\n") != std::string_view::npos) return false;
+    std::string_view authority = rest.substr(0, rest.find_first_of("/?"));
+    std::size_t at = authority.rfind('@');
+    if (at != std::string_view::npos && authority.substr(0, at).find(':') != std::string_view::npos) return false;
+    if (rest.find("password=") != std::string_view::npos) return false;
+    return authority.size() > (at == std::string_view::npos ? 0 : at + 1);
+}
+
 class SettingsLoader {
 public:
     explicit SettingsLoader(const std::map<std::string, std::string>& environment)
@@ -94,6 +110,7 @@ private:
         const char* name;
         const char* expected;  // shown when a value is refused
         Apply apply;
+        bool secret = false;  // a refused value is not shown: it may hold a password
     };
 
     const std::map<std::string, std::string>& environment_;
@@ -178,6 +195,39 @@ private:
                  else return false;
                  return true;
              }},
+            {"database", "sqlite, or postgresql://USER@HOST:PORT/DBNAME without a password",
+             [&s](const std::string& v) {
+                 if (v == "sqlite") {
+                     s.databaseUrl.clear();
+                     return true;
+                 }
+                 if (!isPostgresUrlWithoutPassword(v)) return false;
+                 s.databaseUrl = v;
+                 return true;
+             },
+             true},
+            {"database_password_file", "the path of a file holding the database password",
+             path(s.databasePasswordFile)},
+            {"mail_url", "smtp://HOST:PORT or smtps://HOST:PORT without user or password",
+             [&s](const std::string& v) {
+                 bool smtp = v.rfind("smtp://", 0) == 0 || v.rfind("smtps://", 0) == 0;
+                 std::string_view rest = std::string_view(v).substr(v.find("://") + 3);
+                 if (!smtp || rest.empty() || rest.find('@') != std::string_view::npos ||
+                     v.find_first_of(" \t\r\n") != std::string::npos)
+                     return false;
+                 s.mailUrl = v;
+                 return true;
+             },
+             true},
+            {"mail_from", "an e-mail address such as crateline@example.com",
+             [&s](const std::string& v) {
+                 if (!isPlausibleEmail(v)) return false;
+                 s.mailFrom = v;
+                 return true;
+             }},
+            {"mail_credentials_file", "a file with the relay's user on the first line and password on the second",
+             path(s.mailCredentialsFile)},
+            {"mail_ca_file", "a PEM file of the certificates to trust for the relay", path(s.mailCaFile)},
             {"hash_concurrency", "a number 1-64 of password hashes computed at once",
              integerIn(s.hashConcurrency, 1, 64)},
             {"threads", "a number 2-1024 of worker threads", integerIn(s.threads, 2, 1024)},
@@ -204,8 +254,8 @@ private:
             return;
         }
         if (!key->apply(value))
-            result_.errors.push_back(origin + ": " + name + " " + shown(value) + " is not valid (expected " +
-                                     key->expected + ")");
+            result_.errors.push_back(origin + ": " + name + " " + (key->secret ? "(value not shown)" : shown(value)) +
+                                     " is not valid (expected " + key->expected + ")");
     }
 
     std::optional<std::filesystem::path> configFileFromArguments(const std::vector<std::string>& arguments) {
@@ -337,12 +387,32 @@ private:
             else
                 result_.errors.push_back("data_dir: no data folder (neither HOME nor XDG_DATA_HOME is set); set data_dir");
         }
+        if (s.mailRelayEnabled() && s.mailFrom.empty())
+            result_.errors.push_back("mail_from: the sender address is needed with mail_url");
         if (s.tlsCertificate.empty() != s.tlsKey.empty())
             result_.errors.push_back("tls_cert and tls_key: give both (for HTTPS) or neither (for plain HTTP)");
     }
 };
 
 }  // namespace
+
+DatabaseTarget databaseTarget(const ServerSettings& settings) {
+    if (settings.databaseUrl.empty())
+        return DatabaseTarget::sqlite(settings.dataDir / kDatabaseFileName, settings.databaseSync);
+    DatabaseTarget target;
+    target.engine = DatabaseEngine::Postgres;
+    target.url = settings.databaseUrl;
+    if (!settings.databasePasswordFile.empty()) {
+        std::ifstream in(settings.databasePasswordFile);
+        if (!in || !std::getline(in, target.password))
+            throw std::runtime_error("cannot read the database password file " + settings.databasePasswordFile.string());
+        if (!target.password.empty() && target.password.back() == '\r') target.password.pop_back();
+        if (target.password.empty())
+            throw std::runtime_error("the database password file " + settings.databasePasswordFile.string() +
+                                     " is empty");
+    }
+    return target;
+}
 
 SettingsLoad loadServerSettings(const std::vector<std::string>& arguments,
                                 const std::map<std::string, std::string>& environment) {
@@ -378,6 +448,15 @@ Keys (default):
   password_cost     interactive, or minimum for tests only (interactive)
   database_sync     full: each commit on disk before the reply; normal: faster,
                     a power loss may take back the last commits (full)
+  database          sqlite (the data folder's accounts.db), or a PostgreSQL URL
+                    postgresql://USER@HOST:PORT/DBNAME shared by several servers (sqlite)
+  database_password_file  the PostgreSQL password, first line of this file (none:
+                    PGPASSWORD, PGPASSFILE or ~/.pgpass)
+  mail_url          send codes through this relay: smtp://HOST:PORT (STARTTLS, plain
+                    only on loopback) or smtps://HOST:PORT (none: files in the outbox)
+  mail_from         the sender address of the codes (needed with mail_url)
+  mail_credentials_file   relay user (first line) and password (second line)
+  mail_ca_file      PEM certificates to trust for the relay (the system's)
   hash_concurrency  password hashes computed at once, 64 MiB each (2)
   threads           worker threads (64)
   code_lifetime     how long a code is valid (10m)

@@ -40,6 +40,12 @@ struct ServerSettings {
     std::string logDestination = "stderr";
     PasswordCost passwordCost = PasswordCost::Interactive;
     DatabaseSync databaseSync = DatabaseSync::Full;
+    std::string databaseUrl;                     // empty: SQLite in the data folder
+    std::filesystem::path databasePasswordFile;  // PostgreSQL's password; none: libpq's own sources
+    std::string mailUrl;                         // smtp://HOST:PORT or smtps://HOST:PORT; empty: outbox files
+    std::string mailFrom;                        // the sender address of the codes
+    std::filesystem::path mailCredentialsFile;   // user on the first line, password on the second
+    std::filesystem::path mailCaFile;            // certificates to trust for the relay (none: the system's)
     int hashConcurrency = 2;
     int threads = 64;
     std::int64_t codeLifetimeSeconds = 600;
@@ -50,6 +56,7 @@ struct ServerSettings {
     RateLimit loginsPerAddress{60, 60};
 
     bool tlsEnabled() const { return !tlsCertificate.empty(); }
+    bool mailRelayEnabled() const { return !mailUrl.empty(); }
 };
 
 struct SettingsLoad {
@@ -65,6 +72,12 @@ SettingsLoad loadServerSettings(const std::vector<std::string>& arguments,
                                 const std::map<std::string, std::string>& environment);
 
 std::map<std::string, std::string> currentEnvironment();
+
+// The accounts database the settings name; reads the password file. Throws
+// std::runtime_error when that file cannot be read.
+DatabaseTarget databaseTarget(const ServerSettings& settings);
+
+inline constexpr const char* kDatabaseFileName = "accounts.db";
 
 // The text of --help.
 std::string settingsUsage();

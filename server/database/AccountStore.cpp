@@ -23,10 +23,12 @@ std::optional<std::int64_t> AccountStore::create(std::string_view email, std::st
                                                  std::int64_t now) {
     Statement insert = database_.prepare(
         "INSERT INTO users (email, password_hash, gold, created_at) VALUES (?1, ?2, 0, ?3) "
-        "ON CONFLICT (email) DO NOTHING");
-    insert.bind(1, email).bind(2, passwordHash).bind(3, now).run();
-    if (database_.changes() == 0) return std::nullopt;
-    return database_.lastInsertId();
+        "ON CONFLICT (email) DO NOTHING RETURNING id");
+    insert.bind(1, email).bind(2, passwordHash).bind(3, now);
+    if (!insert.step()) return std::nullopt;
+    std::int64_t id = insert.integer(0);
+    insert.run();
+    return id;
 }
 
 void AccountStore::setPasswordHash(std::int64_t id, std::string_view passwordHash) {

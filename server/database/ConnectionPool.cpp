@@ -2,8 +2,7 @@
 
 namespace server {
 
-ConnectionPool::ConnectionPool(std::filesystem::path file, int maximum, DatabaseSync sync)
-    : file_(std::move(file)), maximum_(maximum), sync_(sync) {}
+ConnectionPool::ConnectionPool(DatabaseTarget target, int maximum) : target_(std::move(target)), maximum_(maximum) {}
 
 ConnectionPool::Lease ConnectionPool::acquire() {
     std::unique_lock lock(mutex_);
@@ -16,8 +15,8 @@ ConnectionPool::Lease ConnectionPool::acquire() {
     ++opened_;
     lock.unlock();
     try {
-        auto database = std::make_unique<Database>(file_, sync_);
-        database->shareWriterLock(&writerLock_);
+        auto database = std::make_unique<Database>(target_);
+        if (database->engine() == DatabaseEngine::Sqlite) database->shareWriterLock(&writerLock_);
         return Lease(*this, std::move(database));
     } catch (...) {
         std::lock_guard relock(mutex_);
@@ -29,7 +28,7 @@ ConnectionPool::Lease ConnectionPool::acquire() {
 
 void ConnectionPool::giveBack(std::unique_ptr<Database> database) {
     std::lock_guard lock(mutex_);
-    if (database) idle_.push_back(std::move(database));
+    if (database && !database->broken()) idle_.push_back(std::move(database));
     else --opened_;
     returned_.notify_one();
 }

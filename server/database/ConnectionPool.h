@@ -1,11 +1,11 @@
 #pragma once
-// Connections to the accounts file, one per request in flight. A request leases one and
-// gives it back when the lease ends; connections are opened on demand up to `maximum`.
+// Connections to the accounts database, one per request in flight. A request leases one and
+// gives it back when the lease ends; connections are opened on demand up to `maximum`, and
+// one that broke (a PostgreSQL server restarted) is dropped instead of given out again.
 
 #include "server/database/Database.h"
 
 #include <condition_variable>
-#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -29,16 +29,15 @@ public:
         std::unique_ptr<Database> database_;
     };
 
-    ConnectionPool(std::filesystem::path file, int maximum, DatabaseSync sync);
+    ConnectionPool(DatabaseTarget target, int maximum);
 
     Lease acquire();
 
 private:
     void giveBack(std::unique_ptr<Database> database);
 
-    std::filesystem::path file_;
+    DatabaseTarget target_;
     int maximum_;
-    DatabaseSync sync_;
     int opened_ = 0;
     std::mutex mutex_;
     std::mutex writerLock_;

@@ -1,44 +1,64 @@
 #pragma once
-// One SQLite connection to the accounts file: a busy timeout so that concurrent writers
-// wait for each other instead of failing, foreign keys on. With full sync every commit
-// reaches the disk before the reply; with normal sync a power loss may take back the last
-// commits (never corrupting the file), and commits are many times faster. The WAL journal is a
-// setting of the file, made by Schema::migrate once it knows the file is ours.
+// One connection to the accounts database: an SQLite file (the default, beside the server)
+// or a PostgreSQL database shared by several servers. The stores above it write one SQL
+// for both; what differs between the engines (opening, transactions, the schema's version)
+// stays below this class.
 
+#include "server/database/Connection.h"
 #include "server/database/Statement.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
-
-struct sqlite3;
 
 namespace server {
 
 enum class DatabaseSync { Full, Normal };
 
+enum class DatabaseEngine { Sqlite, Postgres };
+
+// Where the accounts are kept.
+struct DatabaseTarget {
+    DatabaseEngine engine = DatabaseEngine::Sqlite;
+    std::filesystem::path file;    // SQLite
+    DatabaseSync sync = DatabaseSync::Full;
+    std::string url;               // PostgreSQL: postgresql://user@host:port/dbname, no password
+    std::string password;          // PostgreSQL: from the password file; empty: libpq's own sources
+
+    static DatabaseTarget sqlite(std::filesystem::path file, DatabaseSync sync = DatabaseSync::Full) {
+        DatabaseTarget target;
+        target.file = std::move(file);
+        target.sync = sync;
+        return target;
+    }
+    // The place in messages and logs (never with a password).
+    std::string shown() const { return engine == DatabaseEngine::Sqlite ? file.string() : url; }
+};
+
 class Database {
 public:
-    static constexpr int kBusyTimeoutMs = 5000;
+    explicit Database(const DatabaseTarget& target);
+    explicit Database(const std::filesystem::path& file, DatabaseSync sync = DatabaseSync::Full)
+        : Database(DatabaseTarget::sqlite(file, sync)) {}
 
-    explicit Database(const std::filesystem::path& file, DatabaseSync sync = DatabaseSync::Full);
-    ~Database();
-    Database(const Database&) = delete;
-    Database& operator=(const Database&) = delete;
+    DatabaseEngine engine() const { return engine_; }
 
-    void execute(std::string_view sql);
-    Statement prepare(std::string_view sql) { return Statement(connection_, sql); }
-    std::int64_t lastInsertId() const;
-    int changes() const;
+    void execute(std::string_view sql) { connection_->execute(sql); }
+    Statement prepare(std::string_view sql) { return Statement(connection_->prepare(sql)); }
+    void begin() { connection_->begin(); }
+    bool broken() const { return connection_->broken(); }
 
-    // Connections of one process share a writer lock: writers queue on it instead of
+    // SQLite connections of one process share a writer lock: writers queue on it instead of
     // polling SQLite's file lock, which gives long, unfair waits under load.
     void shareWriterLock(std::mutex* lock) { writerLock_ = lock; }
     std::mutex* writerLock() const { return writerLock_; }
 
 private:
-    sqlite3* connection_ = nullptr;
+    DatabaseEngine engine_;
+    std::unique_ptr<Connection> connection_;
     std::mutex* writerLock_ = nullptr;
 };
 

@@ -5,7 +5,7 @@
 
 namespace server {
 
-// A failed SQLite call; the message names the operation and SQLite's own text.
+// A failed database call; the message names the operation and the engine's own text.
 class DatabaseError : public std::runtime_error {
 public:
     explicit DatabaseError(const std::string& message) : std::runtime_error(message) {}

@@ -1,9 +1,13 @@
 #pragma once
-// The accounts file's tables. The version lives in SQLite's user_version; each step moves
-// the file up one version in its own transaction, so a file is never left half migrated.
+// The accounts database's tables. Each step moves the database up one version in its own
+// transaction, so it is never left half migrated; several servers starting together migrate
+// it once. SQLite keeps the version in the file's user_version (and marks the file with its
+// application_id); PostgreSQL in the table crateline_schema, and the servers take turns
+// through an advisory lock.
 //
 // Version 1: users, sessions (token hashes), codes.
 // Version 2: sessions expire (expires_at), so a token stolen long ago stops working.
+// Version 3: mail_queue, the codes the mail relay has not taken yet.
 
 #include "server/database/Database.h"
 
@@ -19,12 +23,13 @@ public:
 
 class Schema {
 public:
-    static constexpr int kVersion = 2;
-    // SQLite's application_id of the accounts file: "CRLS".
+    static constexpr int kVersion = 3;
+    // SQLite's application_id of the accounts file, and the key of PostgreSQL's advisory
+    // lock: "CRLS".
     static constexpr int kApplicationId = 0x43524C53;
 
-    // Creates or migrates the file to kVersion. Returns the version found before (0 for a
-    // new file). Throws SchemaError for a file of another program or of a newer server.
+    // Creates or migrates the database to kVersion. Returns the version found before (0 for
+    // a new one). Throws SchemaError for a database of another program or of a newer server.
     static int migrate(Database& database, std::int64_t now);
 
     static int version(Database& database);

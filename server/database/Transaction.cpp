@@ -4,7 +4,7 @@ namespace server {
 
 Transaction::Transaction(Database& database) : database_(database) {
     if (std::mutex* lock = database.writerLock()) writer_ = std::unique_lock(*lock);
-    database_.execute("BEGIN IMMEDIATE");
+    database_.begin();
 }
 
 Transaction::~Transaction() {

@@ -1,7 +1,8 @@
 #pragma once
-// A write transaction: BEGIN IMMEDIATE takes the write lock at once (waiting up to the busy
-// timeout), so read-then-write steps inside cannot be overtaken by another writer. Rolled
-// back unless committed. Holds the connection's shared writer lock, if any, throughout.
+// A write transaction, rolled back unless committed. On SQLite it takes the file's write lock
+// at once, so read-then-write steps inside cannot be overtaken by another writer, and holds
+// the connection's shared writer lock, if any, throughout. On PostgreSQL other writers wait
+// only for the rows it changed.
 
 #include "server/database/Database.h"
 

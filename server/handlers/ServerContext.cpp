@@ -3,15 +3,21 @@
 namespace server {
 
 ServerContext::ServerContext(const ServerSettings& serverSettings, const Clock& serverClock,
-                             const std::filesystem::path& databaseFile)
+                             const DatabaseTarget& databaseTarget)
     : settings(serverSettings),
       clock(serverClock),
-      database(databaseFile, serverSettings.threads + 2, serverSettings.databaseSync),
+      database(databaseTarget, serverSettings.threads + 2),
       passwords(serverSettings.passwordCost, serverSettings.hashConcurrency),
       outbox(serverSettings.dataDir / "outbox"),
       codesPerAccount(serverSettings.codesPerAccount, serverClock),
       codesPerAddress(serverSettings.codesPerAddress, serverClock),
       loginFailuresPerAccount(serverSettings.loginFailuresPerAccount, serverClock),
-      loginsPerAddress(serverSettings.loginsPerAddress, serverClock) {}
+      loginsPerAddress(serverSettings.loginsPerAddress, serverClock) {
+    if (!serverSettings.mailRelayEnabled()) return;
+    MailSettings mailSettings{serverSettings.mailUrl, serverSettings.mailFrom, {}, {}, serverSettings.mailCaFile};
+    if (!serverSettings.mailCredentialsFile.empty())
+        MailRelay::readCredentials(serverSettings.mailCredentialsFile, mailSettings);
+    mail = std::make_unique<MailQueue>(MailRelay(std::move(mailSettings)), database, serverClock);
+}
 
 }  // namespace server

@@ -1,26 +1,29 @@
 #pragma once
 // What every request handler shares: settings, clock, the accounts database, the password
-// hasher, the outbox and the rate limits.
+// hasher, the outbox or the mail relay's queue, and the rate limits.
 
 #include "server/codes/Outbox.h"
 #include "server/config/ServerSettings.h"
 #include "server/database/ConnectionPool.h"
 #include "server/limits/RateLimiter.h"
+#include "server/mail/MailQueue.h"
 #include "server/security/PasswordHasher.h"
 #include "server/util/Clock.h"
 
 #include <filesystem>
+#include <memory>
 
 namespace server {
 
 struct ServerContext {
-    ServerContext(const ServerSettings& settings, const Clock& clock, const std::filesystem::path& databaseFile);
+    ServerContext(const ServerSettings& settings, const Clock& clock, const DatabaseTarget& database);
 
     const ServerSettings& settings;
     const Clock& clock;
     ConnectionPool database;
     PasswordHasher passwords;
     Outbox outbox;
+    std::unique_ptr<MailQueue> mail;  // with a mail relay; otherwise codes go to the outbox
     RateLimiter codesPerAccount;
     RateLimiter codesPerAddress;
     RateLimiter loginFailuresPerAccount;

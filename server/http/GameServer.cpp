@@ -31,23 +31,24 @@ void prepareDataFolder(const std::filesystem::path& folder) {
     if (created) ::chmod(folder.c_str(), 0700);
 }
 
-void migrateDatabase(const std::filesystem::path& file, std::int64_t now) {
+void migrateDatabase(const DatabaseTarget& target, std::int64_t now) {
+    std::string where = target.shown();
     try {
-        Database database(file);
+        Database database(target);
         int found = Schema::migrate(database, now);
         if (found == 0)
-            platform::DebugLog::info("accounts database " + file.string() + " created (schema version " +
+            platform::DebugLog::info("accounts database " + where + " created (schema version " +
                                      std::to_string(Schema::kVersion) + ")");
         else if (found < Schema::kVersion)
-            platform::DebugLog::info("accounts database " + file.string() + " migrated from schema version " +
+            platform::DebugLog::info("accounts database " + where + " migrated from schema version " +
                                      std::to_string(found) + " to " + std::to_string(Schema::kVersion));
         else
-            platform::DebugLog::info("accounts database " + file.string() + " (schema version " +
+            platform::DebugLog::info("accounts database " + where + " (schema version " +
                                      std::to_string(found) + ")");
     } catch (const SchemaError& error) {
-        throw StartupError("cannot use the accounts database " + file.string() + ": " + error.what());
+        throw StartupError("cannot use the accounts database " + where + ": " + error.what());
     } catch (const DatabaseError& error) {
-        throw StartupError("cannot use the accounts database " + file.string() + ": " + error.what());
+        throw StartupError("cannot use the accounts database " + where + ": " + error.what());
     }
 }
 
@@ -55,10 +56,15 @@ void migrateDatabase(const std::filesystem::path& file, std::int64_t now) {
 
 GameServer::GameServer(const ServerSettings& settings, const Clock& clock) : settings_(settings) {
     prepareDataFolder(settings.dataDir);
-    std::filesystem::path databaseFile = settings.dataDir / kDatabaseFileName;
-    migrateDatabase(databaseFile, clock.now());
+    DatabaseTarget target;
     try {
-        context_ = std::make_unique<ServerContext>(settings, clock, databaseFile);
+        target = databaseTarget(settings);
+    } catch (const std::runtime_error& error) {
+        throw StartupError(error.what());
+    }
+    migrateDatabase(target, clock.now());
+    try {
+        context_ = std::make_unique<ServerContext>(settings, clock, target);
     } catch (const std::exception& error) {
         throw StartupError(error.what());
     }

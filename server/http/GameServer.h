@@ -23,7 +23,7 @@ namespace server {
 class GameServer {
 public:
     static constexpr std::size_t kMaxBodyBytes = 16 * 1024;
-    static constexpr const char* kDatabaseFileName = "accounts.db";
+    static constexpr const char* kDatabaseFileName = server::kDatabaseFileName;
 
     // Prepares the data folder and the accounts database (creating or migrating it).
     // Throws StartupError.

@@ -98,6 +98,29 @@ expect-gold 200
     EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
+// Level 1 again from the result screen's Levels button: the tap on the level tile that
+// started on another screen makes no move, and the remote's confirm key (undo) pressed in
+// the second before the result screen takes nothing back: the replay earns its 50 gold.
+TEST(AppScript, ARemotesUndoInTheWinDelayLeavesTheWinAlone) {
+    TempFolder folder;
+    const std::string script = WriteScript(folder, "replay.txt", kLevelOne + R"(tap buttonMenu
+expect-step SelectLevel
+wait 0.2
+tap buttonLevel1
+expect-step Game
+step 2
+key left
+key p
+wait 1.2
+expect-step Win
+expect-gold 250
+tap buttonNext
+expect-step Game
+)");
+    const ProgramRun run = RunProgram("--script " + script);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
 TEST(AppScript, AFailingExpectationNamesItsLineAndFailsTheRun) {
     TempFolder folder;
     const std::string script = WriteScript(folder, "wrong.txt", kLevelOne + "expect-gold 300\n");

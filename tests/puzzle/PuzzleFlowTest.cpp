@@ -187,6 +187,74 @@ TEST_F(PuzzleFlow, ThePauseScreensRestartAlsoCancelsNothingAndStartsOver) {
     EXPECT_EQ(scene.controller().currentUIStep, UIStep::Game);
 }
 
+// In the second between the winning push and the result screen the puzzle is no longer
+// played: undo neither opens its message panel (whose closing would hand the step back to
+// the puzzle under the result screen) nor takes the winning push back.
+TEST_F(PuzzleFlow, UndoInTheWinDelayDoesNothingWhateverTheGold) {
+    for (int gold : {0, 100}) {
+        SCOPED_TRACE(gold);
+        scene.startLevel(0);
+        data().Gold = gold;
+        data().levelStep[0] = 5;  // a best of 5 to beat with 1 step: 100 + 5 x 4 gold
+        scene.key(Direction::LEFT);
+        ASSERT_EQ(game().currentGameState, GameState::GameWin);
+        game().buttonStepBack->Press();
+        EXPECT_EQ(scene.controller().currentUIStep, UIStep::Game);
+        EXPECT_FALSE(scene.shown("TipsPanel"));
+        EXPECT_EQ(game().curStep, 1);
+
+        scene.driver().advance(1.5);
+        EXPECT_EQ(scene.controller().currentUIStep, UIStep::Win);
+        EXPECT_EQ(scene.win().textTitle->text, "Level complete!");
+        EXPECT_EQ(data().levelStep[0], 1);
+        EXPECT_EQ(data().GetGold(), gold + 120);
+        ASSERT_TRUE(scene.driver().tapObject("buttonNext"));  // the result screen answers
+        EXPECT_EQ(scene.controller().currentUIStep, UIStep::Game);
+    }
+}
+
+// A message panel that is still up when the result screen opens over it leaves the result
+// screen's step when it closes.
+TEST_F(PuzzleFlow, AMessagePanelClosingUnderTheResultScreenKeepsItsStep) {
+    scene.startLevel(1);
+    scene.controller().ShowOrHideUI(UIStep::TipsPanel, true, "gold not enough", 0);
+    scene.controller().ShowOrHideUI(UIStep::Win, true, "", 1);
+    scene.driver().advance(1.5);
+    EXPECT_FALSE(scene.shown("TipsPanel"));
+    EXPECT_EQ(scene.controller().currentUIStep, UIStep::Win);
+    ASSERT_TRUE(scene.driver().tapObject("buttonNext"));
+    EXPECT_EQ(scene.controller().currentUIStep, UIStep::Game);
+}
+
+// A paid skip always reaches its result: a restart in the delay is not taken.
+TEST_F(PuzzleFlow, ARestartAfterAPaidSkipStillShowsTheSkipsResult) {
+    scene.startLevel(1);
+    data().levelCurMax = 2;
+    scene.key(Direction::DOWN);
+    game().buttonJump->Press();
+    ASSERT_EQ(data().GetGold(), 0);
+    scene.driver().advance(0.5);
+    game().buttonAgain->Press();
+    EXPECT_EQ(game().currentGameState, GameState::GameWin);
+    scene.driver().advance(0.6);
+    ASSERT_TRUE(scene.shown("ViewWin"));
+    EXPECT_EQ(scene.controller().currentUIStep, UIStep::Win);
+    EXPECT_EQ(scene.stores().values().getInt("gold", -1), 10);  // 100 spent, the skip's 10 paid
+    EXPECT_EQ(data().levelCurMax, 3);  // unlocked as described for a skip
+    EXPECT_EQ(data().levelStep[1], 0);  // no best for a skip
+    EXPECT_EQ(scene.win().textTitle->text, "Level skipped");
+    EXPECT_EQ(scene.win().textTitleShadow->text, "Level skipped");
+    EXPECT_EQ(scene.win().textCurrentStep->text, "1");
+    EXPECT_EQ(scene.win().textGold->text, "10");
+
+    // The next result of a solved level is titled as solved again.
+    ASSERT_TRUE(scene.driver().tapObject("buttonMenu"));
+    scene.startLevel(0);
+    scene.key(Direction::LEFT);
+    scene.driver().advance(1.1);
+    EXPECT_EQ(scene.win().textTitle->text, "Level complete!");
+}
+
 class PuzzleGuide : public PuzzleFlow {
 protected:
     PuzzleGuide() : PuzzleFlow(SceneOptions{.gold = 500, .guideDone = false}) { scene.startLevel(0); }

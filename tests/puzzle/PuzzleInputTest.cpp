@@ -169,6 +169,62 @@ TEST_F(PuzzleInput, WhileAButtonOwnsTheTouchNoSwipeFires) {
     EXPECT_EQ(game().curStep, 2);
 }
 
+// A touch that lands beside a direction button and slides onto it belongs to the button:
+// lifting it there ends it for the swipe detector too, so no swipe fires in the next frame
+// and the next press of a button is taken.
+TEST_F(PuzzleInput, ATouchThatSlidesOntoAButtonNeverBecomesASwipe) {
+    openFloor();
+    const platform::Vec2 button = centreOf("buttonRight");
+    const platform::Vec2 beside{button.x, button.y + 110};  // above the button, on no button
+    driver().pointerDown(beside);
+    EXPECT_EQ(game().curStep, 0);
+    driver().pointerMove(button);
+    EXPECT_EQ(game().curStep, 1);
+    EXPECT_EQ(game().playerIndY, 6);
+    driver().pointerUp(button);
+    driver().advance(0.5);
+    EXPECT_EQ(game().curStep, 1);
+    EXPECT_EQ(game().playerIndX, 4);
+    EXPECT_EQ(game().handdlerType, 0);
+
+    driver().pointerDown(centreOf("buttonUp"));
+    EXPECT_EQ(game().curStep, 2);
+    EXPECT_EQ(game().playerIndX, 3);
+    driver().pointerUp(centreOf("buttonUp"));
+}
+
+// A tap whose press and release reach the game in the same frame still moves once.
+TEST_F(PuzzleInput, APressAndReleaseInOneFrameMovesOnce) {
+    openFloor();
+    const platform::Vec2 at = driver().engine().canvasFit().toWindow(centreOf("buttonLeft"));
+    for (auto type : {platform::InputEvent::Type::PointerDown, platform::InputEvent::Type::PointerUp})
+        driver().queue(platform::InputEvent{.type = type, .pos = at});
+    driver().step();
+    driver().advance(1.0);
+    EXPECT_EQ(game().curStep, 1);
+    EXPECT_EQ(game().playerIndY, 4);
+    EXPECT_FALSE(game().isLeft);
+}
+
+// A touch that began while the puzzle screen was away (on the result screen, say) is no
+// swipe of the level that starts next.
+TEST_F(PuzzleInput, ATouchFromBeforeTheLevelStartIsNoSwipe) {
+    // Every way once: the player of level 4 can walk at least one of them.
+    for (platform::Vec2 by : {platform::Vec2{300, 0}, platform::Vec2{-300, 0}, platform::Vec2{0, 300},
+                              platform::Vec2{0, -300}}) {
+        openFloor();
+        driver().pointerDownPixels(BOARD_CENTRE);
+        scene.controller().ShowOrHideUI(UIStep::Game, false);
+        const platform::Vec2 end{BOARD_CENTRE.x + by.x, BOARD_CENTRE.y + by.y};
+        driver().pointerMovePixels(end);
+        scene.startLevel(3);
+        driver().advance(0.5);
+        EXPECT_EQ(game().curStep, 0);
+        driver().pointerUpPixels(end);
+        EXPECT_EQ(game().curStep, 0);
+    }
+}
+
 class PuzzleInputGuide : public PuzzleInput {
 protected:
     PuzzleInputGuide() : PuzzleInput(SceneOptions{.guideDone = false}) { scene.startLevel(0); }

@@ -11,8 +11,10 @@
 namespace server_test {
 namespace {
 
-TEST(ServerGold, SpendAndCreditChangeTheBalance) {
-    ServerHarness server;
+class ServerGold : public EngineTest {};
+
+TEST_P(ServerGold, SpendAndCreditChangeTheBalance) {
+    ServerHarness server(GetParam());
     Registered who = server.registerAccount("gold@example.com");
     EXPECT_EQ(server.balance(who), 0);
 
@@ -27,8 +29,8 @@ TEST(ServerGold, SpendAndCreditChangeTheBalance) {
     EXPECT_EQ(server.login("gold@example.com", "secret")["result"]["gold"], 150);
 }
 
-TEST(ServerGold, ConsumeNeverGoesBelowZero) {
-    ServerHarness server;
+TEST_P(ServerGold, ConsumeNeverGoesBelowZero) {
+    ServerHarness server(GetParam());
     Registered who = server.registerAccount("poor@example.com");
     server.setGold(who, 49);
     EXPECT_TRUE(isRefusal(server.postJson("consumeGold", goldBody(50, who.userId), ServerHarness::withToken(who.token)),
@@ -41,8 +43,8 @@ TEST(ServerGold, ConsumeNeverGoesBelowZero) {
                           "not enough gold"));
 }
 
-TEST(ServerGold, AmountsArePositiveAndBounded) {
-    ServerHarness server;
+TEST_P(ServerGold, AmountsArePositiveAndBounded) {
+    ServerHarness server(GetParam());
     Registered who = server.registerAccount("bounds@example.com");
     server.setGold(who, 500000);
     for (const char* name : {"addGold", "consumeGold"}) {
@@ -59,8 +61,8 @@ TEST(ServerGold, AmountsArePositiveAndBounded) {
     EXPECT_EQ(server.balance(who), 500000);
 }
 
-TEST(ServerGold, TheBalanceStaysWithin32Bits) {
-    ServerHarness server;
+TEST_P(ServerGold, TheBalanceStaysWithin32Bits) {
+    ServerHarness server(GetParam());
     Registered who = server.registerAccount("rich@example.com");
     server.setGold(who, 2147483647LL - 10);
     EXPECT_TRUE(isRefusal(server.postJson("addGold", goldBody(11, who.userId), ServerHarness::withToken(who.token)),
@@ -70,8 +72,8 @@ TEST(ServerGold, TheBalanceStaysWithin32Bits) {
     EXPECT_EQ(top["result"]["gold"], 2147483647LL);
 }
 
-TEST(ServerGold, EveryGoldRequestNeedsATokenOfThatUser) {
-    ServerHarness server;
+TEST_P(ServerGold, EveryGoldRequestNeedsATokenOfThatUser) {
+    ServerHarness server(GetParam());
     Registered alice = server.registerAccount("alice@example.com");
     Registered bob = server.registerAccount("bob@example.com");
     server.setGold(alice, 1000);
@@ -105,8 +107,8 @@ TEST(ServerGold, EveryGoldRequestNeedsATokenOfThatUser) {
                                      {{"appId", kAppId}, {"Authorization", "bearer " + alice.token}})));
 }
 
-TEST(ServerGold, ConcurrentSpendsNeverOverspend) {
-    ServerHarness server;
+TEST_P(ServerGold, ConcurrentSpendsNeverOverspend) {
+    ServerHarness server(GetParam());
     Registered who = server.registerAccount("race@example.com");
     server.setGold(who, 1000);
     constexpr int kThreads = 16;
@@ -139,8 +141,8 @@ TEST(ServerGold, ConcurrentSpendsNeverOverspend) {
     EXPECT_EQ(server.balance(who), 10);
 }
 
-TEST(ServerGold, ConcurrentCreditsAndSpendsAddUp) {
-    ServerHarness server;
+TEST_P(ServerGold, ConcurrentCreditsAndSpendsAddUp) {
+    ServerHarness server(GetParam());
     Registered who = server.registerAccount("mixed@example.com");
     server.setGold(who, 100);
     std::atomic<int> spends{0}, credits{0};
@@ -159,6 +161,8 @@ TEST(ServerGold, ConcurrentCreditsAndSpendsAddUp) {
     EXPECT_EQ(credits.load(), 60);
     EXPECT_EQ(server.balance(who), 100 + 7 * credits.load() - 7 * spends.load());
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, ServerGold, kBothEngines, engineName);
 
 }  // namespace
 }  // namespace server_test

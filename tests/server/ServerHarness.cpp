@@ -2,6 +2,8 @@
 
 #include "tests/server/ServerHarness.h"
 
+#include "tests/server/PostgresCluster.h"
+
 #include "server/database/AccountStore.h"
 #include "server/util/TextChecks.h"
 
@@ -19,8 +21,34 @@ server::ServerSettings ServerHarness::testSettings(const std::filesystem::path& 
     return settings;
 }
 
-ServerHarness::ServerHarness() : ownFolder_(std::make_unique<TempFolder>()) {
-    settings_ = testSettings(ownFolder_->path() / "data");
+std::string engineName(const ::testing::TestParamInfo<server::DatabaseEngine>& info) {
+    return info.param == server::DatabaseEngine::Sqlite ? "SQLite" : "PostgreSQL";
+}
+
+TestStorage::TestStorage(server::DatabaseEngine engine) {
+    if (engine == server::DatabaseEngine::Postgres) postgresDatabase_ = PostgresCluster::instance().createDatabase();
+}
+
+TestStorage::~TestStorage() {
+    if (postgresDatabase_.empty()) return;
+    try {
+        PostgresCluster::instance().dropDatabase(postgresDatabase_);
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << error.what();
+    }
+}
+
+server::ServerSettings TestStorage::settings() const {
+    server::ServerSettings settings = ServerHarness::testSettings(folder_.path() / "data");
+    if (!postgresDatabase_.empty()) {
+        settings.databaseUrl = PostgresCluster::instance().url(postgresDatabase_);
+        settings.databasePasswordFile = PostgresCluster::instance().passwordFile();
+    }
+    return settings;
+}
+
+ServerHarness::ServerHarness(server::DatabaseEngine engine) : ownStorage_(std::make_unique<TestStorage>(engine)) {
+    settings_ = ownStorage_->settings();
     platform::DebugLog::setLevel(platform::LogLevel::Warning);
     start();
 }
@@ -129,7 +157,7 @@ void ServerHarness::setGold(const Registered& who, std::int64_t gold) {
 }
 
 server::Database ServerHarness::openDatabase() const {
-    return server::Database(settings_.dataDir / server::GameServer::kDatabaseFileName);
+    return server::Database(server::databaseTarget(settings_));
 }
 
 std::string jsonText(const std::string& key, const std::string& value) {

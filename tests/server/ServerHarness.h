@@ -17,9 +17,19 @@
 #include <httplib.h>
 
 #include <filesystem>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <thread>
+
+namespace server {
+
+// Test names show the engine by name.
+inline void PrintTo(DatabaseEngine engine, std::ostream* out) {
+    *out << (engine == DatabaseEngine::Sqlite ? "SQLite" : "PostgreSQL");
+}
+
+}  // namespace server
 
 namespace server_test {
 
@@ -35,6 +45,30 @@ public:
     TempFolder() : TempDir("crateline-server-test") {}
 };
 
+std::string engineName(const ::testing::TestParamInfo<server::DatabaseEngine>& info);
+inline const auto kBothEngines = ::testing::Values(server::DatabaseEngine::Sqlite, server::DatabaseEngine::Postgres);
+
+// Tests of the requests run once on each database engine.
+class EngineTest : public ::testing::TestWithParam<server::DatabaseEngine> {};
+
+// Where a test server keeps its data: a fresh temporary folder and, on PostgreSQL, a fresh
+// database in the test cluster; both are removed at the end.
+class TestStorage {
+public:
+    explicit TestStorage(server::DatabaseEngine engine = server::DatabaseEngine::Sqlite);
+    ~TestStorage();
+    TestStorage(const TestStorage&) = delete;
+    TestStorage& operator=(const TestStorage&) = delete;
+
+    // Test settings (see ServerHarness::testSettings) on this storage.
+    server::ServerSettings settings() const;
+    const std::filesystem::path& folder() const { return folder_.path(); }
+
+private:
+    TempFolder folder_;
+    std::string postgresDatabase_;
+};
+
 struct Registered {
     std::string account;
     std::string password;
@@ -48,7 +82,8 @@ public:
     static server::ServerSettings testSettings(const std::filesystem::path& dataDir);
 
     explicit ServerHarness(server::ServerSettings settings);
-    ServerHarness();
+    // On fresh storage of the engine.
+    explicit ServerHarness(server::DatabaseEngine engine = server::DatabaseEngine::Sqlite);
     ~ServerHarness();
 
     void start();
@@ -84,7 +119,7 @@ public:
 private:
     Json parse(const httplib::Result& result);
 
-    std::unique_ptr<TempFolder> ownFolder_;
+    std::unique_ptr<TestStorage> ownStorage_;
     server::ServerSettings settings_;
     server::ManualClock clock_{kStartTime};
     std::unique_ptr<server::GameServer> server_;

@@ -7,8 +7,10 @@
 namespace server_test {
 namespace {
 
-TEST(ServerLogin, GivesTheAccountBalanceAndAFreshTokenEachTime) {
-    ServerHarness server;
+class ServerLogin : public EngineTest {};
+
+TEST_P(ServerLogin, GivesTheAccountBalanceAndAFreshTokenEachTime) {
+    ServerHarness server(GetParam());
     Registered who = server.registerAccount("Player@Example.com", "secret");
     server.setGold(who, 350);
 
@@ -28,8 +30,8 @@ TEST(ServerLogin, GivesTheAccountBalanceAndAFreshTokenEachTime) {
     }
 }
 
-TEST(ServerLogin, WrongPasswordAndUnknownAccountGetTheSameMessage) {
-    ServerHarness server;
+TEST_P(ServerLogin, WrongPasswordAndUnknownAccountGetTheSameMessage) {
+    ServerHarness server(GetParam());
     server.registerAccount("known@example.com", "secret");
     EXPECT_TRUE(isRefusal(server.login("known@example.com", "Secret"), "wrong account or password"));
     EXPECT_TRUE(isRefusal(server.login("known@example.com", "secret "), "wrong account or password"));
@@ -38,8 +40,8 @@ TEST(ServerLogin, WrongPasswordAndUnknownAccountGetTheSameMessage) {
     EXPECT_TRUE(isRefusal(server.login("known@example.com", "se"), "at least 3 characters"));
 }
 
-TEST(ServerLogin, SessionsEndAfterTheirLifetime) {
-    ServerHarness server;
+TEST_P(ServerLogin, SessionsEndAfterTheirLifetime) {
+    ServerHarness server(GetParam());
     Registered who = server.registerAccount("old@example.com");
     server.clock().advance(30 * 24 * 3600);
     EXPECT_TRUE(isRefusal(server.get("account", "?userId=" + who.userId, ServerHarness::withToken(who.token)),
@@ -50,16 +52,16 @@ TEST(ServerLogin, SessionsEndAfterTheirLifetime) {
     EXPECT_EQ(server.balance(who), 0);
 }
 
-TEST(ServerLogin, AHashMadeAtOtherLimitsIsRenewedAtTheNextLogin) {
-    TempFolder folder;
-    server::ServerSettings settings = ServerHarness::testSettings(folder.path());
+TEST_P(ServerLogin, AHashMadeAtOtherLimitsIsRenewedAtTheNextLogin) {
+    TestStorage storage(GetParam());
+    server::ServerSettings settings = storage.settings();
     Registered who;
     {
         ServerHarness cheap(settings);
         who = cheap.registerAccount("renew@example.com", "secret");
     }
     auto storedHash = [&] {
-        server::Database database(folder.path() / "accounts.db");
+        server::Database database(server::databaseTarget(settings));
         server::Statement query = database.prepare("SELECT password_hash FROM users");
         return query.step() ? query.text(0) : std::string();
     };
@@ -71,6 +73,8 @@ TEST(ServerLogin, AHashMadeAtOtherLimitsIsRenewedAtTheNextLogin) {
     EXPECT_NE(storedHash().find("m=65536,"), std::string::npos) << storedHash();
     EXPECT_TRUE(isSuccess(interactive.login("renew@example.com", "secret")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, ServerLogin, kBothEngines, engineName);
 
 }  // namespace
 }  // namespace server_test

@@ -7,14 +7,16 @@
 namespace server_test {
 namespace {
 
+class ServerPassword : public EngineTest {};
+
 using server::CodePurpose;
 
 std::string resetBody(const std::string& code, const std::string& password, const std::string& account) {
     return "{" + jsonText("code", code) + "," + jsonText("pwd", password) + "," + jsonText("account", account) + "}";
 }
 
-TEST(ServerPassword, ResetWithTheMailedCodeChangesThePasswordAndEndsOldSessions) {
-    ServerHarness server;
+TEST_P(ServerPassword, ResetWithTheMailedCodeChangesThePasswordAndEndsOldSessions) {
+    ServerHarness server(GetParam());
     Registered who = server.registerAccount("forgot@example.com", "old password");
     server.setGold(who, 300);
     Json login = server.login("forgot@example.com", "old password");
@@ -47,8 +49,8 @@ TEST(ServerPassword, ResetWithTheMailedCodeChangesThePasswordAndEndsOldSessions)
     EXPECT_TRUE(isSuccess(server.login("forgot@example.com", "new password")));
 }
 
-TEST(ServerPassword, RegistrationAndResetCodesAreKeptApart) {
-    ServerHarness server;
+TEST_P(ServerPassword, RegistrationAndResetCodesAreKeptApart) {
+    ServerHarness server(GetParam());
     server.registerAccount("apart@example.com");
     ASSERT_TRUE(isSuccess(server.postForm("retrievePassword", "email=apart@example.com&userId=99")));
     std::string resetCode = server.latestCode("apart@example.com", CodePurpose::Reset);
@@ -61,8 +63,8 @@ TEST(ServerPassword, RegistrationAndResetCodesAreKeptApart) {
     EXPECT_TRUE(isSuccess(server.postJson("resetPassword", resetBody(resetCode, "other", "apart@example.com"))));
 }
 
-TEST(ServerPassword, ResetCodesExpireAndDieAfterFiveWrongTries) {
-    ServerHarness server;
+TEST_P(ServerPassword, ResetCodesExpireAndDieAfterFiveWrongTries) {
+    ServerHarness server(GetParam());
     server.registerAccount("tries@example.com");
     ASSERT_TRUE(isSuccess(server.postForm("retrievePassword", "email=tries@example.com&userId=1")));
     std::string code = server.latestCode("tries@example.com", CodePurpose::Reset);
@@ -82,8 +84,8 @@ TEST(ServerPassword, ResetCodesExpireAndDieAfterFiveWrongTries) {
     EXPECT_TRUE(isSuccess(server.login("tries@example.com", "secret")));
 }
 
-TEST(ServerPassword, Refusals) {
-    ServerHarness server;
+TEST_P(ServerPassword, Refusals) {
+    ServerHarness server(GetParam());
     server.registerAccount("known@example.com");
     std::size_t before = server.outboxCount();
     EXPECT_TRUE(isRefusal(server.postForm("retrievePassword", "email=stranger@example.com&userId=1"), "no account"));
@@ -101,14 +103,16 @@ TEST(ServerPassword, Refusals) {
     EXPECT_TRUE(isSuccess(server.login("known@example.com", "secret")));
 }
 
-TEST(ServerPassword, FormValuesMayBePercentEncoded) {
-    ServerHarness server;
+TEST_P(ServerPassword, FormValuesMayBePercentEncoded) {
+    ServerHarness server(GetParam());
     server.registerAccount("encoded@example.com");
     ASSERT_TRUE(isSuccess(server.postForm("retrievePassword", "email=encoded%40example.com&userId=")));
     EXPECT_FALSE(server.latestCode("encoded@example.com", CodePurpose::Reset).empty());
     // A JSON body is no form: the address is missing.
     EXPECT_TRUE(isRefusal(server.postForm("retrievePassword", "{\"email\":\"encoded@example.com\"}"), "missing \"email\""));
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, ServerPassword, kBothEngines, engineName);
 
 }  // namespace
 }  // namespace server_test

@@ -7,10 +7,12 @@
 namespace server_test {
 namespace {
 
+class ServerRateLimit : public EngineTest {};
+
 std::string address(int i) { return "player" + std::to_string(i) + "@example.com"; }
 
-TEST(ServerRateLimit, FiveCodesPerAccountPerHour) {
-    ServerHarness server;
+TEST_P(ServerRateLimit, FiveCodesPerAccountPerHour) {
+    ServerHarness server(GetParam());
     for (int i = 0; i < 5; ++i) {
         EXPECT_TRUE(isSuccess(server.get("getCode", "?account=busy@example.com"))) << i;
         server.clock().advance(60);
@@ -26,23 +28,23 @@ TEST(ServerRateLimit, FiveCodesPerAccountPerHour) {
     EXPECT_TRUE(isRefusal(server.get("getCode", "?account=busy@example.com"), "try again in 1 minute"));
 }
 
-TEST(ServerRateLimit, ResetCodesCountAgainstTheSameLimit) {
-    ServerHarness server;
+TEST_P(ServerRateLimit, ResetCodesCountAgainstTheSameLimit) {
+    ServerHarness server(GetParam());
     server.registerAccount("reset@example.com");  // its registration code was the first of five
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(isSuccess(server.postForm("retrievePassword", "email=reset@example.com&userId="))) << i;
     EXPECT_TRUE(isRefusal(server.postForm("retrievePassword", "email=reset@example.com&userId="), "try again in"));
 }
 
-TEST(ServerRateLimit, TwentyCodesPerAddressPerHour) {
-    ServerHarness server;
+TEST_P(ServerRateLimit, TwentyCodesPerAddressPerHour) {
+    ServerHarness server(GetParam());
     for (int i = 0; i < 20; ++i) EXPECT_TRUE(isSuccess(server.get("getCode", "?account=" + address(i)))) << i;
     EXPECT_TRUE(isRefusal(server.get("getCode", "?account=" + address(20)), "try again in"));
     EXPECT_EQ(server.outboxCount(), 20u);
 }
 
-TEST(ServerRateLimit, TenFailedLoginsLockTheAccountForAWhile) {
-    ServerHarness server;
+TEST_P(ServerRateLimit, TenFailedLoginsLockTheAccountForAWhile) {
+    ServerHarness server(GetParam());
     server.registerAccount("locked@example.com");
     for (int i = 0; i < 10; ++i)
         EXPECT_TRUE(isRefusal(server.login("locked@example.com", "wrong" + std::to_string(i)), "wrong account")) << i;
@@ -54,8 +56,8 @@ TEST(ServerRateLimit, TenFailedLoginsLockTheAccountForAWhile) {
     for (int i = 0; i < 12; ++i) EXPECT_TRUE(isSuccess(server.login("locked@example.com", "secret"))) << i;
 }
 
-TEST(ServerRateLimit, SixtyLoginsPerAddressPerMinute) {
-    ServerHarness server;
+TEST_P(ServerRateLimit, SixtyLoginsPerAddressPerMinute) {
+    ServerHarness server(GetParam());
     server.registerAccount("many@example.com");
     for (int i = 0; i < 60; ++i) EXPECT_TRUE(isSuccess(server.login("many@example.com", "secret"))) << i;
     EXPECT_TRUE(isRefusal(server.login("many@example.com", "secret"), "try again in 1 minute"));
@@ -63,9 +65,9 @@ TEST(ServerRateLimit, SixtyLoginsPerAddressPerMinute) {
     EXPECT_TRUE(isSuccess(server.login("many@example.com", "secret")));
 }
 
-TEST(ServerRateLimit, LimitsAreSettings) {
-    TempFolder folder;
-    server::ServerSettings settings = ServerHarness::testSettings(folder.path());
+TEST_P(ServerRateLimit, LimitsAreSettings) {
+    TestStorage storage(GetParam());
+    server::ServerSettings settings = storage.settings();
     settings.codesPerAccount = server::RateLimit{1, 60};
     settings.loginsPerAddress = server::RateLimit{};
     ServerHarness server(settings);
@@ -74,6 +76,8 @@ TEST(ServerRateLimit, LimitsAreSettings) {
     server.registerAccount("free@example.com");
     for (int i = 0; i < 70; ++i) ASSERT_TRUE(isSuccess(server.login("free@example.com", "secret"))) << i;
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, ServerRateLimit, kBothEngines, engineName);
 
 }  // namespace
 }  // namespace server_test

@@ -14,12 +14,14 @@
 namespace server_test {
 namespace {
 
+class ServerRegister : public EngineTest {};
+
 using server::CodePurpose;
 
 std::string wrongCodeFor(const std::string& code) { return code == "000000" ? "000001" : "000000"; }
 
-TEST(ServerRegister, CodeGoesToTheOutboxOnlyAndRegistrationGivesTheFourMembers) {
-    ServerHarness server;
+TEST_P(ServerRegister, CodeGoesToTheOutboxOnlyAndRegistrationGivesTheFourMembers) {
+    ServerHarness server(GetParam());
     Json codeReply = server.get("getCode", "?account=player@example.com");
     ASSERT_TRUE(isSuccess(codeReply));
     EXPECT_EQ(codeReply["result"], "code sent");
@@ -48,8 +50,8 @@ TEST(ServerRegister, CodeGoesToTheOutboxOnlyAndRegistrationGivesTheFourMembers) 
     EXPECT_TRUE(std::regex_match(result["userId"].get<std::string>(), std::regex("[1-9][0-9]*")));
 }
 
-TEST(ServerRegister, StoresOnlyAnArgon2idHashAndAHashOfTheToken) {
-    ServerHarness server;
+TEST_P(ServerRegister, StoresOnlyAnArgon2idHashAndAHashOfTheToken) {
+    ServerHarness server(GetParam());
     Registered who = server.registerAccount("hash@example.com", "my password");
     server::Database database = server.openDatabase();
     server::Statement user = database.prepare("SELECT password_hash FROM users");
@@ -62,13 +64,15 @@ TEST(ServerRegister, StoresOnlyAnArgon2idHashAndAHashOfTheToken) {
     EXPECT_EQ(session.blob(0).size(), 32u);
     EXPECT_NE(session.blob(0), who.token);
 
-    std::ifstream file(server.dataDir() / "accounts.db", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(bytes.find(who.token), std::string::npos);
+    if (GetParam() == server::DatabaseEngine::Sqlite) {
+        std::ifstream file(server.dataDir() / "accounts.db", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes.find(who.token), std::string::npos);
+    }
 }
 
-TEST(ServerRegister, CodeExpiresAfterTenMinutes) {
-    ServerHarness server;
+TEST_P(ServerRegister, CodeExpiresAfterTenMinutes) {
+    ServerHarness server(GetParam());
     ASSERT_TRUE(isSuccess(server.get("getCode", "?account=late@example.com")));
     std::string code = server.latestCode("late@example.com", CodePurpose::Register);
     server.clock().advance(600);
@@ -80,8 +84,8 @@ TEST(ServerRegister, CodeExpiresAfterTenMinutes) {
     EXPECT_TRUE(isSuccess(server.postJson("register", registerBody("intime@example.com", code, "secret"))));
 }
 
-TEST(ServerRegister, FiveWrongTriesEndTheCode) {
-    ServerHarness server;
+TEST_P(ServerRegister, FiveWrongTriesEndTheCode) {
+    ServerHarness server(GetParam());
     ASSERT_TRUE(isSuccess(server.get("getCode", "?account=guess@example.com")));
     std::string code = server.latestCode("guess@example.com", CodePurpose::Register);
     std::string wrong = wrongCodeFor(code);
@@ -99,8 +103,8 @@ TEST(ServerRegister, FiveWrongTriesEndTheCode) {
     EXPECT_TRUE(isSuccess(server.postJson("register", registerBody("guess@example.com", code, "secret"))));
 }
 
-TEST(ServerRegister, ANewCodeReplacesTheOldOne) {
-    ServerHarness server;
+TEST_P(ServerRegister, ANewCodeReplacesTheOldOne) {
+    ServerHarness server(GetParam());
     ASSERT_TRUE(isSuccess(server.get("getCode", "?account=twice@example.com")));
     std::string first = server.latestCode("twice@example.com", CodePurpose::Register);
     ASSERT_TRUE(isSuccess(server.get("getCode", "?account=twice@example.com")));
@@ -112,8 +116,8 @@ TEST(ServerRegister, ANewCodeReplacesTheOldOne) {
     EXPECT_TRUE(isSuccess(server.postJson("register", registerBody("twice@example.com", second, "secret"))));
 }
 
-TEST(ServerRegister, ACodeWorksOnlyForItsOwnAddress) {
-    ServerHarness server;
+TEST_P(ServerRegister, ACodeWorksOnlyForItsOwnAddress) {
+    ServerHarness server(GetParam());
     ASSERT_TRUE(isSuccess(server.get("getCode", "?account=owner@example.com")));
     std::string code = server.latestCode("owner@example.com", CodePurpose::Register);
     EXPECT_TRUE(isRefusal(server.postJson("register", registerBody("thief@example.com", code, "secret")),
@@ -121,8 +125,8 @@ TEST(ServerRegister, ACodeWorksOnlyForItsOwnAddress) {
     EXPECT_TRUE(isSuccess(server.postJson("register", registerBody("owner@example.com", code, "secret"))));
 }
 
-TEST(ServerRegister, ConcurrentRegistrationsWithOneCodeCreateOneAccount) {
-    ServerHarness server;
+TEST_P(ServerRegister, ConcurrentRegistrationsWithOneCodeCreateOneAccount) {
+    ServerHarness server(GetParam());
     ASSERT_TRUE(isSuccess(server.get("getCode", "?account=race@example.com")));
     std::string body = registerBody("race@example.com", server.latestCode("race@example.com", CodePurpose::Register), "secret");
     std::atomic<int> successes{0};
@@ -141,8 +145,8 @@ TEST(ServerRegister, ConcurrentRegistrationsWithOneCodeCreateOneAccount) {
     EXPECT_EQ(count.integer(0), 1);
 }
 
-TEST(ServerRegister, Refusals) {
-    ServerHarness server;
+TEST_P(ServerRegister, Refusals) {
+    ServerHarness server(GetParam());
     server.registerAccount("taken@example.com");
     ASSERT_TRUE(isSuccess(server.get("getCode", "?account=fresh@example.com")));
     std::string code = server.latestCode("fresh@example.com", CodePurpose::Register);
@@ -172,8 +176,8 @@ TEST(ServerRegister, Refusals) {
     EXPECT_TRUE(isSuccess(server.login("fresh@example.com", "\xf0\x9f\x98\x80\xf0\x9f\x98\x80")));
 }
 
-TEST(ServerRegister, GetCodeRefusesBadAndTakenAddresses) {
-    ServerHarness server;
+TEST_P(ServerRegister, GetCodeRefusesBadAndTakenAddresses) {
+    ServerHarness server(GetParam());
     server.registerAccount("taken@example.com");
     std::size_t before = server.outboxCount();
     EXPECT_TRUE(isRefusal(server.get("getCode", "?account=Taken@example.com"), "already registered"));
@@ -182,9 +186,9 @@ TEST(ServerRegister, GetCodeRefusesBadAndTakenAddresses) {
     EXPECT_EQ(server.outboxCount(), before);
 }
 
-TEST(ServerRegister, TheOutboxFolderCanBeReadByPlayersTools) {
+TEST_P(ServerRegister, TheOutboxFolderCanBeReadByPlayersTools) {
     // The message file is plain text that names the address and the code.
-    ServerHarness server;
+    ServerHarness server(GetParam());
     ASSERT_TRUE(isSuccess(server.get("getCode", "?account=reader@example.com")));
     std::filesystem::path file = std::filesystem::directory_iterator(server.dataDir() / "outbox")->path();
     std::ifstream in(file);
@@ -194,6 +198,8 @@ TEST(ServerRegister, TheOutboxFolderCanBeReadByPlayersTools) {
     EXPECT_NE(text.find("Code: " + code + "\n"), std::string::npos) << text;
     EXPECT_NE(text.find("is " + code + "."), std::string::npos) << text;
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, ServerRegister, kBothEngines, engineName);
 
 }  // namespace
 }  // namespace server_test

@@ -8,14 +8,16 @@
 namespace server_test {
 namespace {
 
+class ServerRequests : public EngineTest {};
+
 struct Endpoint {
     const char* name;
     const char* method;
     std::string body;  // for GET: the query
 };
 
-TEST(ServerRequests, EveryRequestNeedsTheApplicationId) {
-    ServerHarness server;
+TEST_P(ServerRequests, EveryRequestNeedsTheApplicationId) {
+    ServerHarness server(GetParam());
     Registered who = server.registerAccount("app@example.com");
     server.setGold(who, 100);
     std::size_t outboxBefore = server.outboxCount();
@@ -65,8 +67,8 @@ TEST(ServerRequests, EveryRequestNeedsTheApplicationId) {
     EXPECT_TRUE(isSuccess(server.postJson("login", loginBody("app@example.com", "secret"), {{"APPID", kAppId}})));
 }
 
-TEST(ServerRequests, MalformedBodiesAreRefusedAndChangeNothing) {
-    ServerHarness server;
+TEST_P(ServerRequests, MalformedBodiesAreRefusedAndChangeNothing) {
+    ServerHarness server(GetParam());
     Registered who = server.registerAccount("shape@example.com");
     server.setGold(who, 100);
     std::string deep = std::string(300, '[') + std::string(300, ']');
@@ -111,8 +113,8 @@ TEST(ServerRequests, MalformedBodiesAreRefusedAndChangeNothing) {
     EXPECT_TRUE(isSuccess(server.login("shape@example.com", "secret")));
 }
 
-TEST(ServerRequests, OversizedBodiesGetAMessageAndTheServerGoesOn) {
-    ServerHarness server;
+TEST_P(ServerRequests, OversizedBodiesGetAMessageAndTheServerGoesOn) {
+    ServerHarness server(GetParam());
     Registered who = server.registerAccount("big@example.com");
     std::string huge = "{\"gold\":50,\"userId\":\"" + who.userId + "\",\"pad\":\"" + std::string(20000, 'x') + "\"}";
     for (const char* name : {"login", "addGold", "register", "retrievePassword"}) {
@@ -123,8 +125,8 @@ TEST(ServerRequests, OversizedBodiesGetAMessageAndTheServerGoesOn) {
     EXPECT_TRUE(isSuccess(server.postJson("addGold", justFits, ServerHarness::withToken(who.token))));
 }
 
-TEST(ServerRequests, UnknownPathsAndMethodsAre404WithAMessage) {
-    ServerHarness server;
+TEST_P(ServerRequests, UnknownPathsAndMethodsAre404WithAMessage) {
+    ServerHarness server(GetParam());
     for (const auto& [method, path] : std::vector<std::pair<std::string, std::string>>{
              {"GET", "/api/client/v1/user/nothing"},
              {"GET", "/api/client/v1/user/login"},
@@ -139,8 +141,8 @@ TEST(ServerRequests, UnknownPathsAndMethodsAre404WithAMessage) {
     }
 }
 
-TEST(ServerRequests, RepliesAreUncachedJsonWithStatusResultAndMessage) {
-    ServerHarness server;
+TEST_P(ServerRequests, RepliesAreUncachedJsonWithStatusResultAndMessage) {
+    ServerHarness server(GetParam());
     httplib::Result ok = server.raw("GET", "getCode?account=form@example.com", "", ServerHarness::appIdHeader());
     httplib::Result refused = server.raw("POST", "login", "{}", ServerHarness::appIdHeader());
     for (const httplib::Result* result : {&ok, &refused}) {
@@ -151,6 +153,8 @@ TEST(ServerRequests, RepliesAreUncachedJsonWithStatusResultAndMessage) {
     EXPECT_EQ(ok->body, "{\"status\":\"success\",\"result\":\"code sent\",\"message\":\"\"}");
     EXPECT_EQ(refused->body, "{\"status\":\"error\",\"result\":null,\"message\":\"the request is missing \\\"account\\\"\"}");
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, ServerRequests, kBothEngines, engineName);
 
 }  // namespace
 }  // namespace server_test

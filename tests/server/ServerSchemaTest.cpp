@@ -11,7 +11,9 @@
 
 #include <sodium.h>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 namespace server_test {
 namespace {
@@ -148,6 +150,69 @@ TEST(ServerSchema, FilesTheServerCannotUseStopTheStartWithAMessage) {
             EXPECT_NE(std::string(error.what()).find(file.string()), std::string::npos) << error.what();
         }
         EXPECT_EQ(std::filesystem::file_size(file), sizeBefore) << c.what << ": the file was changed";
+    }
+}
+
+TEST(ServerSchemaPostgres, ServersStartingTogetherMigrateTheDatabaseOnce) {
+    TestStorage storage(server::DatabaseEngine::Postgres);
+    server::ServerSettings settings = storage.settings();
+    server::SystemClock clock;
+    constexpr int kServers = 4;
+    std::atomic<int> started{0};
+    std::vector<std::string> failures(kServers);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kServers; ++i)
+        threads.emplace_back([&, i] {
+            try {
+                server::GameServer gameServer(settings, clock);
+                ++started;
+            } catch (const std::exception& error) {
+                failures[static_cast<std::size_t>(i)] = error.what();
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    for (const std::string& failure : failures) EXPECT_EQ(failure, "");
+    EXPECT_EQ(started.load(), kServers);
+    server::Database database(server::databaseTarget(settings));
+    EXPECT_EQ(server::Schema::version(database), server::Schema::kVersion);
+    server::Statement rows = database.prepare("SELECT count(*) FROM crateline_schema");
+    ASSERT_TRUE(rows.step());
+    EXPECT_EQ(rows.integer(0), 1);
+}
+
+TEST(ServerSchemaPostgres, DatabasesTheServerCannotUseStopTheStartWithAMessage) {
+    struct Case {
+        const char* what;
+        const char* sql;             // run in the fresh database first
+        const char* wrongPassword;   // written to the password file instead of the right one
+        const char* message;
+    };
+    const Case cases[] = {
+        {"another program's tables", "CREATE TABLE notes (text TEXT)", nullptr, "tables of another program"},
+        {"newer version", "CREATE TABLE crateline_schema (version INTEGER); INSERT INTO crateline_schema VALUES (99)",
+         nullptr, "schema version 99, newer than this server's"},
+        {"wrong password", nullptr, "not-the-password", "password authentication failed"},
+    };
+    for (const Case& c : cases) {
+        TestStorage storage(server::DatabaseEngine::Postgres);
+        server::ServerSettings settings = storage.settings();
+        if (c.sql) server::Database(server::databaseTarget(settings)).execute(c.sql);
+        if (c.wrongPassword) {
+            settings.databasePasswordFile = storage.folder() / "wrong-password";
+            std::ofstream(settings.databasePasswordFile) << c.wrongPassword << "\n";
+        }
+        server::SystemClock clock;
+        try {
+            server::GameServer refused(settings, clock);
+            ADD_FAILURE() << c.what << ": the server started";
+        } catch (const server::StartupError& error) {
+            std::string message = error.what();
+            EXPECT_NE(message.find(c.message), std::string::npos) << c.what << ": " << message;
+            EXPECT_NE(message.find(settings.databaseUrl), std::string::npos) << message;
+            if (c.wrongPassword) {
+                EXPECT_EQ(message.find(c.wrongPassword), std::string::npos) << message;
+            }
+        }
     }
 }
 

@@ -117,6 +117,12 @@ TEST(ServerSettings, EachBadValueGivesOneMessageNamingWhereItCameFrom) {
         {{"--set", "colour=blue"}, {"unknown setting", "colour"}},
         {{"--set", "port"}, {"--set needs key=value"}},
         {{"--config", "/nonexistent/server.conf"}, {"/nonexistent/server.conf", "cannot read"}},
+        {{"--database", "mysql://db/crateline"}, {"database", "postgresql://"}},
+        {{"--database", "postgresql://"}, {"database", "postgresql://"}},
+        {{"--mail-url", "smtp://user:pw@relay:587", "--mail-from", "a@b.example"}, {"mail_url", "(value not shown)"}},
+        {{"--mail-url", "http://relay", "--mail-from", "a@b.example"}, {"mail_url"}},
+        {{"--mail-url", "smtps://relay:465"}, {"mail_from", "needed with mail_url"}},
+        {{"--mail-from", "not an address"}, {"mail_from", "e-mail address"}},
     };
     for (const Case& c : cases) {
         server::SettingsLoad result = load(c.arguments);
@@ -127,6 +133,37 @@ TEST(ServerSettings, EachBadValueGivesOneMessageNamingWhereItCameFrom) {
     server::SettingsLoad fromEnvironment = load({}, {{"HOME", "/h"}, {"CRATELINE_SERVER_PORT", "x"}});
     ASSERT_EQ(fromEnvironment.errors.size(), 1u);
     EXPECT_NE(fromEnvironment.errors[0].find("CRATELINE_SERVER_PORT"), std::string::npos);
+}
+
+TEST(ServerSettings, TheDatabaseIsSqliteOrAPostgresUrlWithoutPassword) {
+    EXPECT_TRUE(load({}).settings.databaseUrl.empty());
+    EXPECT_EQ(server::databaseTarget(load({}).settings).engine, server::DatabaseEngine::Sqlite);
+    server::SettingsLoad shared =
+        load({"--database", "postgresql://game@db.internal:5433/crateline", "--database-password-file", "~/pw"});
+    ASSERT_TRUE(shared.errors.empty()) << shared.errors[0];
+    EXPECT_EQ(shared.settings.databaseUrl, "postgresql://game@db.internal:5433/crateline");
+    EXPECT_EQ(shared.settings.databasePasswordFile, "/home/p/pw");
+    EXPECT_TRUE(load({"--database", "postgres://db/crateline?sslmode=require"}).errors.empty());
+    EXPECT_TRUE(load({"--database", "postgresql://db", "--database", "sqlite"}).settings.databaseUrl.empty());
+
+    // A password in the URL would show in the process list: refused, and never repeated.
+    for (const char* url : {"postgresql://game:hunter2@db/crateline", "postgresql://db/crateline?password=hunter2"}) {
+        server::SettingsLoad refused = load({"--database", url});
+        ASSERT_EQ(refused.errors.size(), 1u) << url;
+        EXPECT_NE(refused.errors[0].find("without a password"), std::string::npos) << refused.errors[0];
+        EXPECT_EQ(refused.errors[0].find("hunter2"), std::string::npos) << refused.errors[0];
+    }
+
+    TempFolder folder;
+    server::ServerSettings settings = shared.settings;
+    settings.databasePasswordFile = folder.path() / "missing";
+    EXPECT_THROW(server::databaseTarget(settings), std::runtime_error);
+    writeFile(folder.path() / "pw", "s3cret\nsecond line\n");
+    settings.databasePasswordFile = folder.path() / "pw";
+    server::DatabaseTarget target = server::databaseTarget(settings);
+    EXPECT_EQ(target.engine, server::DatabaseEngine::Postgres);
+    EXPECT_EQ(target.password, "s3cret");
+    EXPECT_EQ(target.shown().find("s3cret"), std::string::npos);
 }
 
 TEST(ServerSettings, BadLinesInTheFileAreNamedByLine) {

@@ -1,0 +1,35 @@
+#pragma once
+// A connection to an SQLite accounts file: a busy timeout so that concurrent writers wait
+// for each other instead of failing, foreign keys on. With full sync every commit reaches
+// the disk before the reply; with normal sync a power loss may take back the last commits
+// (never corrupting the file), and commits are many times faster. The WAL journal is a
+// setting of the file, made by Schema::migrate once it knows the file is ours.
+
+#include "server/database/Connection.h"
+#include "server/database/Database.h"
+
+#include <filesystem>
+
+struct sqlite3;
+
+namespace server {
+
+class SqliteConnection : public Connection {
+public:
+    static constexpr int kBusyTimeoutMs = 5000;
+
+    SqliteConnection(const std::filesystem::path& file, DatabaseSync sync);
+    ~SqliteConnection() override;
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    void execute(std::string_view sql) override;
+    std::unique_ptr<StatementBackend> prepare(std::string_view sql) override;
+    // BEGIN IMMEDIATE takes the file's write lock at once (waiting up to the busy timeout).
+    void begin() override { execute("BEGIN IMMEDIATE"); }
+
+private:
+    sqlite3* connection_ = nullptr;
+};
+
+}  // namespace server
