@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"TheGridsEdgeReadsAsAir", {"@-$."}, Direction::LEFT, Outcome::Blocked, {"@-$."}, 0, false},
         MoveCase{"ABoxAtTheEdgeCannotBePushedOut", {"$@-."}, Direction::LEFT, Outcome::BoxBlocked, {"$@-."}, 0,
                  false}),
-    [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<MoveCase>& param) { return std::string(param.param.name); });
 
 struct CountCase {
     const char* name;
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CountCase{"EmptyTargets", {"#@$.#", "#-$.#"}, 2, 0, 1, 1},
                       CountCase{"BoxesOnTargets", {"#@*.#", "#*$-#"}, 3, 2, 1, 1},
                       CountCase{"PlayerOnTarget", {"#-$-#", "#-$+.#"}, 2, 0, 2, 3}),
-    [](const ::testing::TestParamInfo<CountCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<CountCase>& param) { return std::string(param.param.name); });
 
 TEST(BoardRecords, EachStepLeavesThePlayersAndTheBoxsWayBack) {
     Board board(gridOf({"#@-$-.#"}));
