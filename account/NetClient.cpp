@@ -4,6 +4,8 @@
 
 #include "account/DataLogin.h"
 #include "account/DataTips.h"
+#include "account/EventManage.h"
+#include "account/EventName.h"
 #include "platform/engine/Engine.h"
 #include "platform/json/Json.h"
 #include "platform/log/DebugLog.h"
@@ -34,6 +36,8 @@ const char* pathOf(State state) {
 bool isGoldRequest(State state) {
     return state == State::GetGold || state == State::ConsumeGold || state == State::AddGold;
 }
+
+bool changesGold(State state) { return state == State::ConsumeGold || state == State::AddGold; }
 
 // A token is sent only as a plain header value: no control characters, nothing that could
 // end the header line.
@@ -77,7 +81,51 @@ void NetClient::OnDestroy() {
 }
 
 void NetClient::Client(connectState state) {
+    const DataLogin* data = DataLogin::instance;
+    if (changesGold(state) && data && (IsBusy || !waiting_.empty())) {
+        // Behind the request in flight and the changes before it.
+        const bool adds = state == State::AddGold;
+        waiting_.push_back({state, adds ? data->CurAddGold : data->CurGoldConsumeNum, data->CurConsumeGoldIndex});
+        Utils::Log("waiting......" + StateName(state));
+        SendWaiting();
+        return;
+    }
     if (IsBusy) return;
+    Send(state);
+}
+
+std::int64_t NetClient::WaitingAddedGold() const {
+    std::int64_t sum = 0;
+    for (const GoldChange& change : waiting_)
+        if (change.state == State::AddGold) sum += change.gold;
+    return sum;
+}
+
+void NetClient::SendWaiting() {
+    if (IsBusy || waiting_.empty() || !DataLogin::instance) return;
+    const GoldChange change = waiting_.front();
+    waiting_.pop_front();
+    DataLogin& data = *DataLogin::instance;
+    if (change.state == State::AddGold) {
+        data.CurAddGold = change.gold;
+    } else {
+        data.CurGoldConsumeNum = change.gold;
+        data.CurConsumeGoldIndex = change.consumeIndex;
+    }
+    Send(change.state);
+}
+
+void NetClient::RestoreValuesInFlight() const {
+    if (!DataLogin::instance) return;
+    if (inFlight_.state == State::AddGold) {
+        DataLogin::instance->CurAddGold = inFlight_.gold;
+    } else if (inFlight_.state == State::ConsumeGold) {
+        DataLogin::instance->CurGoldConsumeNum = inFlight_.gold;
+        DataLogin::instance->CurConsumeGoldIndex = inFlight_.consumeIndex;
+    }
+}
+
+void NetClient::Send(connectState state) {
     Utils::Log("start connectting......" + StateName(state));
     currentState = state;
     IsBusy = true;
@@ -93,6 +141,7 @@ void NetClient::Client(connectState state) {
         return;
     }
     apiURL = path;
+    inFlight_ = {state, state == State::AddGold ? data->CurAddGold : data->CurGoldConsumeNum, data->CurConsumeGoldIndex};
 
     platform::OrderedJson json;
     switch (state) {
@@ -162,6 +211,12 @@ void NetClient::ConnectPost(std::string url, std::string postBytes, int headerTy
 void NetClient::PostCompleted(const platform::HttpResponse& response) {
     Utils::Log("Status Code: " + std::to_string(response.status));
     IsBusy = false;
+    RestoreValuesInFlight();
+    HandlePost(response);
+    SendWaiting();
+}
+
+void NetClient::HandlePost(const platform::HttpResponse& response) {
     if (response.status == 200) {
         Utils::Log("connect success");
         switch (currentState) {
@@ -178,6 +233,7 @@ void NetClient::PostCompleted(const platform::HttpResponse& response) {
     Utils::Log("connect failed,error code is " + std::to_string(response.status));
     if (!response.error.empty()) platform::DebugLog::info("Server client: " + response.error);
     showTip(DataTips::Net_Connect_Failed + "code:" + std::to_string(response.status));
+    if (currentState == State::ConsumeGold) EventManage::Instance().Event(EventName::Net_ConsumeGold_Failed);
     DataLogin* data = DataLogin::instance;
     if (!data) return;
     if (currentState == State::Login) {
@@ -208,10 +264,12 @@ void NetClient::GetCompleted(const platform::HttpResponse& response) {
         } else if (currentState == State::GetCode) {
             DataHandleToken(response.body);
         }
+        SendWaiting();
         return;
     }
     Utils::Log("connect failed,error code is " + std::to_string(response.status));
     if (!response.error.empty()) platform::DebugLog::info("Server client: " + response.error);
     showTip(DataTips::Net_Connect_Failed + "code is:" + std::to_string(response.status));
     IsBusy = false;
+    SendWaiting();
 }

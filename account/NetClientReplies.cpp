@@ -6,6 +6,7 @@
 
 #include "account/NetClient.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -96,6 +97,12 @@ bool logResult(const OrderedJson& reply) {
 
 }  // namespace
 
+std::int32_t NetClient::BalanceWithWaitingChanges(std::int32_t serverBalance) const {
+    // Gold already credited here whose add-gold request has not reached the server yet.
+    const std::int64_t sum = std::int64_t{serverBalance} + WaitingAddedGold();
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
 void NetClient::HandleAccountReply(std::string_view text, bool isLogin) {
     std::optional<OrderedJson> reply = successfulReply(text, isLogin ? "login failed" : "register failed");
     if (!reply) return;
@@ -129,7 +136,7 @@ void NetClient::HandleAccountReply(std::string_view text, bool isLogin) {
     if (isLogin) {
         std::optional<std::int32_t> balance = int32Value(*gold);
         if (!balance) return;
-        LocalData::GetInstance().Gold = *balance;
+        LocalData::GetInstance().Gold = BalanceWithWaitingChanges(*balance);
         showTip(DataTips::Net_Login_Success);
         data->SaveLocalUserData();
         LocalData::GetInstance().SaveLocalData();
@@ -172,16 +179,19 @@ void NetClient::DataHandleGold(std::string_view text) {
     Utils::Log("gold:" + *gold);
     std::optional<std::int32_t> balance = int32Value(*gold);
     if (!balance) return;
-    LocalData::GetInstance().Gold = *balance;
+    LocalData::GetInstance().Gold = BalanceWithWaitingChanges(*balance);
     raise(EventName::Net_GetCode_Success);
 }
 
 void NetClient::DataHandleConsumeGold(std::string_view text) {
     Utils::Log("data:" + std::string(text));
     std::optional<OrderedJson> reply = successfulReply(text, "consume gold failed");
-    if (!reply) return;
-    Utils::Log("consume gold success");
-    if (!logResult(*reply)) return;
+    if (reply) Utils::Log("consume gold success");
+    if (!reply || !logResult(*reply)) {
+        // The waiting payer (a skip, say) must not wait for ever.
+        raise(EventName::Net_ConsumeGold_Failed);
+        return;
+    }
     raise(EventName::Net_ConsumeGold_Success);
     const std::int32_t index = DataLogin::instance ? DataLogin::instance->CurConsumeGoldIndex : 0;
     Utils::Log("金币消耗成功，处理游戏逻辑" + std::to_string(index));

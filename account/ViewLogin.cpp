@@ -84,6 +84,7 @@ void ViewLogin::InitData() {
     textUserId->text = "";
     textButtonCode->text = CODE_BUTTON_IDLE;
     transVisitorPanel->SetActive(false);
+    if (keys.marker) keys.marker->SetActive(true);
 }
 
 void ViewLogin::OnEnable() { AccountScreenKeys::ScreenOpened(this); }
@@ -193,6 +194,8 @@ void ViewLogin::ClickLoginVisitor() {
         textVisitorAcc->text = "Account:" + data.visitorAcc;
         textVisitorPass->text = "Password:" + data.visitorPass;
         transVisitorPanel->SetActive(true);
+        // One hand at a time: the panel's own, not the login screen's beneath it.
+        if (keys.marker) keys.marker->SetActive(false);
         visitorKeys.FocusFirst(engine().eventSystem());
         if (account) {
             account->LoginType = 0;
@@ -214,6 +217,7 @@ void ViewLogin::ClickLoginVisitor() {
 void ViewLogin::ClickVisitorClose() {
     if (DataLogin* account = DataLogin::instance) account->LoginType = 0;
     transVisitorPanel->SetActive(false);
+    if (keys.marker) keys.marker->SetActive(true);
     Hide();
 }
 

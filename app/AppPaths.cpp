@@ -1,5 +1,7 @@
 #include "app/AppPaths.h"
 
+#include "assets/AssetPaths.h"
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -40,6 +42,16 @@ fs::path firstWith(std::initializer_list<fs::path> candidates, const char* marke
     return {};
 }
 
+fs::path firstFile(std::initializer_list<fs::path> candidates) {
+    for (const fs::path& candidate : candidates) {
+        std::error_code ignored;
+        if (fs::is_regular_file(candidate, ignored)) return fs::weakly_canonical(candidate, ignored);
+    }
+    return {};
+}
+
+constexpr const char* kIconName = "crateline.png";
+
 }  // namespace
 
 AppPaths AppPaths::resolve(const Lookup& lookup, const std::optional<fs::path>& dataDir,
@@ -63,13 +75,14 @@ AppPaths AppPaths::resolve(const Lookup& lookup, const std::optional<fs::path>& 
     fs::path exeDir = executable.parent_path();
     fs::path assetOverride = lookup("CRATELINE_ASSET_DIR").value_or("");
     fs::path soundOverride = lookup("CRATELINE_SOUND_DIR").value_or("");
-    fs::path installed = exeDir / ".." / "share" / "crateline";
-    paths.assetDir = firstWith({assetOverride, installed, exeDir / CRATELINE_SOURCE_ASSETS_FROM_EXE,
-                                fs::path(CRATELINE_SOURCE_ASSETS)},
-                               "art");
-    paths.soundDir = firstWith({soundOverride, installed / "sounds", exeDir / CRATELINE_BUILD_SOUNDS_FROM_EXE,
-                                fs::path(CRATELINE_BUILD_SOUNDS)},
-                               "effect0_button_click.wav");
+    fs::path installed = exeDir / CRATELINE_DATA_FROM_EXE;
+    fs::path prefix = CRATELINE_INSTALLED_DATA;
+    fs::path buildAssets = exeDir / CRATELINE_BUILD_ASSETS_FROM_EXE;
+    paths.assetDir = firstWith({assetOverride, installed, exeDir / CRATELINE_SOURCE_ASSETS_FROM_EXE, prefix}, "art");
+    paths.soundDir = firstWith({soundOverride, installed / "sounds", buildAssets / "sounds", prefix / "sounds"},
+                               assets::kEffectFiles[0]);
+    paths.iconFile = firstFile({installed / kIconName, buildAssets / "icons" / "hicolor" / "64x64" / "apps" / kIconName,
+                                prefix / kIconName});
     return paths;
 }
 

@@ -4,9 +4,10 @@
 // Settings live in $XDG_CONFIG_HOME/crateline (default ~/.config/crateline), save data in
 // $XDG_DATA_HOME/crateline (default ~/.local/share/crateline), rasterised sprites in
 // $XDG_CACHE_HOME/crateline (default ~/.cache/crateline); --data-dir puts them all in one
-// folder. Assets are looked up next to the executable: an installed layout
-// (<prefix>/bin/crateline with <prefix>/share/crateline) or the build tree, whose place
-// relative to the sources is recorded at configure time.
+// folder. Assets are looked up relative to the executable: an installed layout
+// (<bindir>/crateline with <datadir>/crateline, e.g. /usr/games and /usr/share/games) or the
+// build tree, whose place relative to the sources is recorded at configure time; then in the
+// install prefix's data folder.
 
 #include <filesystem>
 #include <functional>
@@ -23,6 +24,7 @@ struct AppPaths {
     std::filesystem::path spriteCacheDir;  // cacheDir/sprites
     std::filesystem::path assetDir;        // holds art/; empty when not found
     std::filesystem::path soundDir;        // the rendered sounds; empty when not found
+    std::filesystem::path iconFile;        // the window icon (PNG); empty when not found
 
     using Lookup = std::function<std::optional<std::string>(const std::string&)>;
 

@@ -40,7 +40,9 @@ bool CommandLine::parse(const std::vector<std::string>& arguments, CommandLine& 
         }
         auto takeValue = [&](const char* what) {
             if (hasInlineValue) return true;
-            if (i + 1 >= arguments.size()) {
+            // The next flag is no value: "--data-dir --frames 3" lacks the folder. A value
+            // that starts with "--" goes after an equals sign.
+            if (i + 1 >= arguments.size() || arguments[i + 1].rfind("--", 0) == 0) {
                 error = flag + " needs " + what;
                 return false;
             }
@@ -56,6 +58,9 @@ bool CommandLine::parse(const std::vector<std::string>& arguments, CommandLine& 
         if (flag == "--help" || flag == "-h") {
             if (!noValue()) return false;
             out.help = true;
+        } else if (flag == "--version") {
+            if (!noValue()) return false;
+            out.version = true;
         } else if (flag == "--data-dir") {
             if (!takeValue("a folder")) return false;
             if (value.empty()) {
@@ -116,6 +121,7 @@ Crateline, a box-pushing puzzle game.
 
 Options:
   --help               show this text and exit
+  --version            print the version and exit
   --data-dir DIR       keep settings and save data in DIR instead of the XDG folders
   --headless           run without a window (the engine's headless backend)
   --frames N           quit after N frames

@@ -8,6 +8,7 @@
 
 struct CommandLine {
     bool help = false;
+    bool version = false;                 // --version
     std::optional<std::string> dataDir;   // --data-dir DIR
     bool headless = false;                // --headless
     long frames = 0;                      // --frames N; 0 = run until quit

@@ -4,10 +4,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +17,7 @@
 #include "app/ScriptBackend.h"
 #include "app/scene/GameScene.h"
 #include "assets/AssetPaths.h"
+#include "crateline/Version.h"
 #include "platform/config/Settings.h"
 #include "platform/engine/Engine.h"
 #include "platform/headless/HeadlessBackend.h"
@@ -54,6 +55,7 @@ std::unique_ptr<platform::Backend> openBackend(const CommandLine& flags, const p
     options.renderer = settings.text("renderer", "");
     options.vsync = settings.flag("vsync", true);
     if (settings.flag("sprite_cache", true)) options.spriteCacheDir = paths.spriteCacheDir.string();
+    options.iconFile = paths.iconFile.string();
     return platform::SdlBackend::open(options, error);
 }
 
@@ -100,13 +102,33 @@ struct ScratchFolder {
     }
 };
 
-bool readFile(const std::string& file, std::string& text) {
+// A script is a short text file: a folder, or a file longer than this (an endless one such
+// as /dev/zero), is refused with a reason instead of being read without end.
+constexpr std::size_t kMaxScriptBytes = 1 << 20;
+
+bool readScript(const std::string& file, std::string& text, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        error = "the script " + file + " is a folder, not a file of steps";
+        return false;
+    }
     std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream content;
-    content << in.rdbuf();
-    text = content.str();
-    return !in.bad();
+    if (!in) {
+        error = "cannot read the script " + file;
+        return false;
+    }
+    text.assign(kMaxScriptBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) {
+        error = "cannot read the script " + file;
+        return false;
+    }
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxScriptBytes) {
+        error = "the script " + file + " is longer than 1 MiB; a script is a short text file of steps";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -120,10 +142,14 @@ int main(int argc, char** argv) {
         std::fputs(CommandLine::usage().c_str(), stdout);
         return 0;
     }
+    if (flags.version) {
+        std::printf("crateline %s\n", crateline::kVersion);
+        return 0;
+    }
 
     const bool scripted = !flags.script.empty();
     std::string scriptText;
-    if (scripted && !readFile(flags.script, scriptText)) return failure("cannot read the script " + flags.script);
+    if (scripted && !readScript(flags.script, scriptText, error)) return failure(error);
     std::optional<ScratchFolder> scratch;
     if (scripted && !flags.dataDir) {
         scratch.emplace();

@@ -174,7 +174,8 @@ void ViewShop::ClickGold(int index) {
 }
 
 void ViewShop::ClickRefrush() {
-    if (DataLogin::instance && DataLogin::instance->LoginType == 1 && NetClient::instance)
+    if (DataLogin::instance && DataLogin::instance->LoginType == 1 && !DataLogin::instance->token.empty() &&
+        NetClient::instance)
         NetClient::instance->Client(NetClient::connectState::GetGold);
 }
 

@@ -7,3 +7,8 @@ void Box::SetSpriteToNormal() {
 void Box::SetSpriteToOnTargetSprite() {
     if (image) image->sprite = onTargetSprite;
 }
+
+std::vector<platform::GameObject*> Box::Looks() const {
+    if (!image) return {};
+    return {&image->gameObject()};
+}

@@ -31,3 +31,18 @@ void Player::PlayPlayerAnimation(Direction dir) {
     if (!state) return;
     if (platform::Animator* ani = CurrentAnimator()) ani->Play(*state);
 }
+
+std::vector<platform::GameObject*> Player::Looks() const {
+    std::vector<platform::GameObject*> looks;
+    for (platform::Animator* ani : objAni)
+        if (ani) looks.push_back(&ani->gameObject());
+    return looks;
+}
+
+void Player::OnSlideStart() {
+    if (platform::Animator* ani = CurrentAnimator()) ani->speed = WALK_SPEED;
+}
+
+void Player::OnSlideEnd() {
+    if (platform::Animator* ani = CurrentAnimator()) ani->speed = 1;
+}

@@ -26,6 +26,10 @@ void ViewGame::Start() {
         if (self) self->OnConsumeGoldSuccess();
         return std::any{};
     });
+    EventManage::Instance().On(EventName::Net_ConsumeGold_Failed, [self](const EventManage::Arguments&) {
+        if (self) self->OnConsumeGoldFailed();
+        return std::any{};
+    });
 }
 
 void ViewGame::Update(float /*dt*/) {

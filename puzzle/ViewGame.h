@@ -42,6 +42,7 @@ public:
     static constexpr std::int32_t UNDO_PRICE = 50;
     static constexpr std::int32_t SKIP_PRICE = 100;
     static constexpr std::int32_t UNDO_CONSUME_INDEX = 99;  // DataLogin.CurConsumeGoldIndex of an undo
+    static constexpr std::int32_t SKIP_CONSUME_INDEX = 98;  // ... and of a level skip
     static constexpr float WIN_DELAY = 1.0f;
     static constexpr float HOLD_REPEAT = 0.3f;
 
@@ -65,6 +66,8 @@ public:
     platform::Button* buttonAgain = nullptr;
     platform::Button* buttonJump = nullptr;
     platform::Label* textGold = nullptr;
+    platform::Label* textLevel = nullptr;  // "Level N"
+    platform::Label* textBest = nullptr;   // "Best N", shown once the level is solved
     platform::GameObject* objHand = nullptr;
     platform::GameObject* objGuidText = nullptr;
     platform::Template prefabGoldJian;
@@ -85,6 +88,9 @@ public:
     platform::Image* imageMapBack = nullptr;
     std::array<platform::SpriteId, 2> spriteMapBack{-1, -1};
     std::int32_t curMapIndex = 0;
+    // Where the board is fitted, in the screen's units: the play mat of the background.
+    platform::Rect boardFrame{0, -6, 640, 636};
+    float maxCellSize = 72;  // tiny levels stop growing at this cell size
 
     // ---- Input ----
     float timeHandler = 0;
@@ -121,6 +127,10 @@ public:
     platform::Vec3 GetLocalPosition(int j, int i) const;
     int GetSiblingIndex(platform::Vec3 _pos) const;
     void RefreshObjs();
+    // Scales and centres both board layers so that the level's used cells fill boardFrame.
+    void FitBoardToFrame();
+    // The cell under a canvas point at the board's current fit; false off the grid.
+    bool CellAtCanvasPoint(platform::Vec2 canvas, int& line, int& row) const;
 
     // Input.
     void DetectInput();
@@ -133,11 +143,16 @@ protected:
     void Update(float dt) override;
 
 private:
-    // Completes an undo paid through the server (the Net_ConsumeGold_Success handler).
+    // Completes an undo or a skip paid through the server (the Net_ConsumeGold_Success handler).
     void OnConsumeGoldSuccess();
+    // A skip the server did not take gives the level back (the Net_ConsumeGold_Failed handler).
+    void OnConsumeGoldFailed();
+    // Pays the skip here and lets the result screen come.
+    void CompleteSkip();
     void ClearHeldDirections();
     void ShowGold();
     void ShowStep();
+    void ShowLevelProgress();
     static void PlaySound(int id);
     // Puts a new piece into its layer at its cell, scaled to 1/1.1.
     platform::GameObject* PlacePiece(const platform::Template& prefab, int line, int row, bool isFloor);

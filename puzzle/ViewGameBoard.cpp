@@ -18,7 +18,6 @@ namespace {
 constexpr std::int32_t WALL = tileCode(TileType::WALL);
 constexpr std::int32_t AIR = tileCode(TileType::AIR);
 
-
 std::string CellName(const char* kind, int line, int row) {
     return kind + std::to_string(line) + "_" + std::to_string(row);
 }
@@ -119,7 +118,7 @@ void ViewGame::MoveTile(int originX, int originY, int aimX, int aimY, TileType t
     switch (tileType) {
         case TileType::PLAYER:
         case TileType::PLAYER_TARGET:
-            if (player) player->transform().localPosition = GetLocalPosition(aimY, aimX);
+            if (player) player->SlideTo(GetLocalPosition(aimY, aimX));
             PlaySound(AudioManager::SoundFoot);
             if (player) SortPiece(player->gameObject());
             break;
@@ -128,7 +127,7 @@ void ViewGame::MoveTile(int originX, int originY, int aimX, int aimY, TileType t
             platform::Ref<Box> box = boxes[originX][originY];
             boxes[aimX][aimY] = box;
             boxes[originX][originY] = {};
-            if (box) box->transform().localPosition = GetLocalPosition(aimY, aimX);
+            if (box) box->SlideTo(GetLocalPosition(aimY, aimX));
             if (moved.reachedTarget) {
                 if (box) box->SetSpriteToOnTargetSprite();
                 PlaySound(AudioManager::SoundRight);

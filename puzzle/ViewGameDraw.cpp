@@ -4,6 +4,7 @@
 #include "puzzle/ViewGame.h"
 
 #include "platform/engine/Scene.h"
+#include "puzzle/BoardFit.h"
 
 platform::Vec3 ViewGame::GetLocalPosition(int j, int i) const {
     return {startX + static_cast<float>(j * MapContainer::UNIT_WH), startY - static_cast<float>(i * MapContainer::UNIT_WH), 0};
@@ -55,4 +56,19 @@ void ViewGame::RefreshObjs() {
         piece->SetActive(false);
         piece->SetActive(true);
     }
+}
+
+void ViewGame::FitBoardToFrame() {
+    const BoardPlacement placement = FitBoard(FindUsedCells(snapshoot), {startX, startY}, boardFrame, maxCellSize);
+    for (platform::GameObject* layer : {rectCorParent, objsParent}) {
+        if (!layer) continue;
+        layer->transform().localScale = platform::Vec3::uniform(placement.scale);
+        layer->transform().localPosition = placement.position;
+    }
+}
+
+bool ViewGame::CellAtCanvasPoint(platform::Vec2 canvas, int& line, int& row) const {
+    platform::Vec2 local;
+    if (!objsParent || !objsParent->CanvasToLocal(canvas, local)) return false;
+    return CellAtLayerPoint(local, {startX, startY}, line, row);
 }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "account/DataLogin.h"
+#include "account/NetClient.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Scene.h"
 #include "platform/log/DebugLog.h"
@@ -22,6 +24,18 @@
 
 void ViewGame::ShowGold() {
     if (textGold) textGold->text = std::to_string(LocalData::GetInstance().GetGold());
+}
+
+void ViewGame::ShowLevelProgress() {
+    const std::int32_t level = GameController::GetInstance().currentLevel;
+    if (textLevel) textLevel->text = "Level " + std::to_string(level + 1);
+    if (!textBest) return;
+    const auto& best = LocalData::GetInstance().levelStep;
+    const std::int32_t steps = level >= 0 && level < static_cast<std::int32_t>(best.size())
+                                   ? best[static_cast<std::size_t>(level)]
+                                   : 0;
+    textBest->text = "Best " + std::to_string(steps);
+    textBest->gameObject().SetActive(steps > 0);
 }
 
 void ViewGame::ClearHeldDirections() {
@@ -51,6 +65,7 @@ void ViewGame::InitGame() {
     ClearHeldDirections();
     if (textStep) textStep->text = std::to_string(curStep);
     ShowGold();
+    ShowLevelProgress();
 
     const int width = input().screenWidth();
     startX = static_cast<float>(MapContainer::UNIT_WH / 2 + (-width) / 2 +
@@ -62,6 +77,7 @@ void ViewGame::InitGame() {
     boxes = BoxGrid{};
     player = {};
     InitMap();
+    FitBoardToFrame();
 
     const bool guide = GetGuidShow();
     if (objHand) objHand->SetActive(guide);
@@ -111,8 +127,8 @@ void ViewGame::ClickPause() {
 void ViewGame::ClickAgain() {
     if (GetGuidShow()) return;
     if (!IsCurrentStep(UIStep::Game)) return;
-    // A paid skip always reaches its result screen.
-    if (levelSkipped) return;
+    // A paid skip always reaches its result screen, also while the server is taking the gold.
+    if (levelSkipped || currentGameState == GameState::GameWait) return;
     PlaySound(AudioManager::SoundButtonClick);
     Clear();
     InitGame();
@@ -122,14 +138,28 @@ void ViewGame::ClickJump() {
     if (GetGuidShow()) return;
     if (!IsCurrentStep(UIStep::Game)) return;
     PlaySound(AudioManager::SoundButtonClick);
-    // Already won or skipped: the result screen is on its way, a second skip would only cost.
-    if (currentGameState == GameState::GameWin) return;
+    // Already won or skipped (or the server is taking the skip's gold): a second skip would
+    // only cost.
+    if (currentGameState != GameState::GamePlay) return;
     LocalData& data = LocalData::GetInstance();
     if (data.GetGold() < SKIP_PRICE) {
         if (ViewController* controller = ViewController::GetInstance())
             controller->ShowOrHideUI(UIStep::TipsPanel, true, LanguageData::GOLD_NOT_ENOUTH, 0);
         return;
     }
+    if (DataLogin::instance && DataLogin::instance->LoginType != 0) {
+        // An account pays through the server, as for an undo; the board waits for the answer.
+        DataLogin::instance->CurGoldConsumeNum = SKIP_PRICE;
+        DataLogin::instance->CurConsumeGoldIndex = SKIP_CONSUME_INDEX;
+        SetGameState(GameState::GameWait);
+        if (NetClient::instance) NetClient::instance->Client(NetClient::connectState::ConsumeGold);
+        return;
+    }
+    CompleteSkip();
+}
+
+void ViewGame::CompleteSkip() {
+    LocalData& data = LocalData::GetInstance();
     data.SetGold(-SKIP_PRICE);
     ShowGold();
     data.SaveLocalData();

@@ -66,7 +66,17 @@ void ViewGame::ClickStepBack() {
 }
 
 void ViewGame::OnConsumeGoldSuccess() {
-    if (!DataLogin::instance || DataLogin::instance->CurConsumeGoldIndex != UNDO_CONSUME_INDEX) return;
+    if (!DataLogin::instance) return;
+    if (DataLogin::instance->CurConsumeGoldIndex == SKIP_CONSUME_INDEX) {
+        if (currentGameState == GameState::GameWait) {
+            CompleteSkip();
+        } else {
+            LocalData::GetInstance().SetGold(-SKIP_PRICE);  // the level went on: only the gold follows
+            ShowGold();
+        }
+        return;
+    }
+    if (DataLogin::instance->CurConsumeGoldIndex != UNDO_CONSUME_INDEX) return;
     LocalData::GetInstance().SetGold(-UNDO_PRICE);
     ShowGold();
     CreateGoldJian(-UNDO_PRICE);
@@ -77,4 +87,9 @@ void ViewGame::OnConsumeGoldSuccess() {
         ChangeStep(-1);
     }
     ShowGold();
+}
+
+void ViewGame::OnConsumeGoldFailed() {
+    if (!DataLogin::instance || DataLogin::instance->CurConsumeGoldIndex != SKIP_CONSUME_INDEX) return;
+    if (currentGameState == GameState::GameWait) SetGameState(GameState::GamePlay);
 }

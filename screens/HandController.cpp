@@ -282,5 +282,14 @@ platform::Button* HandController::focusedButton() const {
 }
 
 void HandController::moveTo() {
-    if (platform::Button* focused = focusedButton()) gameObject().SetWorldPosition(focused->gameObject().worldPosition());
+    platform::Button* focused = focusedButton();
+    if (!focused) return;
+    // The fingertip rests on the button's right edge, a little above its middle, so that the
+    // hand leaves the button's number or label (inside or beneath it) in sight, and pulses
+    // about that point.
+    const platform::GameObject& target = focused->gameObject();
+    const platform::WorldTransform world = target.worldTransform();
+    const platform::Vec2 size = target.transform().size;
+    gameObject().SetWorldPosition(world.position + platform::Vec3{world.scale.x * size.x / 2,
+                                                                  world.scale.y * size.y * EDGE_RAISE, 0});
 }

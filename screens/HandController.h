@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Vec3.h"
 #include "platform/engine/ui/Button.h"
 
 class TipsPanel;
@@ -33,6 +34,9 @@ public:
     static constexpr int PAUSE_MENU = 18, PAUSE_GOON = 19, PAUSE_RESTART = 31;
     static constexpr int WIN_MENU = 20, WIN_NEXT = 21, WIN_SHOP = 22;
     static constexpr int SHOP_TAB_PLAYER = 23, SHOP_TAB_GOLD = 24, SHOP_PLAYER_FIRST = 25, SHOP_GOLD_FIRST = 28;
+    // Where the hand image sits so that its fingertip is at the hand object's origin.
+    static constexpr platform::Vec3 FINGERTIP_OFFSET{25, -35, 0};
+    static constexpr float EDGE_RAISE = 0.1f;  // the fingertip's height on the right edge, above the middle
 
     platform::GameObject* imgHand = nullptr;
     std::int32_t handleType = 1;  // 0 = remote-control mode off

@@ -20,6 +20,21 @@ void PrefabButtonLevel::InitData(std::int32_t levelIndex) {
     const bool open = index < LocalData::GetInstance().levelCurMax;
     imageLock->gameObject().SetActive(!open);
     textNum->gameObject().SetActive(open);
+
+    // A level behind the highest unlocked one was passed: solved when it has a best step
+    // count, otherwise by a skip.
+    const LocalData& data = LocalData::GetInstance();
+    const std::int32_t best = index >= 0 && index < static_cast<std::int32_t>(data.levelStep.size())
+                                  ? data.levelStep[static_cast<std::size_t>(index)]
+                                  : 0;
+    const bool solved = open && best > 0;
+    const bool skipped = open && best == 0 && index + 1 < data.levelCurMax;
+    if (imageSolved) imageSolved->gameObject().SetActive(solved);
+    if (textBest) {
+        textBest->text = "best " + std::to_string(best);
+        textBest->gameObject().SetActive(solved);
+    }
+    if (textSkipped) textSkipped->gameObject().SetActive(skipped);
 }
 
 void PrefabButtonLevel::ClickLevel() {

@@ -40,7 +40,8 @@ void ViewController::OnDestroy() {
 }
 
 void ViewController::Update(float dt) {
-    if (!DataLogin::instance || DataLogin::instance->LoginType != 1) return;
+    // Not before this start's login: without a token the server only says to log in.
+    if (!DataLogin::instance || DataLogin::instance->LoginType != 1 || DataLogin::instance->token.empty()) return;
     timeRefrushGold -= dt;
     if (timeRefrushGold < 0) {
         timeRefrushGold = GOLD_REFRESH_SECONDS;

@@ -6,10 +6,12 @@
 #include "server/util/Clock.h"
 
 #include "platform/log/DebugLog.h"
+#include "crateline/Version.h"
 
 #include <pthread.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -30,6 +32,10 @@ void reportStartupError(const std::string& message, const std::string& logDestin
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (std::find(arguments.begin(), arguments.end(), "--version") != arguments.end()) {
+        std::printf("crateline-server %s\n", crateline::kVersion);
+        return 0;
+    }
     server::SettingsLoad load = server::loadServerSettings(arguments, server::currentEnvironment());
     if (load.helpRequested && load.errors.empty()) {
         std::fputs(server::settingsUsage().c_str(), stdout);

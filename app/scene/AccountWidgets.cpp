@@ -92,13 +92,14 @@ AccountFormButtons BuildAccountForm(GameObject& panel, AccountForm& form, const 
     buttons.back =
         AddTextButton(dialog, sprite, look.backName, "ui/frame_button_blue.svg", look.backCaption, {175, -250, 0});
 
+    // The four fields in a row, so that Tab never stops on a button between two of them.
     AccountScreenKeys& keys = form.keys;
     keys.AddField(form.textAcc);
     keys.AddField(form.textPass);
-    keys.AddButton(form.buttonPassInfo);
     keys.AddField(form.textPassCor);
     keys.AddField(form.textCode);
     keys.AddButton(form.buttonCode);
+    keys.AddButton(form.buttonPassInfo);
     keys.AddButton(buttons.main);
     keys.AddButton(buttons.back);
     keys.submitField = form.textCode;

@@ -63,7 +63,7 @@ struct AccountFormButtons {
 // The registration or password form on its panel: the dialog, then the e-mail address, the
 // password with the hint button at its right, the password again, the code field beside the
 // code button and the password hint line, each named after the form field that holds it; the
-// two bottom buttons; the key ring from top to bottom (each button after its field) with
-// the code field submitting, and the focus marker.
+// two bottom buttons; the key ring (the four fields, then the code and hint buttons, then the
+// bottom buttons) with the code field submitting, and the focus marker.
 AccountFormButtons BuildAccountForm(platform::GameObject& panel, AccountForm& form, const SpriteLoader& sprite,
                                     const AccountFormLook& look);

@@ -26,6 +26,7 @@ constexpr float RIGHT_STRIP_X = 491;
 constexpr float BUTTON_COLUMN = 69;  // half the distance of the two button columns
 constexpr float DIRECTION_SIZE = 92;
 constexpr Vec3 DIRECTION_CROSS{RIGHT_STRIP_X, -190, 0};
+constexpr float STRIP_CAPTION_SIZE = 26;
 constexpr float PIECE_SIZE = 40;
 constexpr float PLAYER_FPS = 4;
 
@@ -70,10 +71,11 @@ Template boxTemplate(const SpriteLoader& sprite) {
     const SpriteId normal = sprite("board/box.svg");
     const SpriteId onTarget = sprite("board/box_on_target.svg");
     return Template("Box", [normal, onTarget](GameObject& root) {
+        root.transform().size = {PIECE_SIZE, PIECE_SIZE};
         Box* box = root.AddComponent<Box>();
         box->normalSprite = normal;
         box->onTargetSprite = onTarget;
-        box->image = addPieceImage(root, normal);
+        box->image = addPieceImage(*root.CreateChild("look"), normal);
     });
 }
 
@@ -123,17 +125,29 @@ Label* addCounter(GameObject& panel, const SpriteLoader& sprite, const std::stri
     return AddLabel(plate->gameObject(), labelName, "0", 34, {23, 2, 0}, {150, 40}, screenstyle::CREAM);
 }
 
-// The side strips show the day and the dusk background: a light caption with a dark shadow
-// reads on both.
-Button* withShadowedCaption(Button* button) {
-    GameObject* caption = button->gameObject().Find("caption");
-    Label* text = caption ? caption->GetComponent<Label>() : nullptr;
+// A button of the right strip. The strips show the day and the dusk background: a light
+// caption with a dark shadow reads on both. A price ("Undo 50") carries the coin after the
+// number, the caption moved left by half the coin so that both stay centred.
+Button* addStripButton(GameObject& panel, const std::string& name, SpriteId icon, Vec3 position,
+                       const std::string& caption, SpriteId coin = -1) {
+    Button* button = AddIconButton(panel, name, icon, position, caption);
+    GameObject* captionObject = button->gameObject().Find("caption");
+    Label* text = captionObject ? captionObject->GetComponent<Label>() : nullptr;
     if (!text) return button;
     text->color = screenstyle::CREAM;
+    text->fontSize = STRIP_CAPTION_SIZE;
+    if (coin >= 0) {
+        constexpr float COIN = 26;
+        constexpr float GAP = 3;
+        captionObject->transform().localPosition.x -= (COIN + GAP) / 2;
+        const Vec3 at =
+            captionObject->transform().localPosition + Vec3{text->preferredWidth() / 2 + GAP + COIN / 2, 0, 0};
+        AddPicture(button->gameObject(), "coin", coin, at)->transform().size = {COIN, COIN};
+    }
     Label* shadow = AddLabel(button->gameObject(), "captionShadow", text->text, text->fontSize,
-                             caption->transform().localPosition + Vec3{2, -2, 0}, caption->transform().size,
+                             captionObject->transform().localPosition + Vec3{2, -2, 0}, captionObject->transform().size,
                              screenstyle::INK);
-    shadow->gameObject().SetSiblingIndex(caption->GetSiblingIndex());
+    shadow->gameObject().SetSiblingIndex(captionObject->GetSiblingIndex());
     return button;
 }
 
@@ -163,23 +177,30 @@ ViewGame* BuildGamePanel(GameObject& parent, const SpriteLoader& sprite) {
     game->wallPrefab = wallTemplate(sprite);
     game->rectPrefab = floorTemplate(sprite);
 
-    // Left strip: steps and gold, then the first-level guide.
-    game->textStep = addCounter(*panel, sprite, "ui/counter_steps.svg", "plateStep", "textStep", {LEFT_STRIP_X, 300, 0});
-    game->textGold = addCounter(*panel, sprite, "ui/counter_gold.svg", "plateGold", "textGold", {LEFT_STRIP_X, 220, 0});
+    // Left strip: the level with its best step count, steps and gold, then the first-level
+    // guide.
+    game->textLevel = addCounter(*panel, sprite, "ui/counter_level.svg", "plateLevel", "textLevel", {LEFT_STRIP_X, 300, 0});
+    game->textBest = AddLabel(*panel, "textBest", "", 26, {LEFT_STRIP_X + 23, 252, 0}, {200, 32}, screenstyle::INK);
+    game->textBest->gameObject().SetActive(false);
+    game->textStep = addCounter(*panel, sprite, "ui/counter_steps.svg", "plateStep", "textStep", {LEFT_STRIP_X, 200, 0});
+    game->textGold = addCounter(*panel, sprite, "ui/counter_gold.svg", "plateGold", "textGold", {LEFT_STRIP_X, 125, 0});
     Label* guide = AddLabel(*panel, "objGuidText", "Push the crate\nonto the target:\npress LEFT\nor tap the left\narrow",
-                            30, {LEFT_STRIP_X, 40, 0}, {280, 200}, screenstyle::INK);
+                            30, {LEFT_STRIP_X, -20, 0}, {280, 200}, screenstyle::INK);
     guide->lineSpacing = 1.1f;
     game->objGuidText = &guide->gameObject();
 
     // Right strip: the four controls in two rows, the direction cross below them.
-    game->buttonPause = withShadowedCaption(AddIconButton(*panel, "buttonPause", sprite("ui/button_pause.svg"),
-                                      {RIGHT_STRIP_X - BUTTON_COLUMN, 250, 0}, "Pause"));
-    game->buttonStepBack = withShadowedCaption(AddIconButton(*panel, "buttonStepBack", sprite("ui/button_undo.svg"),
-                                         {RIGHT_STRIP_X + BUTTON_COLUMN, 250, 0}, "Undo 50"));
-    game->buttonAgain = withShadowedCaption(AddIconButton(*panel, "buttonAgain", sprite("ui/button_restart.svg"),
-                                      {RIGHT_STRIP_X - BUTTON_COLUMN, 95, 0}, "Restart"));
-    game->buttonJump = withShadowedCaption(AddIconButton(*panel, "buttonJump", sprite("ui/button_skip.svg"),
-                                     {RIGHT_STRIP_X + BUTTON_COLUMN, 95, 0}, "Skip 100"));
+    const SpriteId coin = sprite("ui/coin.svg");
+    game->buttonPause = addStripButton(*panel, "buttonPause", sprite("ui/button_pause.svg"),
+                                       {RIGHT_STRIP_X - BUTTON_COLUMN, 250, 0}, "Pause");
+    game->buttonStepBack = addStripButton(*panel, "buttonStepBack", sprite("ui/button_undo.svg"),
+                                          {RIGHT_STRIP_X + BUTTON_COLUMN, 250, 0},
+                                          "Undo " + std::to_string(ViewGame::UNDO_PRICE), coin);
+    game->buttonAgain = addStripButton(*panel, "buttonAgain", sprite("ui/button_restart.svg"),
+                                       {RIGHT_STRIP_X - BUTTON_COLUMN, 95, 0}, "Restart");
+    game->buttonJump = addStripButton(*panel, "buttonJump", sprite("ui/button_skip.svg"),
+                                      {RIGHT_STRIP_X + BUTTON_COLUMN, 95, 0},
+                                      "Skip " + std::to_string(ViewGame::SKIP_PRICE), coin);
     game->imageBtnBack = game->buttonStepBack->GetComponent<Image>();
     game->spriteBtnBack = {sprite("ui/button_undo_off.svg"), sprite("ui/button_undo.svg")};
 
@@ -198,7 +219,7 @@ ViewGame* BuildGamePanel(GameObject& parent, const SpriteLoader& sprite) {
     // Gold indicators rise from below the gold counter into it.
     game->prefabGoldJian = goldIndicatorTemplate(sprite);
     game->parentGoldJian = panel->CreateChild("parentGoldJian");
-    game->parentGoldJian->transform().localPosition = {LEFT_STRIP_X, 40, 0};
+    game->parentGoldJian->transform().localPosition = {LEFT_STRIP_X, 125 - PrefabGoldJian::RISE_TO_Y, 0};
     game->mbPos = game->parentGoldJian->CreateChild("mbPos");
     return game;
 }

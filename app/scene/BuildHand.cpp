@@ -6,12 +6,13 @@
 using namespace platform;
 
 // The focus hand: an object that follows the focused button, with the pointing hand image
-// set off so that its fingertip touches the button's centre. Hidden until the hand starts.
+// set off so that its fingertip touches the button's right edge. Hidden until the hand starts.
 HandController* BuildHand(GameObject& parent, const SpriteLoader& sprite, int handleType) {
     GameObject* object = parent.CreateChild("HandController");
     auto* hand = object->AddComponent<HandController>();
     hand->handleType = handleType;
-    Image* image = AddPicture(*object, "imgHand", sprite("ui/focus_hand.svg"), {25, -35, 0});
+    Image* image = AddPicture(*object, "imgHand", sprite("ui/focus_hand.svg"),
+                               HandController::FINGERTIP_OFFSET);
     hand->imgHand = &image->gameObject();
     hand->imgHand->SetActive(false);
     return hand;

@@ -20,13 +20,18 @@ Template levelButtonTemplate(const SpriteLoader& sprite) {
     const SpriteId open = sprite("ui/level_button_open.svg");
     const SpriteId locked = sprite("ui/level_button_locked.svg");
     const SpriteId padlock = sprite("ui/padlock.svg");
-    return Template("prefabButtonLevel", [open, locked, padlock](GameObject& root) {
+    const SpriteId star = sprite("ui/star_full.svg");
+    return Template("prefabButtonLevel", [open, locked, padlock, star](GameObject& root) {
         root.transform().size = LEVEL_CELL;
         Image* face = AddPicture(root, "face", open, {0, 0, 0}, true);
         Button* button = root.AddComponent<Button>();
         button->targetGraphic = face;
         auto* level = root.AddComponent<PrefabButtonLevel>();
         level->textNum = AddLabel(root, "textNum", "", 48, {0, 4, 0}, {112, 80}, screenstyle::INK);
+        level->imageSolved = AddPicture(root, "imageSolved", star, {44, 44, 0});
+        level->imageSolved->transform().size = {40, 40};
+        level->textBest = AddLabel(root, "textBest", "", 22, {0, -38, 0}, {112, 28}, screenstyle::INK);
+        level->textSkipped = AddLabel(root, "textSkipped", "skipped", 22, {0, -38, 0}, {112, 28}, screenstyle::INK);
         level->imageLock = AddPicture(root, "imageLock", locked, {0, 0, 0});
         AddPicture(level->imageLock->gameObject(), "padlock", padlock, {0, 2, 0});
     });

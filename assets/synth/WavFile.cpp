@@ -49,7 +49,10 @@ std::vector<char> encodeWav(const std::vector<double>& samples, int sampleRate) 
 }
 
 WavResult writeWav(const std::string& path, const std::vector<double>& samples, int sampleRate) {
-    std::vector<char> bytes = encodeWav(samples, sampleRate);
+    return writeSoundFile(path, encodeWav(samples, sampleRate));
+}
+
+WavResult writeSoundFile(const std::string& path, const std::vector<char>& bytes) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (!file) return {false, "cannot open " + path + " for writing"};
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

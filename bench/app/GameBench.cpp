@@ -3,7 +3,8 @@
 //   crateline_bench_game frame [renderer]    Google Benchmark of one frame of the level with
 //                                            the most pieces while the player walks
 //   crateline_bench_game idle [seconds] [handle_type]   CPU share of one core on the main
-//                                            menu (with the remote-control hand pulsing, or 0: off);
+//                                            menu (with the remote-control hand pulsing, or 0: off),
+//                                            in a real window when DISPLAY names an X server;
 //   crateline_bench_game menu [frames] [handle_type]    that many menu frames at a fixed 1/60 s,
 //                                            for instruction counts under callgrind;
 //                                            CRATELINE_BENCH_SILENT=1 leaves the music out
@@ -23,6 +24,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/ScriptBackend.h"
 #include "app/scene/GameScene.h"
@@ -50,14 +52,18 @@ struct Game {
     std::unique_ptr<ScriptBackend> scripted;  // input from the benchmark; null: the window's own
     std::unique_ptr<Engine> engine;
 
-    Game(const std::string& renderer, bool scriptedInput, int handleType = 1) {
+    Game(const std::string& renderer, bool scriptedInput, int handleType = 1, bool realWindow = false) {
         char pattern[] = "/tmp/crateline-bench-XXXXXX";
         folder = mkdtemp(pattern);
         store = std::make_unique<KeyValueStore>(folder + "/save.db");
         credentials = std::make_unique<CredentialStore>(folder + "/credentials", CredentialStore::Backend::FileOnly);
         SaveStore::Use(store.get(), credentials.get());
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        // The idle figures come from a real window and the machine's own sound where there is an
+        // X server (the process then waits and plays as the game does); the rest runs offscreen.
+        if (!realWindow || !std::getenv("DISPLAY")) {
+            setenv("SDL_VIDEODRIVER", "offscreen", 0);
+            setenv("SDL_AUDIODRIVER", "dummy", 0);
+        }
         SdlBackendOptions options;
         options.renderer = renderer;
         options.vsync = false;
@@ -191,7 +197,7 @@ void settle(Game& game, int frames) {
 }
 
 int idle(double seconds, int handleType) {
-    Game game("", false, handleType);
+    Game game("", false, handleType, true);
     settle(game, 30);
     // A fresh save opens the registration screen over the login screen over the menu: enter as
     // a visitor the way a remote does (back to the login, up to "Play as visitor", confirm, and
@@ -250,11 +256,19 @@ BENCHMARK(BM_FrameOfTheBusiestLevel)->Unit(benchmark::kMillisecond)->MinTime(2.0
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "idle") == 0) return idle(argc > 2 ? std::atof(argv[2]) : 10.0, argc > 3 ? std::atoi(argv[3]) : 1);
     if (argc > 1 && std::strcmp(argv[1], "menu") == 0) return menu(argc > 2 ? std::atoi(argv[2]) : 300, argc > 3 ? std::atoi(argv[3]) : 1);
-    if (argc > 1 && std::strcmp(argv[1], "frame") == 0) {
-        if (argc > 2 && argv[2][0] != '-') gRenderer = argv[2];
-        argc = 1;
+    // "frame [renderer]" comes off the front; Google Benchmark's own flags stay.
+    std::vector<char*> arguments(argv, argv + argc);
+    if (arguments.size() > 1 && std::strcmp(arguments[1], "frame") == 0) {
+        arguments.erase(arguments.begin() + 1);
+        if (arguments.size() > 1 && arguments[1][0] != '-') {
+            gRenderer = arguments[1];
+            arguments.erase(arguments.begin() + 1);
+        }
     }
-    benchmark::Initialize(&argc, argv);
+    int count = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 2;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

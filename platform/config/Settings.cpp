@@ -230,7 +230,7 @@ std::vector<std::string> Settings::loadCommandLine(const std::vector<std::string
         if (argument == "--set" || argument.starts_with("--set=")) {
             std::string pair;
             if (argument == "--set") {
-                if (i + 1 >= arguments.size()) {
+                if (i + 1 >= arguments.size() || arguments[i + 1].starts_with("--")) {
                     problem("command line: --set needs key=value after it");
                     continue;
                 }
@@ -254,7 +254,7 @@ std::vector<std::string> Settings::loadCommandLine(const std::vector<std::string
                 std::string value;
                 if (equals != std::string::npos) {
                     value = argument.substr(equals + 1);
-                } else if (i + 1 < arguments.size()) {
+                } else if (i + 1 < arguments.size() && !arguments[i + 1].starts_with("--")) {
                     value = arguments[++i];
                 } else {
                     problem("command line: " + flag + " needs a value after it");

@@ -149,6 +149,9 @@ public:
     virtual void pollEvents(std::vector<InputEvent>& out) = 0;
     // Blocks until an event arrives or maxSeconds pass (idle screens do not spin).
     virtual void waitEvents(double maxSeconds) = 0;
+    // Sleeps the rest of a frame whatever arrives meanwhile (input waits for the next frame,
+    // so a burst of events cannot make the wait return again and again).
+    virtual void sleep(double seconds) { waitEvents(seconds); }
 
     virtual Vec2 windowPixels() const = 0;
     virtual void render(const DrawList& list) = 0;

@@ -168,7 +168,7 @@ void Engine::waitForNextFrame() {
     if (targetFrameRate_ > 0 && lastFrameStart_ >= 0) {
         double next = lastFrameStart_ + 1.0 / targetFrameRate_;
         while (now < next && !quitRequested_) {
-            backend_->waitEvents(next - now);
+            backend_->sleep(next - now);
             double after = backend_->realTimeSeconds();
             if (after <= now) break;  // a clock that does not move cannot be waited on
             now = after;

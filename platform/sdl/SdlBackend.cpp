@@ -50,6 +50,13 @@ bool openGlSurelyOnTheCpu() {
     return !error;
 }
 
+// A wait in SDL's whole milliseconds, rounded up: rounded down, a wait of less than 1 ms would
+// return at once and the caller would ask again and again until its deadline.
+int wholeMilliseconds(double seconds) {
+    if (!(seconds > 0)) return 0;
+    return static_cast<int>(std::min(std::ceil(seconds * 1000.0), 24.0 * 3600 * 1000));
+}
+
 bool eventsWaiting() {
     SDL_PumpEvents();
     return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
@@ -89,6 +96,11 @@ bool SdlBackend::create(const SdlBackendOptions& options, std::string& error) {
         const char* env = std::getenv("CRATELINE_RENDERER");
         if (env) choice = env;
     }
+    // A name this machine's SDL does not know is reported, and the choice made as by default.
+    if (!choice.empty() && choice != "software" && driverIndex(choice) < 0) {
+        DebugLog::warning("renderer \"" + choice + "\" is not known here (software or opengl); choosing one automatically");
+        choice.clear();
+    }
     // The offscreen driver's GL surface keeps its first size; the software one follows the
     // window, and both rasterise on the CPU there anyway.
     if (choice.empty() && std::string(SDL_GetCurrentVideoDriver()) == "offscreen") choice = "software";
@@ -117,6 +129,14 @@ bool SdlBackend::create(const SdlBackendOptions& options, std::string& error) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 320, 180);
+    if (!options.iconFile.empty()) {
+        if (SDL_Surface* icon = IMG_Load(options.iconFile.c_str())) {
+            SDL_SetWindowIcon(window_, icon);
+            SDL_FreeSurface(icon);
+        } else {
+            DebugLog::info("no window icon: " + std::string(IMG_GetError()));
+        }
+    }
 
     Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     if (choice == "software") {
@@ -247,7 +267,7 @@ void SdlBackend::waitEvents(double maxSeconds) {
         spriteCache_->writeOne();
         maxSeconds -= realTimeSeconds() - start;
     }
-    int ms = static_cast<int>(maxSeconds * 1000.0);
+    int ms = wholeMilliseconds(maxSeconds);
     if (ms <= 0) return;
     // Where the video driver cannot block (offscreen, dummy) or a gamepad is open, SDL's wait
     // pumps events every millisecond; looking every few milliseconds costs far less.
@@ -262,6 +282,11 @@ void SdlBackend::waitEvents(double maxSeconds) {
         if (now >= end) return;
         SDL_Delay(static_cast<Uint32>(std::min<Uint64>(slice, end - now)));
     }
+}
+
+void SdlBackend::sleep(double seconds) {
+    int ms = wholeMilliseconds(seconds);
+    if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
 }
 
 Vec2 SdlBackend::windowPixels() const {

@@ -22,6 +22,8 @@ namespace platform {
 
 struct SdlBackendOptions {
     std::string title = "Crateline";
+    // PNG shown as the window's icon (empty or unreadable: the window system's default).
+    std::string iconFile;
     int windowWidth = 1280;
     int windowHeight = 720;
     bool fullscreen = false;
@@ -47,6 +49,7 @@ public:
 
     void pollEvents(std::vector<InputEvent>& out) override;
     void waitEvents(double maxSeconds) override;
+    void sleep(double seconds) override;
 
     Vec2 windowPixels() const override;
     void render(const DrawList& list) override;

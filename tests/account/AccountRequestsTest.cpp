@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <any>
 
 #include "account/DataTips.h"
+#include "account/EventName.h"
 #include "tests/account/AccountTestSupport.h"
 
 using account_test::AccountScene;
@@ -162,33 +164,42 @@ TEST(AccountRequests, NoneAndUnknownKindsLogTheStartAndSendNothing) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "start connectting......42"), lines.end());
 }
 
-TEST(AccountRequests, ARequestStartedWhileBusyIsDroppedWithoutAWord) {
+// While a request is in flight, other requests are dropped without a word, but gold changes
+// wait their turn in order, each with the values it was started with, and the balance reply
+// counts the added gold that has not reached the server yet.
+TEST(AccountRequests, WhileBusyGoldChangesWaitInOrderAndOtherRequestsAreDropped) {
     GameServer server;
+    server.reply("account", 200, R"({"status":"success","result":{"gold":500}})");
     AccountScene scene(server.baseUrl());
     fillAccountValues(scene.data());
+    LocalData::GetInstance().Gold = 700;  // 500 on the server, 200 credited here since
     scene.client().Client(State::GetGold);
-    scene.data().CurGoldConsumeNum = 1000;
-    scene.data().CurConsumeGoldIndex = 2;
-    scene.client().Client(State::ConsumeGold);  // same frame: ignored
+    scene.data().CurAddGold = 200;
+    scene.client().Client(State::AddGold);  // same frame: waits
+    scene.data().CurGoldConsumeNum = 100;
+    scene.data().CurConsumeGoldIndex = 98;
+    scene.client().Client(State::ConsumeGold);  // waits behind it
     EXPECT_EQ(scene.client().currentState, State::GetGold);
-    scene.driver().step();
-    scene.client().Client(State::Login);  // still in flight: ignored
+    scene.client().Client(State::Login);  // still in flight: dropped
+    scene.data().CurAddGold = 0;
+    scene.data().CurConsumeGoldIndex = 1;
+    int consumedIndex = -1;
+    EventManage::Instance().On(EventName::Net_ConsumeGold_Success, [&](const EventManage::Arguments&) {
+        consumedIndex = scene.data().CurConsumeGoldIndex;
+        return std::any{};
+    });
     scene.stepUntilIdle();
 
     const std::vector<ReceivedRequest> received = server.received();
-    ASSERT_EQ(received.size(), 1u);
+    ASSERT_EQ(received.size(), 3u);
     EXPECT_EQ(received[0].path, "/api/client/v1/user/account");
-    const std::string log = scene.log().text();
-    EXPECT_EQ(log.find("start connectting......ConsumeGold"), std::string::npos);
-    EXPECT_EQ(log.find("start connectting......Login"), std::string::npos);
-    // The values the dropped callers set stay where they put them.
-    EXPECT_EQ(scene.data().CurGoldConsumeNum, 1000);
-    EXPECT_EQ(scene.data().CurConsumeGoldIndex, 2);
-
-    scene.client().Client(State::ConsumeGold);  // idle again: sent
-    scene.stepUntilIdle();
-    ASSERT_EQ(server.received().size(), 2u);
-    EXPECT_EQ(server.received()[1].body, R"({"gold":1000,"userId":"17"})");
+    EXPECT_EQ(received[1].path, "/api/client/v1/user/addGold");
+    EXPECT_EQ(received[1].body, R"({"gold":200,"userId":"17"})");
+    EXPECT_EQ(received[2].path, "/api/client/v1/user/consumeGold");
+    EXPECT_EQ(received[2].body, R"({"gold":100,"userId":"17"})");
+    EXPECT_EQ(scene.log().text().find("start connectting......Login"), std::string::npos);
+    EXPECT_EQ(LocalData::GetInstance().Gold, 700);  // 500 from the server and the 200 on their way
+    EXPECT_EQ(consumedIndex, 98);  // the confirmation names the payer that sent it
 }
 
 struct FailureCase {

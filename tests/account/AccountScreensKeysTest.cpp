@@ -132,6 +132,37 @@ TEST_F(AccountScreensKeys, TabAndTheArrowsWalkTheFieldsAndButtons) {
     EXPECT_NE(account->userDataRemember, remembered);
 }
 
+TEST_F(AccountScreensKeys, TabWalksTheFourRegistrationFieldsBeforeAnyButton) {
+    Start();
+    driver().step();
+    ASSERT_EQ(Focused(), Field("ViewRegister", "textAcc"));
+    for (const char* next : {"textPass", "textPassCor", "textCode"}) {
+        driver().tapKey(Key::Tab);
+        EXPECT_EQ(Focused(), Field("ViewRegister", next)) << next;
+    }
+    driver().tapKey(Key::Tab);
+    EXPECT_EQ(Focused(), nullptr);
+    EXPECT_EQ(registration->keys.focused()->button, registration->buttonCode);
+    driver().tapKey(Key::Tab);
+    EXPECT_EQ(registration->keys.focused()->button, registration->buttonPassInfo);
+}
+
+TEST_F(AccountScreensKeys, TheVisitorPanelShowsOneFocusHand) {
+    Start();
+    driver().step();
+    driver().tapKey(Key::Escape);
+    driver().tapKey(Key::UpArrow);
+    driver().tapKey(Key::JoystickButton0);
+    ASSERT_TRUE(Shown("ViewLogin/transVisitorPanel"));
+    EXPECT_TRUE(login->visitorKeys.marker->activeInHierarchy());
+    EXPECT_FALSE(login->keys.marker->activeInHierarchy());
+    EXPECT_FALSE(hand->imgHand->activeInHierarchy());
+    driver().tapKey(Key::JoystickButton0);
+    EXPECT_FALSE(Shown("ViewLogin"));
+    // The login screen has its hand again the next time it opens.
+    EXPECT_TRUE(login->keys.marker->activeSelf());
+}
+
 TEST_F(AccountScreensKeys, ReturnGoesOnToTheNextFieldAndFromTheLastPressesTheMainButton) {
     Start();
     driver().step();

@@ -21,6 +21,7 @@
 #include "player/LocalData.h"
 #include "player/SaveStore.h"
 #include "puzzle/GameController.h"
+#include "puzzle/ViewGame.h"
 #include "screens/ViewController.h"
 #include "tests/account/AccountScreensScene.h"
 
@@ -126,6 +127,20 @@ int ServerBalance(const GameServer& server, const std::string& userId, const std
     return (*json)["result"]["gold"].get<int>();
 }
 
+// Registers kAccount on a fresh device with the code the server sent to the address.
+void Register(Device& device, const GameServer& server) {
+    device.TypeInto("ViewRegister/imgBackRect/textAcc", kAccount);
+    device.Tap("ViewRegister/imgBackRect/buttonCode");
+    ASSERT_TRUE(device.AwaitReply());
+    const std::optional<std::string> code = server.LatestCode(kAccount, "register");
+    ASSERT_TRUE(code) << server.output();
+    device.TypeInto("ViewRegister/imgBackRect/textPass", kPassword);
+    device.TypeInto("ViewRegister/imgBackRect/textPassCor", kPassword);
+    device.TypeInto("ViewRegister/imgBackRect/textCode", *code);
+    device.Tap("ViewRegister/imgBackRect/buttonRegister");
+    ASSERT_TRUE(device.AwaitReply());
+}
+
 TEST(AccountsEndToEnd, RegisterLogInWinLevelOneAndTheServerBalanceGrows) {
     TempFolder folder;
     GameServer server(folder.path());
@@ -137,17 +152,7 @@ TEST(AccountsEndToEnd, RegisterLogInWinLevelOneAndTheServerBalanceGrows) {
         ASSERT_TRUE(device.Shown("ViewLogin"));
         ASSERT_TRUE(device.Shown("ViewRegister"));  // nothing stored on a fresh device
 
-        // Register with the code the server sent to the address.
-        device.TypeInto("ViewRegister/imgBackRect/textAcc", kAccount);
-        device.Tap("ViewRegister/imgBackRect/buttonCode");
-        ASSERT_TRUE(device.AwaitReply());
-        const std::optional<std::string> code = server.LatestCode(kAccount, "register");
-        ASSERT_TRUE(code) << server.output();
-        device.TypeInto("ViewRegister/imgBackRect/textPass", kPassword);
-        device.TypeInto("ViewRegister/imgBackRect/textPassCor", kPassword);
-        device.TypeInto("ViewRegister/imgBackRect/textCode", *code);
-        device.Tap("ViewRegister/imgBackRect/buttonRegister");
-        ASSERT_TRUE(device.AwaitReply());
+        ASSERT_NO_FATAL_FAILURE(Register(device, server));
         ASSERT_FALSE(device.Shown("ViewRegister")) << device.MessageLine();
         userId = DataLogin::instance->userID;
         ASSERT_FALSE(userId.empty());
@@ -193,6 +198,77 @@ TEST(AccountsEndToEnd, RegisterLogInWinLevelOneAndTheServerBalanceGrows) {
     EXPECT_EQ(other.MessageLine(), "login success");
     EXPECT_EQ(DataLogin::instance->userID, userId);
     EXPECT_EQ(LocalData::GetInstance().Gold, 200);
+}
+
+// Logs kAccount in on a fresh device after registering it.
+void RegisterAndLogIn(Device& device, const GameServer& server) {
+    ASSERT_NO_FATAL_FAILURE(Register(device, server));
+    device.Tap("ViewLogin/imgBackRect/buttonLogin");
+    ASSERT_TRUE(device.AwaitReply());
+    ASSERT_EQ(device.MessageLine(), "login success");
+}
+
+// Gold of an account holder: a reward paid while the balance refresh is in flight reaches
+// the server and the refresh does not take it back; a level skip is paid on the server and
+// its result comes with the server's confirmation; a later start refreshes nothing before
+// its login.
+TEST(AccountsEndToEnd, NoGoldIsLostOrFreeAroundTheBalanceRefresh) {
+    TempFolder folder;
+    GameServer server(folder.path());
+    std::filesystem::create_directories(folder.path() / "device");
+    {
+        Device device(folder.path() / "device", server.baseUrl());
+        ASSERT_NO_FATAL_FAILURE(RegisterAndLogIn(device, server));
+        const std::string userId = DataLogin::instance->userID;
+        const std::string token = DataLogin::instance->GetToken();
+        LocalData& data = LocalData::GetInstance();
+
+        // The refresh goes out, and in the same frame the result screen pays 200.
+        NetClient::instance->Client(NetClient::connectState::GetGold);
+        data.SetGold(200);
+        ASSERT_TRUE(device.AwaitReply());
+        EXPECT_EQ(data.Gold, 200);
+        EXPECT_EQ(ServerBalance(server, userId, token), 200);
+
+        // Level 1 won (200 more), level 2 skipped for 100: the server takes the 100, then the
+        // result pays the skip's 10.
+        device.Tap("ViewMenu/buttonStart");
+        device.driver().advance(0.2);
+        device.Tap("buttonLevel1");
+        device.driver().tapKey(Key::LeftArrow);
+        device.driver().advance(1.2);
+        ASSERT_EQ(ViewController::GetInstance()->currentUIStep, UIStep::Win);
+        ASSERT_TRUE(device.AwaitReply());
+        device.Tap("ViewWin/frame/buttonNext");
+        ASSERT_EQ(ViewController::GetInstance()->currentUIStep, UIStep::Game);
+        ViewController::GetInstance()->game->buttonJump->Press();
+        ASSERT_TRUE(device.AwaitReply());
+        device.driver().advance(1.2);
+        ASSERT_EQ(ViewController::GetInstance()->currentUIStep, UIStep::Win);
+        EXPECT_EQ(device.Label("ViewWin/frame/title"), "Level skipped");
+        ASSERT_TRUE(device.AwaitReply());
+        EXPECT_EQ(data.Gold, 310);
+        EXPECT_EQ(ServerBalance(server, userId, token), 310);
+        NetClient::instance->Client(NetClient::connectState::GetGold);
+        ASSERT_TRUE(device.AwaitReply());
+        EXPECT_EQ(data.Gold, 310);
+    }
+
+    // The next start, with the account remembered: no refresh while the login screen is up.
+    Device again(folder.path() / "device", server.baseUrl());
+    ASSERT_TRUE(again.Shown("ViewLogin"));
+    std::string shown;
+    for (int frame = 0; frame < 125 * 60; ++frame) {
+        again.driver().step();
+        if (shown.empty()) shown = again.MessageLine();
+    }
+    ASSERT_TRUE(again.AwaitReply());
+    if (shown.empty()) shown = again.MessageLine();
+    EXPECT_EQ(shown, "");
+    again.Tap("ViewLogin/imgBackRect/buttonLogin");
+    ASSERT_TRUE(again.AwaitReply());
+    EXPECT_EQ(again.MessageLine(), "login success");
+    EXPECT_EQ(LocalData::GetInstance().Gold, 310);
 }
 
 }  // namespace

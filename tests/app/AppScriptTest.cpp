@@ -21,9 +21,11 @@ struct ProgramRun {
     std::string output;  // stdout and stderr
 };
 
-ProgramRun RunProgram(const std::string& arguments) {
+// `shell` goes before the program on the shell's command line (a ulimit, say).
+ProgramRun RunProgram(const std::string& arguments, const std::string& shell = "") {
     ProgramRun run;
-    const std::string command = std::string(CRATELINE_PROGRAM) + " --headless --log-level error " + arguments + " 2>&1";
+    const std::string command =
+        shell + std::string(CRATELINE_PROGRAM) + " --headless --log-level error " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
     std::array<char, 512> buffer{};
@@ -147,6 +149,19 @@ TEST(AppScript, ExpectationsBeforeTheGameIsThereFailClearly) {
     const ProgramRun missing = RunProgram("--script " + (folder / "none.txt").string());
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.output.find("cannot read the script"), std::string::npos) << missing.output;
+}
+
+// A folder or an endless file given as the script fails at once with its reason; the
+// endless one is read only up to the size limit (the run has 1 GB of address space here).
+TEST(AppScript, AFolderOrAnEndlessFileIsNoScript) {
+    TempFolder folder;
+    const ProgramRun directory = RunProgram("--script " + folder.path().string());
+    EXPECT_EQ(directory.exitCode, 1);
+    EXPECT_NE(directory.output.find("is a folder, not a file of steps"), std::string::npos) << directory.output;
+
+    const ProgramRun endless = RunProgram("--script /dev/zero", "ulimit -v 1000000; ");
+    EXPECT_EQ(endless.exitCode, 1) << endless.output;
+    EXPECT_NE(endless.output.find("/dev/zero is longer than 1 MiB"), std::string::npos) << endless.output;
 }
 
 TEST(AppScript, AScriptedRunWithoutADataFolderLeavesNoSaveBehind) {

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "assets/AssetPaths.h"
+#include "assets/synth/OggFile.h"
 #include "assets/synth/SoundBank.h"
 #include "assets/synth/Voice.h"
 #include "assets/synth/WavFile.h"
@@ -27,6 +29,10 @@ struct ClipExpectation {
     double maxSeconds;
 };
 
+// The measurements read the PCM master of each clip; the game plays its Ogg Vorbis encoding.
+std::string masterPath(const char* name) {
+    return (std::filesystem::path(assets::kSoundMasterDirectory) / name).replace_extension(".wav").string();
+}
 std::string soundPath(const char* name) { return std::string(assets::kSoundDirectory) + "/" + name; }
 
 // Index 0 is the music, 1..8 the effects 0..7.
@@ -46,14 +52,14 @@ std::vector<ClipExpectation> expectations() {
 }
 
 WavData load(const std::string& file) {
-    WavData wav = assettools::readWav(soundPath(file.c_str()));
+    WavData wav = assettools::readWav(masterPath(file.c_str()));
     EXPECT_TRUE(wav.ok) << file << ": " << wav.error;
     return wav;
 }
 
 double seconds(const WavData& wav) { return static_cast<double>(wav.samples.size()) / wav.sampleRate; }
 
-TEST(AssetsSounds, EveryClipIsAMono16BitPcmWavOfFittingLength) {
+TEST(AssetsSounds, EveryMasterIsAMono16BitPcmWavOfFittingLength) {
     for (const ClipExpectation& clip : expectations()) {
         WavData wav = load(clip.file);
         ASSERT_TRUE(wav.ok) << clip.file;
@@ -146,11 +152,16 @@ TEST(AssetsSounds, RenderingIsDeterministicAndMatchesTheBuiltFiles) {
     std::vector<const char*> files(assets::kMusicFiles.begin(), assets::kMusicFiles.end());
     files.insert(files.end(), assets::kEffectFiles.begin(), assets::kEffectFiles.end());
     ASSERT_EQ(files.size(), bank.size());
+    auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
     for (size_t i = 0; i < bank.size(); ++i) {
-        std::ifstream in(soundPath(files[i]), std::ios::binary);
-        std::vector<char> built((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::vector<char> fresh = synth::encodeWav(bank[i].render(), synth::kSampleRate);
-        EXPECT_TRUE(built == fresh) << files[i] << " differs from a fresh rendering of " << bank[i].id;
+        const std::vector<double> samples = bank[i].render();
+        EXPECT_TRUE(read(masterPath(files[i])) == synth::encodeWav(samples, synth::kSampleRate))
+            << files[i] << ": the master differs from a fresh rendering of " << bank[i].id;
+        EXPECT_TRUE(read(soundPath(files[i])) == synth::encodeOgg(samples, synth::kSampleRate))
+            << files[i] << " differs from a fresh encoding of " << bank[i].id;
     }
 }
 

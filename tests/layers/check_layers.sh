@@ -42,6 +42,11 @@ while IFS= read -r line; do
   [[ ${line#*:} =~ \#include\ \"([^\"]+)\" ]] || continue
   include=${BASH_REMATCH[1]}
   [[ $include == */* ]] || continue  # a header beside the file
+  # Generated headers outside the source folders (crateline/Version.h) belong to no layer.
+  case ${include%%/*} in
+    platform | puzzle | screens | account | player | app | server | assets | tools | tests | bench | packaging) ;;
+    *) continue ;;
+  esac
   if ! allowed "$file" "$include"; then
     echo "$file includes $include"
     faults=$((faults + 1))

@@ -331,7 +331,7 @@ TEST_F(PlayerSetGold, ALoginTypeOtherThanZeroAndOneNeitherSendsNorMirrors) {
     EXPECT_FALSE(scene.client().IsBusy);
 }
 
-TEST_F(PlayerSetGold, WhileTheClientIsBusyTheAddGoldRequestIsDropped) {
+TEST_F(PlayerSetGold, WhileTheClientIsBusyTheAddGoldRequestWaitsItsTurn) {
     scene.data().LoginType = 1;
     scene.client().Client(NetClient::connectState::GetGold);
     scene.local().SetGold(300);
@@ -339,8 +339,10 @@ TEST_F(PlayerSetGold, WhileTheClientIsBusyTheAddGoldRequestIsDropped) {
     scene.stepUntilIdle();
     scene.driver().step(5);
     const auto received = server.received();
-    ASSERT_EQ(received.size(), 1u);
+    ASSERT_EQ(received.size(), 2u);
     EXPECT_EQ(received[0].path, "/api/client/v1/user/account");
+    EXPECT_EQ(received[1].path, "/api/client/v1/user/addGold");
+    EXPECT_NE(received[1].body.find("\"gold\":300"), std::string::npos) << received[1].body;
 }
 
 }  // namespace

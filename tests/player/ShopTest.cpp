@@ -96,6 +96,7 @@ protected:
         NetClient::instance->webURL = server.url();
         DataLogin::instance->LoginType = 1;
         DataLogin::instance->userID = "17";
+        DataLogin::instance->token = "token-17";  // from the login reply
         data().SetCoinTotal(gold);
     }
     // Frames until the server client has its reply (real time: the server is another thread).

@@ -15,6 +15,7 @@
 #include "puzzle/Player.h"
 #include "puzzle/PrefabGoldJian.h"
 #include "screens/TipsPanel.h"
+#include "screens/ViewWin.h"
 #include "tests/puzzle/PuzzleScene.h"
 #include "tests/support/WaitUntil.h"
 
@@ -261,6 +262,48 @@ TEST_F(PuzzleUndoAccount, AConfirmationAfterARestartTakesTheGoldAndMovesNothing)
     EXPECT_EQ(game().playerIndY, 1);
     EXPECT_EQ(scene.code(1, 1), 2);
     EXPECT_EQ(data().GetGold(), 70);
+}
+
+// An account holder's skip is paid through the server as an undo is; the board waits for
+// the answer and neither moves nor restarts meanwhile.
+TEST_F(PuzzleUndoAccount, ASkipWaitsForTheServerThenReachesItsResult) {
+    scene.loadBoard({"#######", "#@-$.-#", "#######"});
+    server.reply("consumeGold", {.delay = std::chrono::milliseconds(200)});
+    game().buttonJump->Press();
+    EXPECT_EQ(DataLogin::instance->CurConsumeGoldIndex, 98);
+    EXPECT_EQ(DataLogin::instance->CurGoldConsumeNum, 100);
+    EXPECT_EQ(data().GetGold(), 120);
+    scene.key(Direction::RIGHT);
+    game().buttonAgain->Press();
+    game().buttonPause->Press();
+    EXPECT_EQ(game().curStep, 0);
+    EXPECT_EQ(game().currentGameState, GameState::GameWait);
+
+    waitForServer();
+    const auto received = server.received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].path, "/api/client/v1/user/consumeGold");
+    EXPECT_EQ(received[0].body, R"({"gold":100,"userId":"17"})");
+    EXPECT_EQ(data().GetGold(), 20);
+    EXPECT_EQ(game().currentGameState, GameState::GameWin);
+    scene.driver().advance(1.1);
+    EXPECT_EQ(scene.controller().currentUIStep, UIStep::Win);
+    EXPECT_EQ(scene.win().textTitle->text, "Level skipped");
+}
+
+TEST_F(PuzzleUndoAccount, ASkipTheServerRefusesGivesTheLevelBack) {
+    for (const auto& [status, body] : {std::pair{200, R"({"status":"fail","message":"gold not enough"})"},
+                                       std::pair{500, "oops"}}) {
+        SCOPED_TRACE(status);
+        server.reply("consumeGold", status, body);
+        game().buttonJump->Press();
+        waitForServer();
+        EXPECT_EQ(game().currentGameState, GameState::GamePlay);
+        EXPECT_EQ(data().GetGold(), 120);
+        scene.key(Direction::RIGHT);
+        EXPECT_EQ(game().curStep, 1);
+        game().buttonAgain->Press();
+    }
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ TEST(ScreensController, MessagePanelPopsInFromAFifth) {
     EXPECT_FLOAT_EQ(s.tips->imgBackRect->transform().localScale.x, 1.0f);
 }
 
-TEST(ScreensController, GoldCountdownRunsOnlyWhileLoggedInWithAnAccount) {
+TEST(ScreensController, GoldCountdownRunsOnlyWhileLoggedInWithAnAccountAndItsToken) {
     ScreenScene s;
     auto* net = s.scene().root()->CreateChild("NetClient")->AddComponent<NetClient>();
     net->webURL = "http://127.0.0.1:9";  // nothing listens: the request fails quietly later
@@ -123,7 +123,13 @@ TEST(ScreensController, GoldCountdownRunsOnlyWhileLoggedInWithAnAccount) {
     EXPECT_FLOAT_EQ(ui(s).timeRefrushGold, 120);
     EXPECT_EQ(net->currentState, NetClient::connectState::None);
 
+    // An account not logged in yet in this run has no token: nothing to refresh.
     s.login->LoginType = 1;
+    s.driver().advance(130);
+    EXPECT_FLOAT_EQ(ui(s).timeRefrushGold, 120);
+    EXPECT_EQ(net->currentState, NetClient::connectState::None);
+
+    s.login->token = "token-1";
     s.driver().advance(60);
     const float left = ui(s).timeRefrushGold;
     EXPECT_NEAR(left, 60, 0.1);

@@ -60,10 +60,12 @@ TEST(ScreensHand, MenuMovesAndTheHandFollowsTheFocus) {
     checkMoves(s, {{0, 3, 3, 2, 1}, {1, 3, 3, 0, 2}, {2, 3, 3, 1, 0}, {3, 1, 1, 1, 1}, {7, 7, 7, 7, 7}});
     s.hand->currentButtonIndex = 1;
     press(s, RIGHT);
+    // The fingertip on the button's right edge, a little above its middle.
     const platform::Vec3 hand = s.hand->gameObject().worldPosition();
     const platform::Vec3 exit = s.menu->buttonExit->gameObject().worldPosition();
-    EXPECT_FLOAT_EQ(hand.x, exit.x);
-    EXPECT_FLOAT_EQ(hand.y, exit.y);
+    const platform::Vec2 size = s.menu->buttonExit->gameObject().transform().size;
+    EXPECT_FLOAT_EQ(hand.x, exit.x + size.x / 2);
+    EXPECT_FLOAT_EQ(hand.y, exit.y + size.y * HandController::EDGE_RAISE);
 }
 
 TEST(ScreensHand, RingHoldsEveryScreensButtonsInOrder) {

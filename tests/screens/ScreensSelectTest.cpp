@@ -8,6 +8,7 @@
 #include "platform/engine/ui/Label.h"
 #include "player/LocalData.h"
 #include "puzzle/GameController.h"
+#include "screens/HandController.h"
 #include "screens/PrefabButtonLevel.h"
 #include "screens/TipsPanel.h"
 #include "screens/ViewController.h"
@@ -187,4 +188,50 @@ TEST(ScreensSelect, EveryShowingRebuildsThePageOfTheHighestLevel) {
     EXPECT_EQ(s.select->textPage->text, "1 / 10");
     EXPECT_FALSE(locked(levelButton(s, 1)));
     EXPECT_TRUE(locked(levelButton(s, 2)));
+}
+
+TEST(ScreensSelect, EachTileShowsWhetherItsLevelWasSolvedOrSkipped) {
+    ScreenScene s;
+    LocalData& data = LocalData::GetInstance();
+    data.levelStep[0] = 12;  // solved
+    data.levelStep[1] = 0;   // passed by a skip
+    data.levelStep[2] = 31;  // solved
+    openSelection(s, 5);     // levels 1 to 4 passed, 5 open, 6 on locked
+    struct Expected {
+        bool solved;
+        bool skipped;
+        const char* best;
+    };
+    const Expected expected[] = {{true, false, "best 12"}, {false, true, ""},  {true, false, "best 31"},
+                                 {false, true, ""},        {false, false, ""}, {false, false, ""}};
+    for (int k = 0; k < 6; ++k) {
+        SCOPED_TRACE(k + 1);
+        PrefabButtonLevel* button = levelButton(s, k);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->imageSolved->gameObject().activeSelf(), expected[k].solved);
+        EXPECT_EQ(button->textBest->gameObject().activeSelf(), expected[k].solved);
+        if (expected[k].solved) {
+            EXPECT_EQ(button->textBest->text, expected[k].best);
+        }
+        EXPECT_EQ(button->textSkipped->gameObject().activeSelf(), expected[k].skipped);
+    }
+}
+
+TEST(ScreensSelect, TheFocusHandPointsAtTheTilesEdgeLeavingItsNumberInSight) {
+    ScreenScene s;
+    openSelection(s, 5);
+    s.driver().step();
+    ASSERT_TRUE(s.hand->imgHand->activeInHierarchy());
+    platform::Button* focused = s.hand->focusedButton();
+    ASSERT_NE(focused, nullptr);
+    const platform::Vec3 tile = focused->gameObject().worldPosition();
+    const platform::Vec2 size = focused->gameObject().transform().size;
+    // The fingertip (the hand object's origin) sits on the right edge; the hand's picture
+    // lies right of it, clear of the number and the label in the tile's middle.
+    const platform::Vec3 fingertip = s.hand->gameObject().worldPosition();
+    EXPECT_NEAR(fingertip.x, tile.x + size.x / 2, 0.5);
+    EXPECT_GT(fingertip.y, tile.y);
+    EXPECT_LT(fingertip.y, tile.y + size.y / 4);
+    const platform::Vec2 handSize = s.hand->imgHand->transform().size;
+    EXPECT_GT(fingertip.x + HandController::FINGERTIP_OFFSET.x - handSize.x / 2, tile.x + 30);
 }

@@ -3,6 +3,7 @@
 
 #include "tests/server/ServerHarness.h"
 #include "tests/server/SmtpTestServer.h"
+#include "tests/server/TestCertificate.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +157,32 @@ TEST_P(ServerMail, WrongRelayCredentialsAndAnUnreachableRelayQueueTheCode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ServerMail, kBothEngines, engineName);
+
+TEST(ServerMailTls, TheRelayIsReachedThroughStartTlsOrSmtpsAndItsCertificateIsChecked) {
+    TempFolder folder;
+    std::filesystem::path certificate = folder.path() / "relay.pem", key = folder.path() / "relay-key.pem";
+    writeCertificate(certificate, key);
+    for (SmtpTestServer::Tls tls : {SmtpTestServer::Tls::StartTls, SmtpTestServer::Tls::Implicit}) {
+        const char* what = tls == SmtpTestServer::Tls::StartTls ? "STARTTLS" : "smtps";
+        SmtpTestServer relay({kRelayUser, kRelayPassword, tls, certificate, key});
+        {
+            TestStorage storage;
+            server::ServerSettings settings = mailSettings(storage, relay);
+            settings.mailCaFile = certificate;
+            ServerHarness server(settings);
+            ASSERT_TRUE(isSuccess(server.get("getCode", "?account=tls@example.com"))) << what;
+            ASSERT_TRUE(relay.waitForMessages(1)) << what;
+            EXPECT_TRUE(relay.received()[0].overTls) << what;
+            EXPECT_EQ(relay.received()[0].user, kRelayUser) << what;
+            EXPECT_EQ(codeIn(relay.received()[0]).size(), 6u) << what;
+        }
+        // A certificate the server does not trust: the relay is not used.
+        TestStorage storage;
+        ServerHarness server(mailSettings(storage, relay));
+        EXPECT_TRUE(isRefusal(server.get("getCode", "?account=untrusted@example.com"), "could not be sent yet")) << what;
+        EXPECT_EQ(relay.received().size(), 1u) << what;
+    }
+}
 
 }  // namespace
 }  // namespace server_test

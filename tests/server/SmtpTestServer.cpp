@@ -4,6 +4,8 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <cctype>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 #include <sodium.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -13,10 +15,52 @@
 namespace server_test {
 namespace {
 
-// Reads CRLF-ended lines from a socket.
+// One client connection, plain or (after startTls) through TLS.
+class Channel {
+public:
+    explicit Channel(int fd) : fd_(fd) {}
+    ~Channel() {
+        if (!ssl_) return;
+        SSL_shutdown(ssl_);
+        SSL_free(ssl_);
+    }
+    Channel(const Channel&) = delete;
+    Channel& operator=(const Channel&) = delete;
+
+    bool startTls(void* context) {
+        ssl_ = SSL_new(static_cast<SSL_CTX*>(context));
+        SSL_set_fd(ssl_, fd_);
+        return SSL_accept(ssl_) == 1;
+    }
+    bool overTls() const { return ssl_ != nullptr; }
+
+    ssize_t read(char* buffer, std::size_t size) {
+        if (!ssl_ || SSL_pending(ssl_) == 0) {
+            pollfd ready{fd_, POLLIN, 0};
+            if (poll(&ready, 1, 30000) <= 0) return -1;
+        }
+        if (ssl_) return SSL_read(ssl_, buffer, static_cast<int>(size));
+        return ::read(fd_, buffer, size);
+    }
+    void write(const std::string& text) {
+        std::size_t sent = 0;
+        while (sent < text.size()) {
+            ssize_t n = ssl_ ? SSL_write(ssl_, text.data() + sent, static_cast<int>(text.size() - sent))
+                             : ::write(fd_, text.data() + sent, text.size() - sent);
+            if (n <= 0) return;
+            sent += static_cast<std::size_t>(n);
+        }
+    }
+
+private:
+    int fd_;
+    SSL* ssl_ = nullptr;
+};
+
+// Reads CRLF-ended lines from a channel.
 class LineReader {
 public:
-    explicit LineReader(int fd) : fd_(fd) {}
+    explicit LineReader(Channel& channel) : channel_(channel) {}
 
     bool next(std::string& line) {
         for (;;) {
@@ -26,29 +70,21 @@ public:
                 buffer_.erase(0, end + 2);
                 return true;
             }
-            pollfd ready{fd_, POLLIN, 0};
-            if (poll(&ready, 1, 30000) <= 0) return false;
             char chunk[4096];
-            ssize_t n = read(fd_, chunk, sizeof chunk);
+            ssize_t n = channel_.read(chunk, sizeof chunk);
             if (n <= 0) return false;
             buffer_.append(chunk, static_cast<std::size_t>(n));
         }
     }
 
+    void discardBuffered() { buffer_.clear(); }
+
 private:
-    int fd_;
+    Channel& channel_;
     std::string buffer_;
 };
 
-void reply(int fd, const std::string& text) {
-    std::string line = text + "\r\n";
-    std::size_t sent = 0;
-    while (sent < line.size()) {
-        ssize_t n = write(fd, line.data() + sent, line.size() - sent);
-        if (n <= 0) return;
-        sent += static_cast<std::size_t>(n);
-    }
-}
+void reply(Channel& channel, const std::string& text) { channel.write(text + "\r\n"); }
 
 std::string upper(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -74,8 +110,14 @@ std::string between(const std::string& line, char open, char close) {
 
 }  // namespace
 
-SmtpTestServer::SmtpTestServer(std::string user, std::string password)
-    : user_(std::move(user)), password_(std::move(password)) {
+SmtpTestServer::SmtpTestServer(Options options) : options_(std::move(options)) {
+    if (options_.tls != Tls::None) {
+        SSL_CTX* context = SSL_CTX_new(TLS_server_method());
+        if (!context || SSL_CTX_use_certificate_file(context, options_.certificate.c_str(), SSL_FILETYPE_PEM) != 1 ||
+            SSL_CTX_use_PrivateKey_file(context, options_.key.c_str(), SSL_FILETYPE_PEM) != 1)
+            throw std::runtime_error("the test SMTP server cannot load its certificate");
+        tlsContext_ = context;
+    }
     listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -92,6 +134,7 @@ SmtpTestServer::~SmtpTestServer() {
     stopping_ = true;
     thread_.join();
     close(listener_);
+    SSL_CTX_free(static_cast<SSL_CTX*>(tlsContext_));
 }
 
 std::vector<SmtpTestServer::Received> SmtpTestServer::received() {
@@ -120,7 +163,9 @@ void SmtpTestServer::serve() {
     }
 }
 
-void SmtpTestServer::converse(int client) {
+void SmtpTestServer::converse(int fd) {
+    Channel client(fd);
+    if (options_.tls == Tls::Implicit && !client.startTls(tlsContext_)) return;
     LineReader lines(client);
     Received message;
     std::string authenticated;
@@ -130,8 +175,14 @@ void SmtpTestServer::converse(int client) {
         std::string verb = upper(line.substr(0, line.find(' ')));
         if (verb == "EHLO") {
             reply(client, "250-crateline-test");
-            if (!user_.empty()) reply(client, "250-AUTH PLAIN");
+            if (options_.tls == Tls::StartTls && !client.overTls()) reply(client, "250-STARTTLS");
+            if (!options_.user.empty()) reply(client, "250-AUTH PLAIN");
             reply(client, "250 8BITMIME");
+        } else if (verb == "STARTTLS" && options_.tls == Tls::StartTls && !client.overTls()) {
+            reply(client, "220 go ahead");
+            if (!client.startTls(tlsContext_)) return;
+            lines.discardBuffered();  // nothing sent in plain text counts after STARTTLS
+            authenticated.clear();
         } else if (verb == "HELO" || verb == "NOOP") {
             reply(client, "250 ok");
         } else if (verb == "AUTH") {
@@ -147,15 +198,17 @@ void SmtpTestServer::converse(int client) {
             std::string plain = decodeBase64(rest);  // authzid \0 user \0 password
             std::size_t first = plain.find('\0');
             std::size_t second = first == std::string::npos ? first : plain.find('\0', first + 1);
-            if (second != std::string::npos && plain.substr(first + 1, second - first - 1) == user_ &&
-                plain.substr(second + 1) == password_) {
-                authenticated = user_;
+            if (second != std::string::npos && plain.substr(first + 1, second - first - 1) == options_.user &&
+                plain.substr(second + 1) == options_.password) {
+                authenticated = options_.user;
                 reply(client, "235 authenticated");
             } else {
                 reply(client, "535 authentication failed");
             }
         } else if (verb == "MAIL") {
-            if (!user_.empty() && authenticated.empty()) {
+            if (options_.tls == Tls::StartTls && !client.overTls()) {
+                reply(client, "530 must issue STARTTLS first");
+            } else if (!options_.user.empty() && authenticated.empty()) {
                 reply(client, "530 authentication required");
             } else if (refusing_) {
                 {
@@ -165,7 +218,7 @@ void SmtpTestServer::converse(int client) {
                 changed_.notify_all();
                 reply(client, "451 try again later");
             } else {
-                message = Received{between(line, '<', '>'), {}, {}, authenticated};
+                message = Received{between(line, '<', '>'), {}, {}, authenticated, client.overTls()};
                 reply(client, "250 ok");
             }
         } else if (verb == "RCPT") {

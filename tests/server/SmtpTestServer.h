@@ -1,11 +1,13 @@
 #pragma once
 // A small SMTP server on 127.0.0.1 (any free port) for the mail tests: it takes messages, or
 // refuses them with a temporary error while told to, and keeps what arrived. Given a user
-// and password it asks for AUTH PLAIN before it takes mail.
+// and password it asks for AUTH PLAIN before it takes mail. With a certificate it speaks
+// TLS: after STARTTLS (and takes no mail before), or from the start (smtps).
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -15,19 +17,34 @@ namespace server_test {
 
 class SmtpTestServer {
 public:
+    enum class Tls { None, StartTls, Implicit };
+
+    struct Options {
+        std::string user;
+        std::string password;
+        Tls tls = Tls::None;
+        std::filesystem::path certificate;
+        std::filesystem::path key;
+    };
+
     struct Received {
         std::string from;
         std::vector<std::string> to;
         std::string data;  // headers and body, dot-unstuffed, with CRLF line ends
         std::string user;  // who logged in, if anyone
+        bool overTls = false;
     };
 
-    explicit SmtpTestServer(std::string user = "", std::string password = "");
+    explicit SmtpTestServer(Options options);
+    explicit SmtpTestServer(std::string user = "", std::string password = "")
+        : SmtpTestServer(Options{std::move(user), std::move(password)}) {}
     ~SmtpTestServer();
     SmtpTestServer(const SmtpTestServer&) = delete;
     SmtpTestServer& operator=(const SmtpTestServer&) = delete;
 
-    std::string url() const { return "smtp://127.0.0.1:" + std::to_string(port_); }
+    std::string url() const {
+        return std::string(options_.tls == Tls::Implicit ? "smtps" : "smtp") + "://127.0.0.1:" + std::to_string(port_);
+    }
     // While refusing, MAIL FROM gets "451 try again later".
     void setRefusing(bool refusing) { refusing_ = refusing; }
 
@@ -41,8 +58,8 @@ private:
     void serve();
     void converse(int client);
 
-    std::string user_;
-    std::string password_;
+    Options options_;
+    void* tlsContext_ = nullptr;  // SSL_CTX
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> refusing_{false};

@@ -10,7 +10,9 @@
 #include <sstream>
 
 #include "app/AppPaths.h"
+#include "assets/AssetPaths.h"
 #include "app/CommandLine.h"
+#include "platform/config/Settings.h"
 #include "tests/support/demo/DemoScene.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -97,17 +99,24 @@ TEST(SdlAppPaths, FindAssetsInAnInstalledLayoutBeforeTheBuildTree) {
     fs::create_directories(prefix / "bin");
     fs::create_directories(prefix / "share" / "crateline" / "art");
     fs::create_directories(prefix / "share" / "crateline" / "sounds");
-    std::ofstream(prefix / "share" / "crateline" / "sounds" / "effect0_button_click.wav") << "RIFF";
+    std::ofstream(prefix / "share" / "crateline" / "sounds" / "effect0_button_click.ogg") << "OggS";
     auto none = [](const std::string&) -> std::optional<std::string> { return std::nullopt; };
 
     AppPaths installed = AppPaths::resolve(none, std::nullopt, prefix / "bin" / "crateline");
     EXPECT_EQ(installed.assetDir, fs::weakly_canonical(prefix / "share" / "crateline"));
     EXPECT_EQ(installed.soundDir, fs::weakly_canonical(prefix / "share" / "crateline" / "sounds"));
 
-    // Anywhere else the build tree's assets are found.
+    // The program in the build tree finds the sources' assets and the generated sounds and icon
+    // by their place relative to it; a copy anywhere else does not (no path of the build
+    // machine is compiled in).
+    AppPaths built = AppPaths::resolve(none, std::nullopt, CRATELINE_PROGRAM);
+    ASSERT_FALSE(built.assetDir.empty());
+    EXPECT_TRUE(fs::exists(built.assetDir / "art"));
+    EXPECT_TRUE(fs::exists(built.soundDir / assets::kMusicFiles[0]));
+    EXPECT_EQ(built.iconFile.filename(), "crateline.png");
     AppPaths elsewhere = AppPaths::resolve(none, std::nullopt, dir.file("nowhere/crateline"));
-    ASSERT_FALSE(elsewhere.assetDir.empty());
-    EXPECT_TRUE(fs::exists(elsewhere.assetDir / "art"));
+    EXPECT_NE(elsewhere.assetDir, built.assetDir);
+    EXPECT_NE(elsewhere.soundDir, built.soundDir);
 
     // An override that does not hold assets is passed over.
     auto bogus = [&](const std::string& name) -> std::optional<std::string> {
@@ -163,6 +172,38 @@ TEST(SdlAppDemo, TheButtonAnswersAMouseClick) {
     EXPECT_EQ(label->text, "Pressed 2 times");
     click(100, 100);  // beside it: nothing happens
     EXPECT_EQ(label->text, "Pressed 2 times");
+}
+
+// A flag's missing value is never taken from the flag after it; "=" still gives a value
+// that starts with "--".
+TEST(SdlAppCommandLine, AMissingValueIsNotTakenFromTheNextFlag) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* error;
+    };
+    for (const Case& c : {Case{{"--data-dir", "--frames", "3"}, "--data-dir needs a folder"},
+                          Case{{"--script", "--headless"}, "--script needs a script file"},
+                          Case{{"--frames", "--headless"}, "--frames needs a number of frames"},
+                          Case{{"--window", "--fullscreen"}, "--window needs a size such as 1280x720"}}) {
+        CommandLine flags;
+        std::string error;
+        EXPECT_FALSE(CommandLine::parse(c.arguments, flags, error)) << c.arguments.front();
+        EXPECT_EQ(error, c.error);
+    }
+    CommandLine flags;
+    std::string error;
+    ASSERT_TRUE(CommandLine::parse({"--data-dir=--odd", "--frames", "3"}, flags, error)) << error;
+    EXPECT_EQ(flags.dataDir.value_or(""), "--odd");
+    EXPECT_EQ(flags.frames, 3);
+
+    platform::Settings settings;
+    const auto others = settings.loadCommandLine({"--server-url", "--log-level", "debug", "--set", "--headless"});
+    EXPECT_EQ(settings.serverUrl(), platform::Settings::kDefaultServerUrl);
+    EXPECT_EQ(settings.logLevel(), platform::LogLevel::Debug);
+    EXPECT_EQ(others, (std::vector<std::string>{"--headless"}));
+    ASSERT_EQ(settings.problems().size(), 2u);
+    EXPECT_EQ(settings.problems()[0], "command line: --server-url needs a value after it");
+    EXPECT_EQ(settings.problems()[1], "command line: --set needs key=value after it");
 }
 
 struct ProgramRun {
@@ -230,6 +271,14 @@ TEST(SdlAppProgram, WritesAScreenshotOfTheLastFrame) {
     EXPECT_FALSE(fs::exists(dir.file("home/.local/share/crateline")));
     EXPECT_FALSE(fs::exists(dir.file("home/.cache/crateline")));
     EXPECT_TRUE(fs::is_directory(dir.file("data/cache/sprites")));  // written when the program closed
+}
+
+// A renderer name that is not one of SDL's is reported and the automatic choice kept.
+TEST(SdlAppProgram, AnUnknownRendererIsReportedAndTheDefaultKept) {
+    sdltest::TempDir dir;
+    ProgramRun run = runProgram(dir, {"--data-dir", dir.file("data"), "--frames", "3", "--set", "renderer=bogus"});
+    EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
+    EXPECT_NE(run.errorOutput.find("renderer \"bogus\" is not known here"), std::string::npos) << run.errorOutput;
 }
 
 TEST(SdlAppProgram, BadFlagsExitWithStatusTwoAndSayWhy) {

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The game as a player runs it: a real window on an X server of its own (Xvfb), driven by key
+# presses (xdotool), from a fresh home. For each case it prints the game's CPU share of one core
+# and the X server's over an idle stretch (utime + stime from /proc/PID/stat), the game's
+# peak memory (VmHWM) and how long the window took to map and the screen to settle.
+#   bench/app/under_x.sh [path/to/crateline] [display number] [idle seconds]
+# Cases: menu (hand pulsing), menu (hand off: handle_type 0), level 1 with the player standing;
+# the menu once more with the sprite cache of the first run (warm) and without (cold).
+# Needs Xvfb and xdotool (Debian: xvfb, xdotool).
+set -euo pipefail
+program=$(realpath "${1:-build/app/crateline}")
+display=":${2:-13}"
+idle=${3:-10}
+work=$(mktemp -d)
+xvfb_pid=""
+game_pid=""
+cleanup() {
+  [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null || true
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=$display
+for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.05; done
+
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+hwm() { awk '/VmHWM/ {printf "%.1f", $2 / 1024}' "/proc/$1/status"; }
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+keys() {  # key presses a player makes, a little apart
+  for key in "$@"; do xdotool key --window "$window" "$key"; sleep 0.25; done
+}
+
+# run NAME DATA_DIR HANDLE_TYPE KEYS...: starts the game, presses the keys, measures the idle stretch.
+run() {
+  local name=$1 data=$2 handle=$3
+  shift 3
+  local start mapped
+  start=$(now_ms)
+  "$program" --data-dir "$data" --handle-type "$handle" \
+    --log-level error >/dev/null 2>&1 &
+  game_pid=$!
+  window=$(xdotool search --sync --onlyvisible --pid "$game_pid" 2>/dev/null | head -1)
+  mapped=$(( $(now_ms) - start ))
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  sleep 1
+  keys "$@"
+  sleep 2  # tweens end, the sprite cache is written
+  if [[ -n "${SHOTS:-}" ]]; then
+    mkdir -p "$SHOTS" && xwd -root -display "$display" | xwdtopnm 2>/dev/null | pnmtopng > "$SHOTS/${name//[^a-z0-9]/_}.png"
+  fi
+  local clk game0 x0 t0 game1 x1 t1
+  clk=$(getconf CLK_TCK)
+  game0=$(ticks "$game_pid"); x0=$(ticks "$xvfb_pid"); t0=$(now_ms)
+  sleep "$idle"
+  game1=$(ticks "$game_pid"); x1=$(ticks "$xvfb_pid"); t1=$(now_ms)
+  awk -v n="$name" -v g=$((game1 - game0)) -v x=$((x1 - x0)) -v t=$((t1 - t0)) -v c="$clk" -v m="$(hwm "$game_pid")" -v w="$mapped" \
+    'BEGIN { printf "%-28s game %5.2f %% of a core   X server %5.2f %%   VmHWM %5.1f MB   window mapped after %d ms\n",
+             n, 100 * g / c / (t / 1000), 100 * x / c / (t / 1000), m, w }'
+  kill "$game_pid"
+  wait "$game_pid" 2>/dev/null || true
+  game_pid=""
+}
+
+# Into the plain menu as a visitor, the way a remote does: the logo, back to the login screen,
+# up to "Play as visitor", confirm, confirm the visitor panel.
+to_menu=(p Escape Up Return Return)
+fresh() {  # a fresh save with the sprite cache of the first run
+  mkdir -p "$work/$1" && cp -r "$work/cold/cache" "$work/$1/"
+  echo "$work/$1"
+}
+run "menu, cold cache" "$work/cold" 1 "${to_menu[@]}"
+run "menu, warm cache" "$(fresh warm)" 1 "${to_menu[@]}"
+run "menu, hand off" "$(fresh off)" 0 "${to_menu[@]}"
+run "level 1, player standing" "$(fresh level)" 1 "${to_menu[@]}" p p

@@ -1,0 +1,116 @@
+// The board fills its frame: every level's used cells are scaled and centred in the play mat
+// (up to a cell-size cap for tiny levels), a canvas point maps back to its cell at that fit,
+// and the screen shows the level's number, its best step count and the prices with coins.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "puzzle/BoardFit.h"
+#include "puzzle/MapContainer.h"
+#include "tests/puzzle/PuzzleScene.h"
+
+using puzzle_test::PuzzleScene;
+using puzzle_test::SceneOptions;
+
+namespace {
+
+// The canvas rectangle covered by the squares of the level's used cells.
+platform::Rect DrawnBoard(ViewGame& game) {
+    const UsedCells used = FindUsedCells(game.snapshoot);
+    const platform::WorldTransform layer = game.objsParent->worldTransform();
+    const platform::Vec3 first = layer.child({game.GetLocalPosition(used.firstRow, used.firstLine)}).position;
+    const platform::Vec3 last = layer.child({game.GetLocalPosition(used.lastRow, used.lastLine)}).position;
+    const float cell = layer.scale.x * static_cast<float>(MapContainer::UNIT_WH);
+    return {(first.x + last.x) / 2, (first.y + last.y) / 2, last.x - first.x + cell, first.y - last.y + cell};
+}
+
+TEST(PuzzleFit, EveryLevelFillsTheFrameCentredOnItsUsedCells) {
+    PuzzleScene scene;
+    ViewGame& game = scene.game();
+    const platform::Rect frame = game.boardFrame;
+    for (int level = 0; level < MapContainer::LEVEL_TOTAL; ++level) {
+        SCOPED_TRACE(level + 1);
+        scene.startLevel(level);
+        const platform::Rect board = DrawnBoard(game);
+        EXPECT_NEAR(board.cx, frame.cx, 0.01);
+        EXPECT_NEAR(board.cy, frame.cy, 0.01);
+        EXPECT_LE(board.w, frame.w + 0.01f);
+        EXPECT_LE(board.h, frame.h + 0.01f);
+        const float cell = game.objsParent->transform().localScale.x * static_cast<float>(MapContainer::UNIT_WH);
+        const bool fills = std::abs(board.w - frame.w) < 0.01f || std::abs(board.h - frame.h) < 0.01f;
+        EXPECT_TRUE(fills || std::abs(cell - game.maxCellSize) < 0.01f) << board.w << " x " << board.h;
+        // Both layers share the fit, so the floor stays beneath its pieces.
+        EXPECT_EQ(game.rectCorParent->transform().localScale, game.objsParent->transform().localScale);
+        EXPECT_EQ(game.rectCorParent->transform().localPosition, game.objsParent->transform().localPosition);
+    }
+}
+
+TEST(PuzzleFit, TinyLevelsStopAtTheCellCapAndAnAllAirGridStaysPut) {
+    const BoardGeometry geometry{-300, 290, 40};
+    const platform::Rect frame{0, 0, 640, 640};
+    UsedCells two;  // two cells side by side
+    two.firstLine = two.lastLine = 4;
+    two.firstRow = 6;
+    two.lastRow = 7;
+    const BoardPlacement tiny = FitBoard(two, geometry, frame, 72);
+    EXPECT_FLOAT_EQ(tiny.scale, 72.0f / 40);
+    const BoardPlacement none = FitBoard(UsedCells{}, geometry, frame, 72);
+    EXPECT_FLOAT_EQ(none.scale, 1);
+    EXPECT_EQ(none.position, (platform::Vec3{0, 0, 0}));
+}
+
+TEST(PuzzleFit, ACanvasPointMapsToTheCellUnderItAtTheCurrentFit) {
+    PuzzleScene scene;
+    ViewGame& game = scene.game();
+    scene.startLevel(0);
+    const platform::WorldTransform layer = game.objsParent->worldTransform();
+    const float half = layer.scale.x * static_cast<float>(MapContainer::UNIT_WH) / 2;
+    for (int line = 0; line < MapContainer::LINE_TOTAL; ++line) {
+        for (int row = 0; row < MapContainer::ROW_TOTAL; ++row) {
+            const platform::Vec3 centre = layer.child({game.GetLocalPosition(row, line)}).position;
+            // The centre and a point just inside the square's lower right corner.
+            for (platform::Vec2 point : {platform::Vec2{centre.x, centre.y},
+                                         platform::Vec2{centre.x + half - 0.5f, centre.y - half + 0.5f}}) {
+                int foundLine = -1, foundRow = -1;
+                ASSERT_TRUE(game.CellAtCanvasPoint(point, foundLine, foundRow)) << line << "," << row;
+                EXPECT_EQ(foundLine, line);
+                EXPECT_EQ(foundRow, row);
+            }
+        }
+    }
+    const platform::Vec3 corner = layer.child({game.GetLocalPosition(0, 0)}).position;
+    int line = -1, row = -1;
+    EXPECT_FALSE(game.CellAtCanvasPoint({corner.x - half - 1, corner.y}, line, row));
+    EXPECT_FALSE(game.CellAtCanvasPoint({corner.x, corner.y + half + 1}, line, row));
+}
+
+TEST(PuzzleProgress, TheScreenShowsTheLevelItsBestCountOnceSolvedAndCoinPrices) {
+    PuzzleScene scene(SceneOptions{.saved = {{"levelCurMax", 6}, {"levelStep4", 17}}});
+    ViewGame& game = scene.game();
+    scene.startLevel(3);
+    EXPECT_EQ(game.textLevel->text, "Level 4");
+    EXPECT_FALSE(scene.shown("textBest"));
+    scene.startLevel(4);
+    EXPECT_EQ(game.textLevel->text, "Level 5");
+    EXPECT_TRUE(scene.shown("textBest"));
+    EXPECT_EQ(game.textBest->text, "Best 17");
+
+    // The coin follows the price, right of the caption's text.
+    for (const char* name : {"buttonStepBack", "buttonJump"}) {
+        SCOPED_TRACE(name);
+        platform::GameObject* button = scene.find(name);
+        ASSERT_NE(button, nullptr);
+        platform::GameObject* coin = button->Find("coin");
+        platform::GameObject* caption = button->Find("caption");
+        ASSERT_TRUE(coin && caption);
+        EXPECT_TRUE(coin->activeInHierarchy());
+        const float textRight = caption->transform().localPosition.x +
+                                caption->GetComponent<platform::Label>()->preferredWidth() / 2;
+        EXPECT_GT(coin->transform().localPosition.x, textRight);
+        EXPECT_NEAR(coin->transform().localPosition.y, caption->transform().localPosition.y, 0.01);
+    }
+}
+
+}  // namespace
