@@ -10,6 +10,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +22,20 @@ namespace {
 
 bool isLoopback(const std::string& address) {
     return address == "localhost" || address == "::1" || address.rfind("127.", 0) == 0;
+}
+
+// Every open connection holds a file descriptor: asks for enough of them for
+// max_connections, within the hard limit.
+void raiseOpenFileLimit(int maxConnections) {
+    rlim_t wanted = static_cast<rlim_t>(maxConnections) + 256;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= wanted) return;
+    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
+    setrlimit(RLIMIT_NOFILE, &limit);
+    getrlimit(RLIMIT_NOFILE, &limit);
+    if (limit.rlim_cur < wanted)
+        platform::DebugLog::warning("the open-file limit is " + std::to_string(limit.rlim_cur) + ": fewer than " +
+                                    std::to_string(maxConnections) + " connections fit (max_connections)");
 }
 
 void reportStartupError(const std::string& message, const std::string& logDestination) {
@@ -53,8 +68,10 @@ int main(int argc, char** argv) {
     }
     platform::DebugLog::setLevel(settings.logLevel);
 
+    raiseOpenFileLimit(settings.maxConnections);
+
     // SIGINT and SIGTERM are taken by one thread with sigwait, so every other thread
-    // (httplib's workers) runs with them blocked.
+    // (the event thread and the workers) runs with them blocked.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);

@@ -80,8 +80,10 @@ for i in $(seq $users); do
   token=$(sed -n 's/.*"token":"\([0-9a-f]*\)".*/\1/p' <<<"$reply")
   user=$(sed -n 's/.*"userId":"\([0-9]*\)".*/\1/p' <<<"$reply")
   [ -n "$token" ] && [ -n "$user" ] || { echo "registration failed: $reply"; exit 1; }
-  curl -sf -H "appId: 100001" -H "Authorization: Bearer $token" -H "Content-Type: application/json" \
-    -d "{\"gold\":100000,\"userId\":\"$user\"}" "$base/addGold" >/dev/null
+  for _ in 1 2 3 4; do  # 18000 gold: four of the largest credit, within the hourly limit
+    curl -sf -H "appId: 100001" -H "Authorization: Bearer $token" -H "Content-Type: application/json" \
+      -d "{\"gold\":4500,\"userId\":\"$user\"}" "$base/addGold" >/dev/null
+  done
   accounts_lua+="{\"$account\",\"password$i\"},"
   sessions_lua+="{\"$token\",\"$user\"},"
 done

@@ -1,5 +1,9 @@
 #include "DebugLog.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <mutex>
 
@@ -28,6 +32,18 @@ const char* levelName(LogLevel level) {
     return "info";
 }
 
+// A log may hold secrets (a server logs the codes it mails): the file is the owner's only,
+// also when it existed before. Devices and pipes keep their permissions.
+FILE* openOwnerOnly(const std::string& path) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return nullptr;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) ::fchmod(fd, 0600);
+    FILE* file = ::fdopen(fd, "a");
+    if (!file) ::close(fd);
+    return file;
+}
+
 }  // namespace
 
 bool DebugLog::setDestination(const std::string& destination) {
@@ -37,7 +53,7 @@ bool DebugLog::setDestination(const std::string& destination) {
     if (destination.empty() || destination == "stderr") {
         next = stderr;
     } else if (destination != "none") {
-        next = std::fopen(destination.c_str(), "a");
+        next = openOwnerOnly(destination);
         if (!next) return false;
         owns = true;
     }

@@ -11,7 +11,7 @@ enum class LogLevel { Error = 0, Warning = 1, Info = 2, Debug = 3 };
 
 class DebugLog {
 public:
-    // Destination: "stderr" (default), "none", or a file path (appended to).
+    // Destination: "stderr" (default), "none", or a file path (appended to, owner-only).
     // Returns false (and keeps the previous destination) when the file cannot be opened.
     static bool setDestination(const std::string& destination);
     static void setLevel(LogLevel level);

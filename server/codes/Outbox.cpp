@@ -99,6 +99,12 @@ bool Outbox::deliver(const OutboxMessage& message, std::string& error) {
         error = "cannot create " + folder_.string() + ": " + fsError.message();
         return false;
     }
+    // The codes are secrets: owner only, also when the folder existed with wider permissions.
+    std::filesystem::permissions(folder_, std::filesystem::perms::owner_all, fsError);
+    if (fsError) {
+        error = "cannot make " + folder_.string() + " private: " + fsError.message();
+        return false;
+    }
     std::string stem = fileStem(++sequence_, message.purpose);
     std::filesystem::path partial = folder_ / ("." + stem + ".partial");
     std::filesystem::path file = folder_ / (stem + ".txt");

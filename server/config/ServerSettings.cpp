@@ -231,6 +231,16 @@ private:
             {"hash_concurrency", "a number 1-64 of password hashes computed at once",
              integerIn(s.hashConcurrency, 1, 64)},
             {"threads", "a number 2-1024 of worker threads", integerIn(s.threads, 2, 1024)},
+            {"max_connections", "a number 10-100000 of open connections", integerIn(s.maxConnections, 10, 100000)},
+            {"max_connections_per_address", "a number 1-100000 of open connections per client address",
+             integerIn(s.maxConnectionsPerAddress, 1, 100000)},
+            {"request_timeout", "a duration of 1s to 1h such as 10s",
+             [&s](const std::string& v) {
+                 std::optional<std::int64_t> seconds = parseDuration(v);
+                 if (!seconds || *seconds < 1 || *seconds > 3600) return false;
+                 s.requestTimeoutSeconds = *seconds;
+                 return true;
+             }},
             {"code_lifetime", "a duration such as 600, 90s, 10m or 1h", duration(s.codeLifetimeSeconds)},
             {"session_lifetime", "a duration such as 30d", duration(s.sessionLifetimeSeconds)},
             {"limit_codes_per_account", "COUNT/DURATION such as 5/1h, or off", limit(s.codesPerAccount)},
@@ -238,6 +248,8 @@ private:
             {"limit_login_failures_per_account", "COUNT/DURATION such as 10/15m, or off",
              limit(s.loginFailuresPerAccount)},
             {"limit_logins_per_address", "COUNT/DURATION such as 60/1m, or off", limit(s.loginsPerAddress)},
+            {"limit_gold_credited_per_account", "GOLD/DURATION such as 20000/1h, or off",
+             limit(s.goldCreditedPerAccount)},
         };
     }
 
@@ -458,13 +470,18 @@ Keys (default):
   mail_credentials_file   relay user (first line) and password (second line)
   mail_ca_file      PEM certificates to trust for the relay (the system's)
   hash_concurrency  password hashes computed at once, 64 MiB each (2)
-  threads           worker threads (64)
+  threads           worker threads that run requests (64)
+  max_connections   open connections in all (2000)
+  max_connections_per_address  open connections per client address, IPv6 per /64 (32)
+  request_timeout   time for a whole request to arrive, from the connection or the
+                    previous reply; idle connections are closed after it (10s)
   code_lifetime     how long a code is valid (10m)
   session_lifetime  how long a login token is valid (30d)
   limit_codes_per_account           (5/1h)
   limit_codes_per_address           (20/1h)
   limit_login_failures_per_account  (10/15m)
   limit_logins_per_address          (60/1m)   COUNT/DURATION, or off
+  limit_gold_credited_per_account   (20000/1h) gold credited by addGold, GOLD/DURATION, or off
 )";
 }
 

@@ -48,12 +48,17 @@ struct ServerSettings {
     std::filesystem::path mailCaFile;            // certificates to trust for the relay (none: the system's)
     int hashConcurrency = 2;
     int threads = 64;
+    int maxConnections = 2000;
+    int maxConnectionsPerAddress = 32;
+    std::int64_t requestTimeoutSeconds = 10;
     std::int64_t codeLifetimeSeconds = 600;
     std::int64_t sessionLifetimeSeconds = 30 * 24 * 3600;
     RateLimit codesPerAccount{5, 3600};
     RateLimit codesPerAddress{20, 3600};
     RateLimit loginFailuresPerAccount{10, 900};
     RateLimit loginsPerAddress{60, 60};
+    // Gold (not requests) that addGold may credit to one account within the window.
+    RateLimit goldCreditedPerAccount{20000, 3600};
 
     bool tlsEnabled() const { return !tlsCertificate.empty(); }
     bool mailRelayEnabled() const { return !mailUrl.empty(); }

@@ -7,6 +7,7 @@
 #include "server/handlers/RequestChecks.h"
 #include "server/http/Refusal.h"
 #include "server/http/RequestFields.h"
+#include "server/limits/AddressGroup.h"
 #include "server/util/TextChecks.h"
 
 #include "platform/log/DebugLog.h"
@@ -28,17 +29,18 @@ platform::OrderedJson accountResult(const Account& account, const std::string& t
 
 }  // namespace
 
-platform::OrderedJson AccountHandlers::getCode(const httplib::Request& request) {
-    std::string email = RequestFields::fromMap(request.params).text("account");
+platform::OrderedJson AccountHandlers::getCode(const HttpRequest& request) {
+    std::string email = RequestFields::fromForm(request.query).text("account");
     requireEmail(email);
+    // Counted before the lookup: the answer tells whether the address is registered.
+    takeCodeAllowance(context_, email, request.remoteAddress);
     auto database = context_.database.acquire();
     if (AccountStore(*database).findByEmail(email)) throw Refusal(kAlreadyRegistered);
-    takeCodeAllowance(context_, email, request.remote_addr);
     sendCode(context_, *database, email, CodePurpose::Register);
     return "code sent";
 }
 
-platform::OrderedJson AccountHandlers::registerAccount(const httplib::Request& request) {
+platform::OrderedJson AccountHandlers::registerAccount(const HttpRequest& request) {
     RequestFields fields = RequestFields::fromJson(request.body);
     std::string email = fields.text("account");
     std::string code = fields.text("code");
@@ -63,31 +65,34 @@ platform::OrderedJson AccountHandlers::registerAccount(const httplib::Request& r
     return accountResult(Account{*id, email, {}, 0}, token);
 }
 
-platform::OrderedJson AccountHandlers::login(const httplib::Request& request) {
+platform::OrderedJson AccountHandlers::login(const HttpRequest& request) {
     RequestFields fields = RequestFields::fromJson(request.body);
     std::string email = fields.text("account");
     std::string password = fields.text("pwd");
     requireEmail(email);
     requirePassword(password);
 
-    if (std::int64_t wait = context_.loginsPerAddress.tryAcquire(request.remote_addr)) throw Refusal(tryAgainIn(wait));
+    if (std::int64_t wait = context_.loginsPerAddress.tryAcquire(addressGroup(request.remoteAddress)))
+        throw Refusal(tryAgainIn(wait));
+    // Every attempt is counted as a failure before the password is checked, so that attempts
+    // arriving together cannot all pass the limit during the hash; a right password (or a
+    // busy server) gives its count back.
     std::string accountKey = lowerAscii(email);
-    if (std::int64_t wait = context_.loginFailuresPerAccount.waitFor(accountKey)) throw Refusal(tryAgainIn(wait));
+    if (std::int64_t wait = context_.loginFailuresPerAccount.tryAcquire(accountKey)) throw Refusal(tryAgainIn(wait));
 
     auto database = context_.database.acquire();
     AccountStore accounts(*database);
     std::optional<Account> account = accounts.findByEmail(email);
     if (!account) {
         context_.passwords.verifyNothing(password);
-        context_.loginFailuresPerAccount.record(accountKey);
         throw Refusal(kWrongLogin);
     }
     switch (context_.passwords.verify(account->passwordHash, password)) {
-        case PasswordHasher::Verdict::Match: break;
-        case PasswordHasher::Verdict::Busy: throw Refusal(kBusyMessage);
-        case PasswordHasher::Verdict::Mismatch:
-            context_.loginFailuresPerAccount.record(accountKey);
-            throw Refusal(kWrongLogin);
+        case PasswordHasher::Verdict::Match: context_.loginFailuresPerAccount.giveBack(accountKey); break;
+        case PasswordHasher::Verdict::Busy:
+            context_.loginFailuresPerAccount.giveBack(accountKey);
+            throw Refusal(kBusyMessage);
+        case PasswordHasher::Verdict::Mismatch: throw Refusal(kWrongLogin);
     }
     if (context_.passwords.needsRehash(account->passwordHash)) {
         if (std::optional<std::string> hash = context_.passwords.hash(password))

@@ -5,7 +5,7 @@
 
 #include "platform/json/Json.h"
 
-#include <httplib.h>
+#include "server/http/HttpMessage.h"
 
 namespace server {
 
@@ -14,11 +14,11 @@ public:
     explicit AccountHandlers(ServerContext& context) : context_(context) {}
 
     // GET ?account=ADDRESS: sends a registration code to the address.
-    platform::OrderedJson getCode(const httplib::Request& request);
+    platform::OrderedJson getCode(const HttpRequest& request);
     // POST {"account","code","pwd"}: creates the account; gives account, gold, token, userId.
-    platform::OrderedJson registerAccount(const httplib::Request& request);
+    platform::OrderedJson registerAccount(const HttpRequest& request);
     // POST {"account","pwd"}: gives account, gold, token, userId.
-    platform::OrderedJson login(const httplib::Request& request);
+    platform::OrderedJson login(const HttpRequest& request);
 
 private:
     ServerContext& context_;

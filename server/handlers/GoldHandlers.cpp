@@ -6,6 +6,8 @@
 #include "server/http/Refusal.h"
 #include "server/http/RequestFields.h"
 
+#include "platform/log/DebugLog.h"
+
 namespace server {
 namespace {
 
@@ -21,7 +23,7 @@ struct GoldChange {
 };
 
 // The body of consumeGold and addGold: {"gold": amount, "userId": "id"}, both checked.
-GoldChange readGoldChange(const httplib::Request& request) {
+GoldChange readGoldChange(const HttpRequest& request) {
     RequestFields fields = RequestFields::fromJson(request.body);
     std::int64_t amount = fields.integer("gold");
     std::int64_t userId = requireUserId(fields.text("userId"));
@@ -31,8 +33,8 @@ GoldChange readGoldChange(const httplib::Request& request) {
 
 }  // namespace
 
-platform::OrderedJson GoldHandlers::balance(const httplib::Request& request) {
-    std::int64_t userId = requireUserId(RequestFields::fromMap(request.params).text("userId"));
+platform::OrderedJson GoldHandlers::balance(const HttpRequest& request) {
+    std::int64_t userId = requireUserId(RequestFields::fromForm(request.query).text("userId"));
     auto database = context_.database.acquire();
     requireSessionOf(*database, context_, request, userId);
     std::optional<Account> account = AccountStore(*database).findById(userId);
@@ -40,7 +42,7 @@ platform::OrderedJson GoldHandlers::balance(const httplib::Request& request) {
     return goldResult(account->gold);
 }
 
-platform::OrderedJson GoldHandlers::consumeGold(const httplib::Request& request) {
+platform::OrderedJson GoldHandlers::consumeGold(const HttpRequest& request) {
     GoldChange change = readGoldChange(request);
     auto database = context_.database.acquire();
     Transaction transaction(*database);
@@ -51,14 +53,27 @@ platform::OrderedJson GoldHandlers::consumeGold(const httplib::Request& request)
     return goldResult(*balance);
 }
 
-platform::OrderedJson GoldHandlers::addGold(const httplib::Request& request) {
+platform::OrderedJson GoldHandlers::addGold(const HttpRequest& request) {
     GoldChange change = readGoldChange(request);
     auto database = context_.database.acquire();
     Transaction transaction(*database);
     requireSessionOf(*database, context_, request, change.userId);
+    std::string account = std::to_string(change.userId);
+    auto refuseCredit = [&](const std::string& why) {
+        platform::DebugLog::warning("refused a credit of " + std::to_string(change.amount) + " gold to account " +
+                                    account + " from " + request.remoteAddress + ": " + why);
+        throw Refusal(why);
+    };
+    if (change.amount > kMaxGoldCredit)
+        refuseCredit("at most " + std::to_string(kMaxGoldCredit) + " gold can be credited at once");
+    if (std::int64_t wait = context_.goldCreditedPerAccount.tryAcquire(account, static_cast<int>(change.amount)))
+        refuseCredit("this account was credited as much gold as play can earn for now, please try again in " +
+                     waitText(wait));
     std::optional<std::int64_t> balance = AccountStore(*database).addGold(change.userId, change.amount);
-    if (!balance)
+    if (!balance) {
+        context_.goldCreditedPerAccount.giveBack(account, static_cast<int>(change.amount));
         throw Refusal("the balance cannot go above " + std::to_string(AccountStore::kMaxGold) + " gold");
+    }
     transaction.commit();
     return goldResult(*balance);
 }

@@ -5,7 +5,7 @@
 
 #include "platform/json/Json.h"
 
-#include <httplib.h>
+#include "server/http/HttpMessage.h"
 
 namespace server {
 
@@ -14,11 +14,12 @@ public:
     explicit GoldHandlers(ServerContext& context) : context_(context) {}
 
     // GET ?userId=ID: gives {"gold"}.
-    platform::OrderedJson balance(const httplib::Request& request);
+    platform::OrderedJson balance(const HttpRequest& request);
     // POST {"gold","userId"}: spends gold, never below 0; gives the new {"gold"}.
-    platform::OrderedJson consumeGold(const httplib::Request& request);
-    // POST {"gold","userId"}: credits gold; gives the new {"gold"}.
-    platform::OrderedJson addGold(const httplib::Request& request);
+    platform::OrderedJson consumeGold(const HttpRequest& request);
+    // POST {"gold","userId"}: credits at most kMaxGoldCredit, and within the account's
+    // limit over time; gives the new {"gold"}. Refused credits are logged.
+    platform::OrderedJson addGold(const HttpRequest& request);
 
 private:
     ServerContext& context_;

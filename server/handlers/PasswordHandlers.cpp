@@ -17,21 +17,22 @@ constexpr const char* kNoAccount = "no account with this e-mail address";
 
 }  // namespace
 
-platform::OrderedJson PasswordHandlers::retrievePassword(const httplib::Request& request) {
+platform::OrderedJson PasswordHandlers::retrievePassword(const HttpRequest& request) {
     RequestFields fields = RequestFields::fromForm(request.body);
     std::string email = fields.text("email");
     fields.optionalText("userId");
     requireEmail(email);
+    // Counted before the lookup: the answer tells whether the address is registered.
+    takeCodeAllowance(context_, email, request.remoteAddress);
 
     auto database = context_.database.acquire();
     std::optional<Account> account = AccountStore(*database).findByEmail(email);
     if (!account) throw Refusal(kNoAccount);
-    takeCodeAllowance(context_, account->email, request.remote_addr);
     sendCode(context_, *database, account->email, CodePurpose::Reset);
     return "code sent";
 }
 
-platform::OrderedJson PasswordHandlers::resetPassword(const httplib::Request& request) {
+platform::OrderedJson PasswordHandlers::resetPassword(const HttpRequest& request) {
     RequestFields fields = RequestFields::fromJson(request.body);
     std::string code = fields.text("code");
     std::string password = fields.text("pwd");

@@ -6,7 +6,7 @@
 
 #include "platform/json/Json.h"
 
-#include <httplib.h>
+#include "server/http/HttpMessage.h"
 
 namespace server {
 
@@ -16,9 +16,9 @@ public:
 
     // POST form email=ADDRESS&userId=ID: sends a reset code. The user id is not needed (a
     // player may reset from a device that never logged in) and is not checked.
-    platform::OrderedJson retrievePassword(const httplib::Request& request);
+    platform::OrderedJson retrievePassword(const HttpRequest& request);
     // POST {"code","pwd","account"}: sets the new password.
-    platform::OrderedJson resetPassword(const httplib::Request& request);
+    platform::OrderedJson resetPassword(const HttpRequest& request);
 
 private:
     ServerContext& context_;

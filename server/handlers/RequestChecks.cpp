@@ -2,10 +2,9 @@
 
 #include "server/database/SessionStore.h"
 #include "server/http/Refusal.h"
+#include "server/limits/AddressGroup.h"
 #include "server/security/SessionToken.h"
 #include "server/util/TextChecks.h"
-
-#include <algorithm>
 
 namespace server {
 
@@ -47,31 +46,31 @@ void requireAcceptedCode(const CodeStore::Check& check) {
 }
 
 void takeCodeAllowance(ServerContext& context, std::string_view email, const std::string& address) {
-    std::string account = lowerAscii(email);
-    std::int64_t wait =
-        std::max(context.codesPerAccount.waitFor(account), context.codesPerAddress.waitFor(address));
-    if (wait > 0) throw Refusal(tryAgainIn(wait));
-    context.codesPerAccount.record(account);
-    context.codesPerAddress.record(address);
+    std::string group = addressGroup(address);
+    if (std::int64_t wait = context.codesPerAddress.tryAcquire(group)) throw Refusal(tryAgainIn(wait));
+    if (std::int64_t wait = context.codesPerAccount.tryAcquire(lowerAscii(email))) {
+        context.codesPerAddress.giveBack(group);
+        throw Refusal(tryAgainIn(wait));
+    }
 }
 
-void requireSessionOf(Database& database, const ServerContext& context, const httplib::Request& request,
+void requireSessionOf(Database& database, const ServerContext& context, const HttpRequest& request,
                       std::int64_t userId) {
-    if (!request.has_header("Authorization")) throw Refusal("please log in first");
-    std::optional<std::string> token = SessionToken::fromAuthorization(request.get_header_value("Authorization"));
+    std::string authorization = request.header("Authorization");
+    if (authorization.empty()) throw Refusal("please log in first");
+    std::optional<std::string> token = SessionToken::fromAuthorization(authorization);
     std::optional<std::int64_t> owner;
     if (token) owner = SessionStore(database).userOf(*token, context.clock.now());
     if (!owner) throw Refusal("your session has ended, please log in again");
     if (*owner != userId) throw Refusal("this session belongs to another account");
 }
 
-std::string tryAgainIn(std::int64_t seconds) {
-    if (seconds < 60)
-        return "too many attempts, please try again in " + std::to_string(seconds) +
-               (seconds == 1 ? " second" : " seconds");
+std::string waitText(std::int64_t seconds) {
+    if (seconds < 60) return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
     std::int64_t minutes = (seconds + 59) / 60;
-    return "too many attempts, please try again in " + std::to_string(minutes) +
-           (minutes == 1 ? " minute" : " minutes");
+    return std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes");
 }
+
+std::string tryAgainIn(std::int64_t seconds) { return "too many attempts, please try again in " + waitText(seconds); }
 
 }  // namespace server

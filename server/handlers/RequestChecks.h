@@ -4,7 +4,7 @@
 #include "server/codes/CodeStore.h"
 #include "server/handlers/ServerContext.h"
 
-#include <httplib.h>
+#include "server/http/HttpMessage.h"
 
 #include <cstdint>
 #include <string>
@@ -13,6 +13,8 @@
 namespace server {
 
 inline constexpr std::int64_t kMaxGoldAmount = 100000;
+// The most one addGold may credit: the largest gold pack (level rewards are at most 300).
+inline constexpr std::int64_t kMaxGoldCredit = 4500;
 inline constexpr std::size_t kMaxPasswordBytes = 1024;
 
 void requireEmail(std::string_view email);
@@ -22,12 +24,15 @@ void requireGoldAmount(std::int64_t amount);
 std::int64_t requireUserId(std::string_view text);
 // Refuses a code check that did not accept the code.
 void requireAcceptedCode(const CodeStore::Check& check);
-// Counts one code request against the account's and the address's limits, or refuses.
+// Counts one code request (also one that will be refused as registered or unknown) against
+// the account's and the client address's limits, or refuses.
 void takeCodeAllowance(ServerContext& context, std::string_view email, const std::string& address);
 // The user of the request's "Authorization: Bearer" token, which must be `userId`.
-void requireSessionOf(Database& database, const ServerContext& context, const httplib::Request& request,
+void requireSessionOf(Database& database, const ServerContext& context, const HttpRequest& request,
                       std::int64_t userId);
 
+// "5 seconds", "12 minutes".
+std::string waitText(std::int64_t seconds);
 std::string tryAgainIn(std::int64_t seconds);
 
 inline const char* const kBusyMessage = "the server is busy, please try again in a moment";

@@ -1,5 +1,7 @@
 #include "server/handlers/ServerContext.h"
 
+#include "server/limits/MemoryRateLimitStore.h"
+
 namespace server {
 
 ServerContext::ServerContext(const ServerSettings& serverSettings, const Clock& serverClock,
@@ -9,10 +11,14 @@ ServerContext::ServerContext(const ServerSettings& serverSettings, const Clock& 
       database(databaseTarget, serverSettings.threads + 2),
       passwords(serverSettings.passwordCost, serverSettings.hashConcurrency),
       outbox(serverSettings.dataDir / "outbox"),
-      codesPerAccount(serverSettings.codesPerAccount, serverClock),
-      codesPerAddress(serverSettings.codesPerAddress, serverClock),
-      loginFailuresPerAccount(serverSettings.loginFailuresPerAccount, serverClock),
-      loginsPerAddress(serverSettings.loginsPerAddress, serverClock) {
+      limitStore(std::make_unique<MemoryRateLimitStore>()),
+      codesPerAccount("codes-per-account", serverSettings.codesPerAccount, serverClock, *limitStore),
+      codesPerAddress("codes-per-address", serverSettings.codesPerAddress, serverClock, *limitStore),
+      loginFailuresPerAccount("login-failures-per-account", serverSettings.loginFailuresPerAccount, serverClock,
+                              *limitStore),
+      loginsPerAddress("logins-per-address", serverSettings.loginsPerAddress, serverClock, *limitStore),
+      goldCreditedPerAccount("gold-credited-per-account", serverSettings.goldCreditedPerAccount, serverClock,
+                             *limitStore) {
     if (!serverSettings.mailRelayEnabled()) return;
     MailSettings mailSettings{serverSettings.mailUrl, serverSettings.mailFrom, {}, {}, serverSettings.mailCaFile};
     if (!serverSettings.mailCredentialsFile.empty())

@@ -5,6 +5,7 @@
 #include "server/codes/Outbox.h"
 #include "server/config/ServerSettings.h"
 #include "server/database/ConnectionPool.h"
+#include "server/limits/RateLimitStore.h"
 #include "server/limits/RateLimiter.h"
 #include "server/mail/MailQueue.h"
 #include "server/security/PasswordHasher.h"
@@ -24,10 +25,12 @@ struct ServerContext {
     PasswordHasher passwords;
     Outbox outbox;
     std::unique_ptr<MailQueue> mail;  // with a mail relay; otherwise codes go to the outbox
+    std::unique_ptr<RateLimitStore> limitStore;
     RateLimiter codesPerAccount;
     RateLimiter codesPerAddress;
     RateLimiter loginFailuresPerAccount;
     RateLimiter loginsPerAddress;
+    RateLimiter goldCreditedPerAccount;
 };
 
 }  // namespace server

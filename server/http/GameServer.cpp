@@ -9,11 +9,14 @@
 
 #include "platform/log/DebugLog.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <system_error>
-#include <thread>
 
 namespace server {
 namespace {
@@ -21,14 +24,29 @@ namespace {
 constexpr const char* kApiPrefix = "/api/client/v1/user/";
 constexpr const char* kJson = "application/json";
 
+// The data folder holds password hashes and the codes of the outbox: owner only, also when
+// it existed before with wider permissions.
 void prepareDataFolder(const std::filesystem::path& folder) {
     std::error_code error;
-    bool created = std::filesystem::create_directories(folder, error);
+    std::filesystem::create_directories(folder, error);
     if (error) throw StartupError("cannot create the data folder " + folder.string() + ": " + error.message());
     if (!std::filesystem::is_directory(folder, error))
         throw StartupError("the data folder " + folder.string() + " is not a folder");
-    // It holds password hashes and the codes of the outbox: owner only.
-    if (created) ::chmod(folder.c_str(), 0700);
+    if (::chmod(folder.c_str(), 0700) != 0)
+        throw StartupError("cannot make the data folder " + folder.string() + " private: " + std::strerror(errno));
+}
+
+// The database file is created owner-only before SQLite opens it; SQLite gives its -wal and
+// -shm files the same permissions. Files left by an earlier start are made owner-only too.
+void makeDatabaseFilesPrivate(const std::filesystem::path& file) {
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) throw StartupError("cannot use the accounts database " + file.string() + ": " + std::strerror(errno));
+    ::close(fd);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        std::filesystem::path path = file.string() + suffix;
+        if (::chmod(path.c_str(), 0600) != 0 && errno != ENOENT)
+            throw StartupError("cannot make " + path.string() + " private: " + std::strerror(errno));
+    }
 }
 
 void migrateDatabase(const DatabaseTarget& target, std::int64_t now) {
@@ -52,6 +70,17 @@ void migrateDatabase(const DatabaseTarget& target, std::int64_t now) {
     }
 }
 
+// The reply to requests the HTTP layer refuses itself: the game's JSON shape. The game reads
+// only replies with status 200, so a body that is too large keeps its message that way.
+HttpResponse refusalReply(int status, std::string_view message) {
+    HttpResponse response;
+    response.status = status == 413 ? 200 : status;
+    response.contentType = kJson;
+    response.body = Reply::failure(message);
+    response.headers.emplace_back("Cache-Control", "no-store");
+    return response;
+}
+
 }  // namespace
 
 GameServer::GameServer(const ServerSettings& settings, const Clock& clock) : settings_(settings) {
@@ -62,6 +91,7 @@ GameServer::GameServer(const ServerSettings& settings, const Clock& clock) : set
     } catch (const std::runtime_error& error) {
         throw StartupError(error.what());
     }
+    if (target.engine == DatabaseEngine::Sqlite) makeDatabaseFilesPrivate(target.file);
     migrateDatabase(target, clock.now());
     try {
         context_ = std::make_unique<ServerContext>(settings, clock, target);
@@ -78,106 +108,71 @@ GameServer::GameServer(const ServerSettings& settings, const Clock& clock) : set
             if (!std::filesystem::is_regular_file(file, error))
                 throw StartupError("the TLS file " + file.string() + " does not exist");
         }
-        auto secure = std::make_unique<httplib::SSLServer>(settings.tlsCertificate.c_str(), settings.tlsKey.c_str());
-        if (!secure->is_valid())
-            throw StartupError("cannot load the TLS certificate " + settings.tlsCertificate.string() + " with the key " +
-                               settings.tlsKey.string() + " (PEM files that belong together are needed)");
-        http_ = std::move(secure);
-    } else {
-        http_ = std::make_unique<httplib::Server>();
     }
-
-    int threads = settings.threads;
-    http_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-    http_->set_tcp_nodelay(true);
-    http_->set_payload_max_length(kMaxBodyBytes);
-    http_->set_keep_alive_max_count(1000);
-    http_->set_read_timeout(std::chrono::seconds(10));
-    http_->set_write_timeout(std::chrono::seconds(10));
-    http_->set_error_handler([](const httplib::Request&, httplib::Response& response) {
-        if (response.status == 413) {
-            // The game reads only replies with status 200.
-            response.status = 200;
-            response.set_content(Reply::failure("the request is too large"), kJson);
-        } else if (response.status == 404) {
-            response.set_content(Reply::failure("unknown request"), kJson);
-        } else {
-            response.set_content(Reply::failure("the request could not be read"), kJson);
-        }
-    });
+    TlsFiles tls{settings.tlsCertificate, settings.tlsKey};
+    http_ = std::make_unique<HttpServer>(httpLimits(settings), router_, refusalReply,
+                                         settings.tlsEnabled() ? &tls : nullptr);
     addRoutes();
+}
+
+HttpLimits GameServer::httpLimits(const ServerSettings& settings) {
+    HttpLimits limits;
+    limits.request.maxBodyBytes = kMaxBodyBytes;
+    limits.requestTimeout = std::chrono::seconds(settings.requestTimeoutSeconds);
+    limits.maxConnections = settings.maxConnections;
+    limits.maxConnectionsPerAddress = settings.maxConnectionsPerAddress;
+    limits.workerThreads = settings.threads;
+    return limits;
 }
 
 GameServer::~GameServer() = default;
 
 void GameServer::addRoutes() {
-    auto get = [this](const char* name, Handler handler) {
-        http_->Get(std::string(kApiPrefix) + name, [this, handler](const httplib::Request& q, httplib::Response& r) {
-            serve(q, r, handler);
-        });
+    auto add = [this](const char* method, const char* name, Handler handler) {
+        router_.add(method, std::string(kApiPrefix) + name,
+                    [this, handler = std::move(handler)](const HttpRequest& request) { return serve(request, handler); });
     };
-    auto post = [this](const char* name, Handler handler) {
-        http_->Post(std::string(kApiPrefix) + name, [this, handler](const httplib::Request& q, httplib::Response& r) {
-            serve(q, r, handler);
-        });
-    };
-    post("register", [this](const httplib::Request& q) { return accounts_->registerAccount(q); });
-    post("login", [this](const httplib::Request& q) { return accounts_->login(q); });
-    get("getCode", [this](const httplib::Request& q) { return accounts_->getCode(q); });
-    get("account", [this](const httplib::Request& q) { return gold_->balance(q); });
-    post("consumeGold", [this](const httplib::Request& q) { return gold_->consumeGold(q); });
-    post("addGold", [this](const httplib::Request& q) { return gold_->addGold(q); });
-    post("retrievePassword", [this](const httplib::Request& q) { return passwords_->retrievePassword(q); });
-    post("resetPassword", [this](const httplib::Request& q) { return passwords_->resetPassword(q); });
+    add("POST", "register", [this](const HttpRequest& q) { return accounts_->registerAccount(q); });
+    add("POST", "login", [this](const HttpRequest& q) { return accounts_->login(q); });
+    add("GET", "getCode", [this](const HttpRequest& q) { return accounts_->getCode(q); });
+    add("GET", "account", [this](const HttpRequest& q) { return gold_->balance(q); });
+    add("POST", "consumeGold", [this](const HttpRequest& q) { return gold_->consumeGold(q); });
+    add("POST", "addGold", [this](const HttpRequest& q) { return gold_->addGold(q); });
+    add("POST", "retrievePassword", [this](const HttpRequest& q) { return passwords_->retrievePassword(q); });
+    add("POST", "resetPassword", [this](const HttpRequest& q) { return passwords_->resetPassword(q); });
 }
 
-void GameServer::serve(const httplib::Request& request, httplib::Response& response, const Handler& handler) {
-    std::string body;
+HttpResponse GameServer::serve(const HttpRequest& request, const Handler& handler) {
+    HttpResponse response;
     std::string outcome;
     try {
-        if (!request.has_header("appId")) throw Refusal("the request has no application id");
-        if (request.get_header_value("appId") != settings_.appId) throw Refusal("wrong application id");
-        body = Reply::success(handler(request));
+        std::string appId = request.header("appId");
+        if (appId.empty()) throw Refusal("the request has no application id");
+        if (appId != settings_.appId) throw Refusal("wrong application id");
+        response.body = Reply::success(handler(request));
         outcome = "success";
     } catch (const Refusal& refusal) {
-        body = Reply::failure(refusal.what());
+        response.body = Reply::failure(refusal.what());
         outcome = std::string("refused: ") + refusal.what();
     } catch (const std::exception& error) {
         platform::DebugLog::error(request.method + " " + request.path + " failed: " + error.what());
-        body = Reply::failure("server error, please try again later");
+        response.body = Reply::failure("server error, please try again later");
         outcome = "server error";
     }
-    response.status = 200;
-    response.set_header("Cache-Control", "no-store");
-    response.set_content(body, kJson);
-    platform::DebugLog::debug(request.method + " " + request.path + " from " + request.remote_addr + ": " + outcome);
+    response.contentType = kJson;
+    response.headers.emplace_back("Cache-Control", "no-store");
+    platform::DebugLog::debug(request.method + " " + request.path + " from " + request.remoteAddress + ": " + outcome);
+    return response;
 }
 
 int GameServer::bind() {
-    if (settings_.port == 0) {
-        port_ = http_->bind_to_any_port(settings_.address);
-        if (port_ <= 0) throw StartupError("cannot listen on " + settings_.address + " (is the address on this machine?)");
-    } else {
-        if (!http_->bind_to_port(settings_.address, settings_.port))
-            throw StartupError("cannot listen on " + settings_.address + " port " + std::to_string(settings_.port) +
-                               " (is another server running there, or the address not on this machine?)");
-        port_ = settings_.port;
-    }
+    port_ = http_->bind(settings_.address, settings_.port);
     return port_;
 }
 
-void GameServer::run() {
-    running_ = true;
-    if (!stopRequested_) http_->listen_after_bind();
-    running_ = false;
-}
+void GameServer::run() { http_->run(); }
 
-void GameServer::stop() {
-    stopRequested_ = true;
-    // httplib ignores stop() until its accept loop runs; wait for that if run() has begun.
-    while (running_ && !http_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    http_->stop();
-}
+void GameServer::stop() { http_->stop(); }
 
 std::string GameServer::baseUrl() const {
     std::string host = settings_.address.find(':') != std::string::npos ? "[" + settings_.address + "]" : settings_.address;

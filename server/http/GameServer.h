@@ -1,19 +1,19 @@
 #pragma once
 // The game server: the eight account and gold requests over HTTP (HTTPS when a certificate
-// is set). Every reply has status 200 with a JSON body, except for unknown paths.
+// is set). Every reply has a JSON body and status 200, except for unknown paths and requests
+// the HTTP layer refuses before reading them (their status says why).
 
 #include "server/config/ServerSettings.h"
 #include "server/handlers/AccountHandlers.h"
 #include "server/handlers/GoldHandlers.h"
 #include "server/handlers/PasswordHandlers.h"
 #include "server/handlers/ServerContext.h"
+#include "server/http/HttpServer.h"
+#include "server/http/Router.h"
 #include "server/util/Clock.h"
 
 #include "platform/json/Json.h"
 
-#include <httplib.h>
-
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,22 +42,26 @@ public:
 
     int port() const { return port_; }
     std::string baseUrl() const;
+    // The routes beside the game's API; add more before run().
+    Router& routes() { return router_; }
+
+    // The bounds of the HTTP layer for these settings.
+    static HttpLimits httpLimits(const ServerSettings& settings);
 
 private:
-    using Handler = std::function<platform::OrderedJson(const httplib::Request&)>;
+    using Handler = std::function<platform::OrderedJson(const HttpRequest&)>;
 
     void addRoutes();
-    void serve(const httplib::Request& request, httplib::Response& response, const Handler& handler);
+    HttpResponse serve(const HttpRequest& request, const Handler& handler);
 
     const ServerSettings& settings_;
     std::unique_ptr<ServerContext> context_;
     std::unique_ptr<AccountHandlers> accounts_;
     std::unique_ptr<GoldHandlers> gold_;
     std::unique_ptr<PasswordHandlers> passwords_;
-    std::unique_ptr<httplib::Server> http_;
+    Router router_;
+    std::unique_ptr<HttpServer> http_;
     int port_ = 0;
-    std::atomic<bool> stopRequested_{false};
-    std::atomic<bool> running_{false};
 };
 
 }  // namespace server

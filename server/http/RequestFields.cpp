@@ -1,34 +1,10 @@
 #include "server/http/RequestFields.h"
 
 #include "server/http/Refusal.h"
+#include "server/http/UrlDecode.h"
 #include "server/util/TextChecks.h"
 
 namespace server {
-namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string formDecode(std::string_view text) {
-    std::string decoded;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '+') {
-            decoded += ' ';
-        } else if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
-            decoded += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-            i += 2;
-        } else {
-            decoded += text[i];
-        }
-    }
-    return decoded;
-}
-
-}  // namespace
 
 RequestFields RequestFields::fromJson(std::string_view body) {
     std::optional<platform::OrderedJson> parsed = platform::parseJson(body);
@@ -47,17 +23,10 @@ RequestFields RequestFields::fromForm(std::string_view body) {
         body = amp == std::string_view::npos ? std::string_view() : body.substr(amp + 1);
         if (pair.empty()) continue;
         std::size_t equals = pair.find('=');
-        std::string name = formDecode(pair.substr(0, equals));
-        std::string value = equals == std::string_view::npos ? std::string() : formDecode(pair.substr(equals + 1));
+        std::string name = urlDecode(pair.substr(0, equals), true);
+        std::string value = equals == std::string_view::npos ? std::string() : urlDecode(pair.substr(equals + 1), true);
         if (!fields.values_.contains(name)) fields.values_[name] = value;
     }
-    return fields;
-}
-
-RequestFields RequestFields::fromMap(const std::multimap<std::string, std::string>& values) {
-    RequestFields fields;
-    for (const auto& [name, value] : values)
-        if (!fields.values_.contains(name)) fields.values_[name] = value;
     return fields;
 }
 

@@ -5,7 +5,6 @@
 #include "platform/json/Json.h"
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 
@@ -15,9 +14,9 @@ class RequestFields {
 public:
     // Refuses text that is not one JSON object.
     static RequestFields fromJson(std::string_view body);
-    // "a=1&b=2", with %XX and '+' decoded.
+    // "a=1&b=2" (a form body or a query string), with %XX and '+' decoded; the first of
+    // repeated names counts.
     static RequestFields fromForm(std::string_view body);
-    static RequestFields fromMap(const std::multimap<std::string, std::string>& values);
 
     std::string text(const std::string& name) const;
     // Text that may be left out; empty when it is.

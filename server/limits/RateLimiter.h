@@ -1,42 +1,34 @@
 #pragma once
-// At most `count` events per key within any `window` seconds (a sliding window). Keys are
-// account addresses or client addresses. Thread-safe. Keys whose events have all left the
-// window are dropped now and then, so the table stays as small as the recent traffic.
+// At most `count` units per key within any `window` seconds (a sliding window); mostly a unit
+// is one request, for gold credits it is one gold. Keys are account addresses, user ids or
+// client address groups (see AddressGroup.h). Thread-safe; the counting itself is done by a
+// RateLimitStore, which several limiters share under their names.
 
 #include "server/config/ServerSettings.h"
+#include "server/limits/RateLimitStore.h"
 #include "server/util/Clock.h"
 
 #include <cstdint>
-#include <deque>
-#include <mutex>
 #include <string>
-#include <unordered_map>
 
 namespace server {
 
 class RateLimiter {
 public:
-    RateLimiter(RateLimit limit, const Clock& clock) : limit_(limit), clock_(clock) {}
+    // Counts in `store` (which outlives this), under keys that start with `name`.
+    RateLimiter(std::string name, RateLimit limit, const Clock& clock, RateLimitStore& store);
 
-    // Counts one event unless the key is at its limit; returns the seconds to wait when it
-    // is (0 when the event was counted).
-    std::int64_t tryAcquire(const std::string& key);
-    // The seconds to wait before the key may have another event; 0 if it may now.
-    std::int64_t waitFor(const std::string& key);
-    // Counts one event without checking.
-    void record(const std::string& key);
+    // Checks and counts in one step: counts `units` unless the key is at its limit; returns
+    // 0 when they were counted, else the seconds to wait.
+    std::int64_t tryAcquire(const std::string& key, int units = 1);
+    // Takes back units that turned out not to count.
+    void giveBack(const std::string& key, int units = 1);
 
 private:
-    std::int64_t waitLocked(std::deque<std::int64_t>& events, std::int64_t now) const;
-    void sweepLocked(std::int64_t now);
-
-    static constexpr std::size_t kSweepEvery = 1024;
-
+    std::string name_;
     RateLimit limit_;
     const Clock& clock_;
-    std::mutex mutex_;
-    std::unordered_map<std::string, std::deque<std::int64_t>> events_;
-    std::size_t sinceSweep_ = 0;
+    RateLimitStore& store_;
 };
 
 }  // namespace server

@@ -1,9 +1,11 @@
 // account, consumeGold and addGold: tokens, bounds, and no overspending under concurrency.
 
 #include "tests/server/ServerHarness.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -55,10 +57,51 @@ TEST_P(ServerGold, AmountsArePositiveAndBounded) {
         }
     }
     EXPECT_EQ(server.balance(who), 500000);
-    EXPECT_TRUE(isSuccess(server.postJson("addGold", goldBody(100000, who.userId), ServerHarness::withToken(who.token))));
+    EXPECT_TRUE(isSuccess(server.postJson("addGold", goldBody(4500, who.userId), ServerHarness::withToken(who.token))));
     EXPECT_TRUE(
-        isSuccess(server.postJson("consumeGold", goldBody(100000, who.userId), ServerHarness::withToken(who.token))));
+        isSuccess(server.postJson("consumeGold", goldBody(4500, who.userId), ServerHarness::withToken(who.token))));
     EXPECT_EQ(server.balance(who), 500000);
+}
+
+TEST_P(ServerGold, ACreditIsAtMostTheLargestGoldPackAndRefusalsAreLogged) {
+    TempFolder logFolder;
+    test_support::LogCapture log(logFolder.path() / "server.log");
+    ServerHarness server(GetParam());
+    Registered who = server.registerAccount("pack@example.com");
+    for (long long amount : {4501LL, 100000LL})
+        EXPECT_TRUE(isRefusal(server.postJson("addGold", goldBody(amount, who.userId), ServerHarness::withToken(who.token)),
+                              "at most 4500 gold"))
+            << amount;
+    EXPECT_EQ(server.balance(who), 0);
+    EXPECT_TRUE(isSuccess(server.postJson("addGold", goldBody(4500, who.userId), ServerHarness::withToken(who.token))));
+    EXPECT_TRUE(isSuccess(server.postJson("addGold", goldBody(300, who.userId), ServerHarness::withToken(who.token))));
+    EXPECT_EQ(server.balance(who), 4800);
+    EXPECT_EQ(log.count("refused a credit of 100000 gold to account " + who.userId), 1) << log.text();
+    EXPECT_EQ(log.count("refused a credit of 4501 gold"), 1);
+}
+
+TEST_P(ServerGold, CreditsPerAccountStayWithinWhatPlayCanEarnEvenInParallel) {
+    TempFolder logFolder;
+    test_support::LogCapture log(logFolder.path() / "server.log");
+    ServerHarness server(GetParam());
+    Registered who = server.registerAccount("minter@example.com");
+    Registered other = server.registerAccount("honest@example.com");
+    // 200 rewards of 300 at once against 20000 gold per hour: 66 fit.
+    std::vector<std::string> replies = server.inParallel(200, 40, [&](httplib::Client& client, int) {
+        return client.Post("/api/client/v1/user/addGold", ServerHarness::withToken(who.token), goldBody(300, who.userId),
+                           "application/json");
+    });
+    auto count = [&](const std::string& part) {
+        return std::count_if(replies.begin(), replies.end(), [&](const std::string& r) { return r.find(part) != std::string::npos; });
+    };
+    EXPECT_EQ(count("\"success\""), 66);
+    EXPECT_EQ(count("as much gold as play can earn for now, please try again in 60 minutes"), 134) << replies.back();
+    EXPECT_EQ(server.balance(who), 66 * 300);
+    EXPECT_EQ(log.count("refused a credit of 300 gold to account " + who.userId), 134);
+    // Other accounts keep their own allowance; the window slides.
+    EXPECT_TRUE(isSuccess(server.postJson("addGold", goldBody(300, other.userId), ServerHarness::withToken(other.token))));
+    server.clock().advance(3600);
+    EXPECT_TRUE(isSuccess(server.postJson("addGold", goldBody(4500, who.userId), ServerHarness::withToken(who.token))));
 }
 
 TEST_P(ServerGold, TheBalanceStaysWithin32Bits) {

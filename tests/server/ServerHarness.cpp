@@ -7,6 +7,7 @@
 #include "server/database/AccountStore.h"
 #include "server/util/TextChecks.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <system_error>
 
@@ -18,6 +19,8 @@ server::ServerSettings ServerHarness::testSettings(const std::filesystem::path& 
     settings.dataDir = dataDir;
     settings.passwordCost = server::PasswordCost::Minimum;
     settings.threads = 16;
+    // Every test client connects from 127.0.0.1; the cap itself is tested apart.
+    settings.maxConnectionsPerAddress = 1000;
     return settings;
 }
 
@@ -114,6 +117,24 @@ httplib::Result ServerHarness::raw(const std::string& method, const std::string&
     std::string path = name.rfind('/', 0) == 0 ? name : std::string(kApi) + name;
     if (method == "GET") return client_->Get(path.c_str(), headers);
     return client_->Post(path.c_str(), headers, body, contentType.c_str());
+}
+
+std::vector<std::string> ServerHarness::inParallel(
+    int count, int clients, const std::function<httplib::Result(httplib::Client&, int)>& send) const {
+    std::vector<std::string> replies(static_cast<std::size_t>(count));
+    std::atomic<int> next{0};
+    std::vector<std::thread> threads;
+    for (int c = 0; c < clients; ++c)
+        threads.emplace_back([&] {
+            auto client = newClient();
+            for (int i = next++; i < count; i = next++) {
+                httplib::Result result = send(*client, i);
+                replies[static_cast<std::size_t>(i)] =
+                    result ? result->body : "no reply: " + httplib::to_string(result.error());
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    return replies;
 }
 
 std::string ServerHarness::latestCode(const std::string& account, server::CodePurpose purpose) const {

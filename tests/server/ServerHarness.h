@@ -17,10 +17,12 @@
 #include <httplib.h>
 
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace server {
 
@@ -105,6 +107,11 @@ public:
     static httplib::Headers withToken(const std::string& token) {
         return {{"appId", kAppId}, {"Authorization", "Bearer " + token}};
     }
+
+    // Sends requests 0 .. count-1 with `send` from `clients` connections at once; gives the
+    // reply bodies in the order of the requests ("no reply: ..." where none came).
+    std::vector<std::string> inParallel(int count, int clients,
+                                        const std::function<httplib::Result(httplib::Client&, int)>& send) const;
 
     std::string latestCode(const std::string& account, server::CodePurpose purpose) const;
     std::size_t outboxCount() const;

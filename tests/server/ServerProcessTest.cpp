@@ -12,12 +12,16 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <regex>
+#include <thread>
 
 namespace server_test {
 namespace {
@@ -166,6 +170,49 @@ TEST(ServerProcess, TheLogShowsCodesOnlyInTheOutboxLineAndNeverPasswordsOrTokens
     std::string outboxLine = "outbox: registration code " + code + " for quiet@example.com";
     EXPECT_EQ(log.find(outboxLine), first - (outboxLine.find(code))) << log;
     EXPECT_EQ(log.find(code, first + 1), std::string::npos) << log;
+}
+
+TEST(ServerProcess, ItsFilesAndFoldersAreOwnerOnlyWhateverExistedBefore) {
+    TempFolder folder;
+    std::filesystem::path data = folder.path() / "data";
+    std::filesystem::path log = folder.path() / "server.log";
+    // What an earlier server or a careless operator left: open folders and an open log file.
+    std::filesystem::create_directories(data / "outbox");
+    ::chmod(data.c_str(), 0755);
+    ::chmod((data / "outbox").c_str(), 0755);
+    { std::FILE* old = std::fopen(log.c_str(), "w"); std::fclose(old); }
+    ::chmod(log.c_str(), 0644);
+    std::vector<std::string> arguments = testArguments(data);
+    arguments.insert(arguments.end(), {"--log-destination", log.string()});
+    ChildServer child(folder.path(), arguments);
+    // The port is in the log file now, not on the console.
+    std::smatch match;
+    std::string logText;
+    for (int i = 0; i < 200 && !std::regex_search(logText, match, std::regex(R"(listening on http://127\.0\.0\.1:([0-9]+))"));
+         ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::ifstream in(log);
+        logText.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_FALSE(match.empty()) << logText;
+    httplib::Client client("127.0.0.1", std::stoi(match[1]));
+    auto reply = client.Get("/api/client/v1/user/getCode?account=private@example.com", appId());
+    ASSERT_TRUE(reply);
+    ASSERT_NE(reply->body.find("code sent"), std::string::npos) << reply->body;
+    auto mode = [](const std::filesystem::path& path) {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 0777) : -1;
+    };
+    const std::string db = server::GameServer::kDatabaseFileName;
+    const std::pair<std::filesystem::path, int> expected[] = {
+        {data, 0700}, {data / "outbox", 0700}, {data / db, 0600}, {data / (db + "-wal"), 0600},
+        {data / (db + "-shm"), 0600}, {log, 0600},
+    };
+    for (const auto& [path, wanted] : expected) EXPECT_EQ(mode(path), wanted) << std::oct << path << " " << mode(path);
+    for (const auto& entry : std::filesystem::directory_iterator(data / "outbox"))
+        EXPECT_EQ(mode(entry.path()), 0600) << entry.path();
+    child.signal(SIGTERM);
+    EXPECT_EQ(child.exitCode(), 0);
 }
 
 TEST(ServerProcess, BadSettingsAndBusyPortsEndWithOneMessage) {

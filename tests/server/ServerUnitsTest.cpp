@@ -2,6 +2,8 @@
 
 #include "server/http/Refusal.h"
 #include "server/http/RequestFields.h"
+#include "server/limits/AddressGroup.h"
+#include "server/limits/MemoryRateLimitStore.h"
 #include "server/limits/RateLimiter.h"
 #include "server/security/SessionToken.h"
 #include "server/util/FairSlots.h"
@@ -15,7 +17,8 @@ namespace {
 
 TEST(ServerRateLimiter, SlidesItsWindowPerKey) {
     server::ManualClock clock(1000);
-    server::RateLimiter limiter({3, 60}, clock);
+    server::MemoryRateLimitStore store;
+    server::RateLimiter limiter("test", {3, 60}, clock, store);
     EXPECT_EQ(limiter.tryAcquire("a"), 0);
     clock.advance(10);
     EXPECT_EQ(limiter.tryAcquire("a"), 0);
@@ -25,11 +28,28 @@ TEST(ServerRateLimiter, SlidesItsWindowPerKey) {
     clock.advance(50);
     EXPECT_EQ(limiter.tryAcquire("a"), 0);
     EXPECT_EQ(limiter.tryAcquire("a"), 10);
-    EXPECT_EQ(limiter.waitFor("a"), 10);
-    EXPECT_EQ(limiter.waitFor("never seen"), 0);
+    limiter.giveBack("a");
+    EXPECT_EQ(limiter.tryAcquire("a"), 0) << "a unit given back frees its place";
+    EXPECT_EQ(limiter.tryAcquire("a"), 10);
 
-    server::RateLimiter off({}, clock);
+    server::RateLimiter off("off", {}, clock, store);
     for (int i = 0; i < 100; ++i) EXPECT_EQ(off.tryAcquire("a"), 0);
+}
+
+TEST(ServerRateLimiter, CountsUnitsAndKeepsLimitersApartInOneStore) {
+    server::ManualClock clock(1000);
+    server::MemoryRateLimitStore store;
+    server::RateLimiter gold("gold", {1000, 3600}, clock, store);
+    server::RateLimiter other("other", {1, 3600}, clock, store);
+    EXPECT_EQ(gold.tryAcquire("7", 600), 0);
+    clock.advance(100);
+    EXPECT_EQ(gold.tryAcquire("7", 300), 0);
+    EXPECT_EQ(gold.tryAcquire("7", 200), 3500) << "200 more fit once the first 600 have left the window";
+    EXPECT_EQ(gold.tryAcquire("7", 100), 0);
+    EXPECT_EQ(gold.tryAcquire("7", 1001), 3600) << "more than the whole limit never fits";
+    EXPECT_EQ(other.tryAcquire("7"), 0) << "the same key of another limiter counts apart";
+    gold.giveBack("7", 300);
+    EXPECT_EQ(gold.tryAcquire("7", 300), 0);
 }
 
 TEST(ServerFairSlots, BoundsHoldersAndGivesBackTheSlotsOfWaitersThatGaveUp) {
@@ -90,6 +110,23 @@ TEST(ServerRequestFields, FormDecoding) {
     EXPECT_THROW(form.text("absent"), server::Refusal);
     EXPECT_EQ(server::RequestFields::fromForm("a=%zz%4").text("a"), "%zz%4");
     EXPECT_THROW(server::RequestFields::fromForm("a=%ff").text("a"), server::Refusal) << "not UTF-8";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ServerAddressGroup, IPv6CountsPerPrefixAndIPv4AsItIs) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"203.0.113.7", "203.0.113.7"},
+        {"2001:db8:1:2:aaaa:bbbb:cccc:dddd", "2001:db8:1:2::/64"},
+        {"2001:db8:1:2::1", "2001:db8:1:2::/64"},
+        {"2001:db8:1:3::1", "2001:db8:1:3::/64"},
+        {"::ffff:198.51.100.4", "198.51.100.4"},
+        {"::1", "::/64"},
+        {"not an address", "not an address"},
+    };
+    for (const auto& [address, group] : cases) EXPECT_EQ(server::addressGroup(address), group) << address;
 }
 
 }  // namespace

@@ -1,0 +1,66 @@
+#pragma once
+// The HTTP/1.1 (or HTTPS) server under the game's routes: one event thread holds every
+// connection and reads requests; complete requests run on a pool of worker threads, so a
+// slow password hash never holds up reading or answering others. Bounded so that strangers
+// on the open internet cannot take it over cheaply:
+// - each request is read within fixed sizes (RequestBounds) and one deadline for the whole
+//   request, counted from the connection or the previous reply, so idle and trickling
+//   connections are closed;
+// - open connections are capped in all and per client address (IPv6 by /64 prefix);
+// - the listen backlog holds a burst of connections.
+// Requests it refuses itself get the reply the owner formats (the game's JSON shape).
+
+#include "server/http/HttpMessage.h"
+#include "server/http/RequestParser.h"
+#include "server/http/Router.h"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace server {
+
+struct HttpLimits {
+    RequestBounds request;
+    std::chrono::milliseconds requestTimeout{10'000};
+    std::chrono::milliseconds writeTimeout{10'000};
+    int maxConnections = 2000;
+    int maxConnectionsPerAddress = 32;
+    int listenBacklog = 1024;
+    int workerThreads = 64;
+};
+
+struct TlsFiles {
+    std::filesystem::path certificate;
+    std::filesystem::path key;
+};
+
+class HttpServer {
+public:
+    // The reply to a request the server refuses before any route sees it.
+    using RefusalReply = std::function<HttpResponse(int status, std::string_view message)>;
+
+    // `tls` null: plain HTTP. Throws StartupError when the TLS files cannot be used.
+    HttpServer(const HttpLimits& limits, const Router& router, RefusalReply refusal, const TlsFiles* tls);
+    ~HttpServer();
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+
+    // Returns the port (the chosen one for port 0). Throws StartupError.
+    int bind(const std::string& address, int port);
+    // Serves until stop(): then stops accepting, closes connections waiting for a request,
+    // lets requests in flight finish and returns.
+    void run();
+    // From any thread, also before run() has begun.
+    void stop();
+
+    struct State;  // the event loop, workers and connections (HttpServer.cpp)
+
+private:
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace server

@@ -1,0 +1,27 @@
+#include "server/http/Router.h"
+
+namespace server {
+
+void Router::add(std::string method, std::string path, HttpHandler handler) {
+    routes_.push_back({std::move(method), std::move(path), false, std::move(handler)});
+}
+
+void Router::addPrefix(std::string method, std::string prefix, HttpHandler handler) {
+    routes_.push_back({std::move(method), std::move(prefix), true, std::move(handler)});
+}
+
+const HttpHandler* Router::find(std::string_view method, std::string_view path) const {
+    const Route* best = nullptr;
+    for (const Route& route : routes_) {
+        if (route.method != method) continue;
+        if (!route.prefix) {
+            if (route.path == path) return &route.handler;
+        } else if (path.substr(0, route.path.size()) == route.path &&
+                   (!best || route.path.size() > best->path.size())) {
+            best = &route;
+        }
+    }
+    return best ? &best->handler : nullptr;
+}
+
+}  // namespace server
