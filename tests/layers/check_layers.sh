@@ -7,24 +7,32 @@ root=${1:?usage: check_layers.sh SOURCE_DIR}
 cd "$root"
 
 # The folders a source folder may include from, besides itself; the first rule whose folder
-# starts the file's path wins.
+# starts the file's path wins. The engine layer's front ends (platform/sdl, platform/headless)
+# are for the program and the tests only: no game folder names them.
 rules=(
   "puzzle/core:"
-  "platform/sdl:platform/engine platform/log"
+  "platform/sdl:platform/engine platform/log platform/dynamic"
   "platform/headless:platform/engine platform/log"
-  "platform:platform/engine platform/log platform/regex platform/json platform/store platform/http platform/config platform/system"
+  "platform:platform"
   "tools/levels:puzzle/core"
-  "puzzle:puzzle/core screens account player platform/engine platform/log platform/http platform/json platform/regex platform/store platform/system"
-  "screens:puzzle account player platform/engine platform/log platform/http platform/json platform/regex platform/store platform/system"
-  "account:puzzle screens player platform/engine platform/log platform/http platform/json platform/regex platform/store platform/system"
-  "player:puzzle screens account platform/engine platform/log platform/http platform/json platform/regex platform/store platform/system"
+  "puzzle:puzzle/core screens account player platform"
+  "screens:puzzle account player platform"
+  "account:puzzle screens player platform"
+  "player:puzzle screens account platform"
   "app:puzzle screens account player assets platform"
-  "server:platform/log platform/json"
+  "server:platform/log platform/json platform/dynamic"
   "assets:"
 )
+frontends="platform/sdl/ platform/headless/"
+game_folders="puzzle/ screens/ account/ player/"
 
 allowed() {  # file include -> status 0 when the include is allowed
-  local file=$1 include=$2 rule folder uses
+  local file=$1 include=$2 rule folder uses use
+  for folder in $game_folders; do
+    if [[ $file == "$folder"* ]]; then
+      for use in $frontends; do [[ $include == "$use"* ]] && return 1; done
+    fi
+  done
   for rule in "${rules[@]}"; do
     folder=${rule%%:*}
     uses=${rule#*:}
