@@ -98,6 +98,7 @@ void ViewGame::Move(Direction dir) {
         MoveTile(plan.nextLine, plan.nextRow, plan.boxToLine, plan.boxToRow, TileType::BOX);
     MoveTile(pLine, pRow, plan.nextLine, plan.nextRow, TileType::PLAYER);
     PlaySound(AudioManager::SoundFoot);
+    if (plan.outcome == Outcome::Push) OnBoxPushed();
 }
 
 void ViewGame::MoveTile(int originX, int originY, int aimX, int aimY, TileType tileType) {

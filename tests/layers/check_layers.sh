@@ -11,6 +11,7 @@ cd "$root"
 # are for the program and the tests only: no game folder names them.
 rules=(
   "puzzle/core:"
+  "puzzle/assist:puzzle/core"
   "platform/sdl:platform/engine platform/log platform/dynamic"
   "platform/headless:platform/engine platform/log"
   "platform:platform"
