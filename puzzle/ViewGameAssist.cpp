@@ -43,8 +43,6 @@ void ShowPanel(const std::string& text) {
 
 bool IsFree(std::int32_t code) { return code == tileCode(TileType::NULL_) || code == tileCode(TileType::TARGET); }
 
-bool HoldsBox(std::int32_t code) { return code == tileCode(TileType::BOX) || code == tileCode(TileType::BOX_TARGET); }
-
 puzzle::Cell CellOf(int line, int row) { return puzzle::cellAt(line, row); }
 
 std::optional<Direction> DirectionOfLetter(char letter) {
@@ -72,7 +70,7 @@ assist::Level ViewGame::CurrentPosition() const {
             else if (code == tileCode(TileType::WALL)) position.ground[cell] = Ground::Wall;
             else if (code >= tileCode(TileType::TARGET)) position.ground[cell] = Ground::Target;
             else position.ground[cell] = Ground::Floor;
-            if (HoldsBox(code)) position.boxes.push_back(cell);
+            if (HoldsBox(line, row)) position.boxes.push_back(cell);
             if (code == tileCode(TileType::PLAYER) || code == tileCode(TileType::PLAYER_TARGET)) position.player = cell;
         }
     }
@@ -86,7 +84,7 @@ void ViewGame::TapCell(int line, int row) {
         return;
     }
     const std::int32_t code = CellAt(line, row);
-    if (HoldsBox(code)) {
+    if (HoldsBox(line, row)) {
         if (line == selectedBoxX && row == selectedBoxY) Select(-1, -1);
         else Select(line, row);
         return;
