@@ -52,10 +52,11 @@ public:
     static constexpr std::int32_t HINT_CONSUME_INDEX = 97;  // DataLogin.CurConsumeGoldIndex of a hint
     static constexpr float WALK_STEP = 0.12f;               // seconds between the steps of a walk at least
     static constexpr double ASSIST_SLICE = 0.004;           // seconds of solving per frame at most
-    static constexpr int ASSIST_STEPS_PER_FRAME = 40;       // and at most this many solver steps
+    static constexpr int ASSIST_STEPS_PER_FRAME = 20;       // and at most this many solver steps
     static inline const std::string DEAD_END_MESSAGE = "No way to finish from here: undo or restart";
     static inline const std::string NO_PUSH_PATH_MESSAGE = "The box cannot be pushed there";
     static inline const std::string NO_HINT_MESSAGE = "No hint found in time";
+    static inline const std::string HINT_SEARCH_MESSAGE = "Looking for a hint...";
 
     using BoxGrid = std::array<std::array<platform::Ref<Box>, MapContainer::ROW_TOTAL>, MapContainer::LINE_TOTAL>;
 
@@ -158,6 +159,8 @@ public:
     void FitBoardToFrame();
     // The cell under a canvas point at the board's current fit; false off the grid.
     bool CellAtCanvasPoint(platform::Vec2 canvas, int& line, int& row) const;
+    // The canvas point at the centre of a cell at the board's current fit.
+    platform::Vec2 CellCanvasPoint(int line, int row) const;
 
     // Input.
     void DetectInput();

@@ -188,6 +188,7 @@ void ViewGame::ClickHint() {
     hintPosition = CurrentPosition();
     advisor.askHint(hintPosition);
     hintAsked = true;
+    if (advisor.hintStatus() == assist::HintStatus::Searching) ShowLine(HINT_SEARCH_MESSAGE);
 }
 
 void ViewGame::HintFound() {

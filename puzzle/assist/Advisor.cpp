@@ -70,6 +70,12 @@ void Advisor::forgetHint() {
     hintMoves_.clear();
 }
 
+void Advisor::forgetKnownSolution() {
+    known_.clear();
+    knownMoves_.clear();
+    knownShortest_ = false;
+}
+
 void Advisor::work(const std::function<bool()>& timeUp) {
     while (busy()) {
         if (hint_) {

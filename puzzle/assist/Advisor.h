@@ -52,6 +52,8 @@ public:
     // Starts looking for the next push of a shortest solution from this position.
     void askHint(const Level& position);
     void forgetHint();
+    // Drops the solution learnt last, so that the next hint is searched afresh.
+    void forgetKnownSolution();
     HintStatus hintStatus() const { return hintStatus_; }
     const std::string& hintMoves() const { return hintMoves_; }
 
