@@ -1,18 +1,18 @@
 #include "app/GameScript.h"
 
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <sstream>
-#include <vector>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
-#include "platform/headless/HeadlessScript.h"
 #include "player/LocalData.h"
+#include "puzzle/MapContainer.h"
+#include "puzzle/ViewGame.h"
+#include "screens/TipsPanel.h"
 #include "screens/ViewController.h"
+#include "screens/ViewSystemTips.h"
 
 using platform::InputEvent;
 
@@ -20,31 +20,6 @@ namespace {
 
 constexpr std::array<const char*, 10> kStepNames{"Menu", "ExitPanel", "SelectLevel", "SelectMap", "TipsPanel",
                                                   "Game", "Pause",     "Win",         "Lose",      "Shop"};
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-    return s;
-}
-
-std::vector<std::string_view> words(std::string_view s) {
-    std::vector<std::string_view> out;
-    while (!(s = trim(s)).empty()) {
-        size_t end = 0;
-        while (end < s.size() && !std::isspace(static_cast<unsigned char>(s[end]))) ++end;
-        out.push_back(s.substr(0, end));
-        s.remove_prefix(end);
-    }
-    return out;
-}
-
-bool parseNumber(std::string_view word, double& out) {
-    const std::string text(word);
-    if (text.empty()) return false;
-    char* end = nullptr;
-    out = std::strtod(text.c_str(), &end);
-    return end == text.c_str() + text.size() && std::isfinite(out);
-}
 
 bool parseInteger(std::string_view word, long& out) {
     const char* end = word.data() + word.size();
@@ -141,108 +116,95 @@ bool GameScript::gameIsRunning(std::string& why) {
     return false;
 }
 
-bool GameScript::runLine(std::string_view command, std::string_view rest, std::string& why) {
-    const std::vector<std::string_view> args = words(rest);
-    if (command == "step" || command == "wait") {
-        double amount = 0;
-        if (args.size() != 1 || !parseNumber(args[0], amount) || amount < 0 || amount > 1e6) {
-            why = std::string(command) + " needs one non-negative number";
-            return false;
-        }
-        if (command == "step") step(static_cast<int>(amount));
-        else advance(amount);
-        return true;
-    }
-    if (command == "key" || command == "press" || command == "release") {
-        const int code = args.size() == 1 ? platform::HeadlessScript::keyCode(args[0]) : -1;
-        if (code < 0) {
-            why = "unknown key '" + std::string(rest) + "'";
-            return false;
-        }
-        if (command == "key") tapKey(code);
-        else if (command == "press") pressKey(code);
-        else releaseKey(code);
-        return true;
-    }
-    if (command == "tap") {
-        if (args.size() != 1) {
-            why = "tap needs one object name";
-            return false;
-        }
-        return tapObject(std::string(args[0]), why);
-    }
-    if (command == "down" || command == "move" || command == "up") {
-        double x = 0, y = 0;
-        if (args.size() != 2 || !parseNumber(args[0], x) || !parseNumber(args[1], y)) {
-            why = std::string(command) + " needs X and Y in canvas units";
-            return false;
-        }
-        const InputEvent::Type type = command == "down"   ? InputEvent::Type::PointerDown
-                                      : command == "move" ? InputEvent::Type::PointerMove
-                                                          : InputEvent::Type::PointerUp;
-        pointer(type, {static_cast<float>(x), static_cast<float>(y)});
-        return true;
-    }
-    if (command == "type") {
-        type(rest);
-        return true;
-    }
-    if (command == "screenshot") {
-        if (rest.empty()) {
-            why = "screenshot needs a file name";
-            return false;
-        }
-        if (backend_.saveScreenshot(std::string(rest))) return true;
-        why = "cannot write the screenshot " + std::string(rest);
-        return false;
-    }
-    if (command == "expect-active" || command == "expect-hidden") {
-        if (args.size() != 1) {
-            why = std::string(command) + " needs one object name";
-            return false;
-        }
-        const bool active = engine_.scene().Find(args[0]) != nullptr;
-        if (command == "expect-active" && !active) why = "no active object " + std::string(args[0]);
-        if (command == "expect-hidden" && active) why = std::string(args[0]) + " is shown";
-        return why.empty();
-    }
+platform::ScriptPlayer::StepResult GameScript::runOwnStep(std::string_view command,
+                                                         const std::vector<std::string_view>& args,
+                                                         std::string& why) {
     if (command == "expect-step") {
         int expected = 0;
         if (args.size() != 1 || !parseStep(args[0], expected)) {
             why = "expect-step needs a screen step: Menu ExitPanel SelectLevel SelectMap TipsPanel Game Pause Win Lose Shop";
-            return false;
+            return StepResult::Failed;
         }
-        if (!gameIsRunning(why)) return false;
+        if (!gameIsRunning(why)) return StepResult::Failed;
         const int actual = static_cast<int>(ViewController::GetInstance()->currentUIStep);
-        if (actual == expected) return true;
+        if (actual == expected) return StepResult::Passed;
         why = "expected the step " + stepName(expected) + ", the step is " + stepName(actual);
-        return false;
+        return StepResult::Failed;
     }
     if (command == "expect-gold") {
         long expected = 0;
         if (args.size() != 1 || !parseInteger(args[0], expected)) {
             why = "expect-gold needs a whole number";
-            return false;
+            return StepResult::Failed;
         }
-        if (!gameIsRunning(why)) return false;
+        if (!gameIsRunning(why)) return StepResult::Failed;
         const long actual = LocalData::GetInstance().Gold;
-        if (actual == expected) return true;
+        if (actual == expected) return StepResult::Passed;
         why = "expected " + std::to_string(expected) + " gold, the balance is " + std::to_string(actual);
-        return false;
+        return StepResult::Failed;
     }
-    why = "unknown step '" + std::string(command) + "'";
-    return false;
+    if (command == "tap-cell") {
+        long line = 0, row = 0;
+        if (args.size() != 2 || !parseInteger(args[0], line) || !parseInteger(args[1], row) || line < 0 ||
+            line >= MapContainer::LINE_TOTAL || row < 0 || row >= MapContainer::ROW_TOTAL) {
+            why = "tap-cell needs a line and a row of the board, 0 to 15";
+            return StepResult::Failed;
+        }
+        if (!gameIsRunning(why)) return StepResult::Failed;
+        ViewGame* game = ViewController::GetInstance()->game;
+        if (!game || !game->gameObject().activeInHierarchy()) {
+            why = "tap-cell needs the puzzle screen";
+            return StepResult::Failed;
+        }
+        const platform::Vec2 at = game->CellCanvasPoint(static_cast<int>(line), static_cast<int>(row));
+        pointer(InputEvent::Type::PointerDown, at);
+        pointer(InputEvent::Type::PointerUp, at);
+        return StepResult::Passed;
+    }
+    if (command == "expect-steps") {
+        long expected = 0;
+        if (args.size() != 1 || !parseInteger(args[0], expected)) {
+            why = "expect-steps needs a whole number";
+            return StepResult::Failed;
+        }
+        if (!gameIsRunning(why)) return StepResult::Failed;
+        const ViewGame* game = ViewController::GetInstance()->game;
+        const long actual = game ? game->curStep : 0;
+        if (actual == expected) return StepResult::Passed;
+        why = "expected " + std::to_string(expected) + " steps, the step counter shows " + std::to_string(actual);
+        return StepResult::Failed;
+    }
+    if (command == "expect-message") {
+        if (args.empty()) {
+            why = "expect-message needs a text";
+            return StepResult::Failed;
+        }
+        if (!gameIsRunning(why)) return StepResult::Failed;
+        // The text as written, inner spaces kept: from the first word to the end of the last.
+        const std::string_view text(args.front().data(),
+                                    static_cast<std::size_t>(args.back().data() + args.back().size() - args.front().data()));
+        const std::vector<std::string> shown = shownMessages();
+        for (const std::string& message : shown)
+            if (message.find(text) != std::string::npos) return StepResult::Passed;
+        why = "expected a message with \"" + std::string(text) + "\", " +
+              (shown.empty() ? std::string("no message is shown") : "the message is \"" + shown.front() + "\"");
+        return StepResult::Failed;
+    }
+    return StepResult::Unknown;
+}
+
+std::vector<std::string> GameScript::shownMessages() {
+    std::vector<std::string> shown;
+    const ViewSystemTips* line = ViewSystemTips::instance;
+    if (line && line->textTips && line->gameObject().activeInHierarchy()) shown.push_back(line->textTips->text);
+    const ViewController* controller = ViewController::GetInstance();
+    const TipsPanel* panel = controller ? controller->tipsPanel : nullptr;
+    if (panel && panel->textInfo && panel->gameObject().activeInHierarchy()) shown.push_back(panel->textInfo->text);
+    return shown;
 }
 
 bool GameScript::run(std::string_view script, std::string& error) {
-    begin(script);
-    for (;;) {
-        switch (runNextLine(error)) {
-            case LineOutcome::Ran: break;
-            case LineOutcome::Finished: return true;
-            case LineOutcome::Failed: return false;
-        }
-    }
+    return platform::HeadlessScript::run(*this, script, error);
 }
 
 void GameScript::begin(std::string_view script) {
@@ -254,19 +216,14 @@ void GameScript::begin(std::string_view script) {
 }
 
 GameScript::LineOutcome GameScript::runNextLine(std::string& error) {
+    // Blank and comment lines go by without handing back to the host.
     while (nextLine_ < lines_.size()) {
-        const int number = static_cast<int>(++nextLine_);
-        const std::string_view line = trim(lines_[nextLine_ - 1]);
-        if (line.empty() || line.front() == '#') continue;
-        const size_t space = line.find_first_of(" \t");
-        const std::string_view command = line.substr(0, space);
-        const std::string_view rest = space == std::string_view::npos ? std::string_view{} : trim(line.substr(space));
-        std::string why;
-        if (!runLine(command, rest, why)) {
-            error = "line " + std::to_string(number) + ": " + why;
-            return LineOutcome::Failed;
-        }
-        return engine_.quitRequested() ? LineOutcome::Finished : LineOutcome::Ran;
+        const std::string& line = lines_[nextLine_++];
+        const LineOutcome outcome =
+            platform::HeadlessScript::runLine(*this, line, static_cast<int>(nextLine_), error);
+        if (outcome != LineOutcome::Ran) return outcome;
+        const auto first = line.find_first_not_of(" \t\r");
+        if (first != std::string::npos && line[first] != '#') return LineOutcome::Ran;
     }
     return LineOutcome::Finished;
 }

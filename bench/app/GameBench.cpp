@@ -38,7 +38,7 @@
 #include "player/SaveStore.h"
 #include "puzzle/GameController.h"
 #include "puzzle/MapContainer.h"
-#include "puzzle/TileType.h"
+#include "puzzle/core/TileType.h"
 #include "puzzle/ViewGame.h"
 #include "screens/ViewController.h"
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "puzzle/assist/DeadEnds.h"
-#include "tools/levels/Solver.h"
+#include "puzzle/core/Solver.h"
 
 namespace assist {
 
@@ -82,12 +82,12 @@ private:
 
     AdvisorLimits limits_;
 
-    std::unique_ptr<leveltool::SolverRun> hint_;
+    std::unique_ptr<puzzle::SolverRun> hint_;
     Level hintPosition_;
     HintStatus hintStatus_ = HintStatus::None;
     std::string hintMoves_;
 
-    std::unique_ptr<leveltool::SolverRun> check_;
+    std::unique_ptr<puzzle::SolverRun> check_;
     Level checkPosition_;
     DeadEnd deadEnd_;
 
