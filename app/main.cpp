@@ -2,6 +2,10 @@
 // headless backend) and runs the game (the logo scene, then the game scene) until the player
 // quits, --frames are done or a --script has run.
 
+#if __has_include(<malloc.h>)
+#include <malloc.h>
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -75,6 +79,13 @@ struct ScratchFolder {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef M_MMAP_THRESHOLD
+    // Pictures of a megabyte and more come and go (decoded, handed to a texture, freed). A
+    // fixed threshold keeps them in blocks of their own that go back to the system when freed;
+    // glibc would otherwise raise it after the first such free and keep the freed pixels in
+    // the heap (6 MB more on the menu).
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     std::vector<std::string> arguments(argv + 1, argv + argc);
     CommandLine flags;
     std::string error;

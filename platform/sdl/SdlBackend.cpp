@@ -327,9 +327,6 @@ void SdlBackend::render(const DrawList& list) {
         drawer_->draw(list, transform_, *sprites_, text_);
         SDL_RenderPresent(renderer_);
     }
-    // The frame is shown; a queue of new sprite pictures that has grown large is written now.
-    while (spriteCache_->overBudget() && spriteCache_->writeOne()) {
-    }
     lastList_ = list;
     hasFrame_ = true;
     bufferHoldsLast_ = keepsFrame;

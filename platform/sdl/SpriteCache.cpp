@@ -2,6 +2,9 @@
 
 #include <SDL2/SDL_image.h>
 #include <unistd.h>
+#ifndef __EMSCRIPTEN__
+#include <png.h>
+#endif
 
 #include <cstdio>
 #include <system_error>
@@ -24,6 +27,40 @@ std::uint64_t fnv1a(const void* data, size_t size, std::uint64_t hash) {
 }
 
 size_t pictureBytes(const SDL_Surface* picture) { return static_cast<size_t>(picture->pitch) * picture->h; }
+
+// The picture in the file when it is width by height (give or take one row), else nullptr.
+// On the desktop libpng decodes it straight into the atlas's byte order: one copy of the
+// pixels at a time instead of SDL_image's picture plus its converted copy.
+SDL_Surface* readPicture(const std::filesystem::path& file, int width, int height) {
+#ifdef __EMSCRIPTEN__
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    SDL_Surface* picture = nullptr;
+    if (loaded && loaded->w == width && loaded->h >= height - 1 && loaded->h <= height + 1)
+        picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    return picture;
+#else
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, file.c_str())) return nullptr;
+    int rows = static_cast<int>(image.height);
+    if (static_cast<int>(image.width) != width || rows < height - 1 || rows > height + 1) {
+        png_image_free(&image);
+        return nullptr;
+    }
+    image.format = PNG_FORMAT_BGRA;  // bytes B, G, R, A: SDL's ARGB8888 on this machine
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, width, rows, 32, SDL_PIXELFORMAT_BGRA32);
+    if (!picture) {
+        png_image_free(&image);
+        return nullptr;
+    }
+    if (!png_image_finish_read(&image, nullptr, picture->pixels, picture->pitch, nullptr)) {
+        SDL_FreeSurface(picture);
+        return nullptr;
+    }
+    return picture;
+#endif
+}
 
 }  // namespace
 
@@ -54,11 +91,7 @@ SDL_Surface* SpriteCache::find(std::uint64_t key, int width, int height) {
     std::filesystem::path file = fileFor(key, width);
     std::error_code missing;
     if (!std::filesystem::exists(file, missing)) return nullptr;
-    SDL_Surface* loaded = IMG_Load(file.c_str());
-    SDL_Surface* picture = nullptr;
-    if (loaded && loaded->w == width && loaded->h >= height - 1 && loaded->h <= height + 1)
-        picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
+    SDL_Surface* picture = readPicture(file, width, height);
     if (!picture) {
         DebugLog::info("sprite cache: dropping unreadable " + file.string());
         std::filesystem::remove(file, missing);
@@ -77,6 +110,10 @@ void SpriteCache::store(std::uint64_t key, SDL_Surface* picture) {
     }
     pending_.push_back({key, picture});
     pendingBytes_ += bytes;
+    // A first start rasterises many pictures in one frame: those beyond the budget are
+    // written now rather than all kept until the frame ends.
+    while (overBudget() && writeOne()) {
+    }
 }
 
 bool SpriteCache::writeOne() {

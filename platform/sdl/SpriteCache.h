@@ -3,9 +3,8 @@
 // of rasterising the vector art again (several times faster for large backgrounds and at 4K).
 // Files are named by a hash of the SVG text, the SDL_image version and the pixel width; a
 // missing or unreadable file just means rasterising. New pictures are written later, when
-// the program is idle or closes, never in the middle of drawing a frame; when the queue holds
-// more than a few megabytes, right after the frame (a first start would otherwise keep every
-// new picture in memory twice: in the atlas and in the queue).
+// the program is idle or closes; when the queue holds more than a megabyte, at once (a first
+// start would otherwise keep every new picture in memory twice: in the atlas and in the queue).
 
 #include <SDL2/SDL.h>
 
@@ -29,13 +28,13 @@ public:
 
     // The cached picture (ARGB8888, the caller frees it), or nullptr.
     SDL_Surface* find(std::uint64_t key, int width, int height);
-    // Takes the picture and queues it for writing (frees it at once when the queue is full),
-    // so a new sprite costs no second copy of its pixels.
+    // Takes the picture and queues it for writing (frees it at once when the queue is full);
+    // writes the queue down to its budget.
     void store(std::uint64_t key, SDL_Surface* picture);
     bool hasPending() const { return !pending_.empty(); }
     // The queue is larger than it should wait with.
     bool overBudget() const { return pendingBytes_ > kPendingBudgetBytes; }
-    static constexpr size_t kPendingBudgetBytes = 4u << 20;
+    static constexpr size_t kPendingBudgetBytes = 1u << 20;
     // Writes one queued picture; false when none was queued.
     bool writeOne();
     void writeAll();

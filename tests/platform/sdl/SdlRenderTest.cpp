@@ -209,12 +209,14 @@ TEST(SdlSpriteCache, LaterStartsDecodeTheCachedPictureAndDamagedFilesAreRedone) 
     EXPECT_EQ(rewritten.width(), 40);
 }
 
-TEST(SdlSpriteCache, ALargeQueueIsWrittenRightAfterTheFrame) {
+// Pictures beyond the queue's budget are written as they are made (a first start keeps no
+// second copy of them); a small one waits for an idle moment.
+TEST(SdlSpriteCache, PicturesBeyondTheQueueBudgetAreWrittenAtOnce) {
     sdltest::TempDir dir;
     std::string cache = dir.file("cache");
     auto backend = sdltest::openBackend("software", 1280, 720, true, cache);
     ASSERT_TRUE(backend);
-    // Three full-window pictures (3.7 MB each) are more than the queue waits with.
+    // Three full-window pictures (3.7 MB each), then a small square.
     DrawList list;
     for (int i = 0; i < 3; ++i) {
         std::string svg = std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" width="1280" height="720">)") +
@@ -222,12 +224,12 @@ TEST(SdlSpriteCache, ALargeQueueIsWrittenRightAfterTheFrame) {
         list.items.push_back(sprite(backend->loadSprite(dir.write("big" + std::to_string(i) + ".svg", svg)),
                                     {0, 0, 1280, 720}));
     }
+    list.items.push_back(sprite(backend->loadSprite(dir.write("square.svg", kSquare)), {0, 0, 40, 40}));
     backend->render(list);
     int written = 0;
     std::error_code none;
     for (const auto& entry : fs::directory_iterator(cache, none)) written += entry.path().extension() == ".png";
-    EXPECT_GE(written, 1);  // the backend is still open: not written on closing
-    EXPECT_LE(written, 2);  // what fits in the queue waits for an idle moment
+    EXPECT_EQ(written, 3);  // the backend is still open: not written on closing
 }
 
 // A screen's background (a texture of its own) leaves memory when the next screen no longer
