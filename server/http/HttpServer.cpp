@@ -154,7 +154,8 @@ private:
         if (error) {
             if (!isRequestError(error)) return lowest().close();
             ParseRefusal refusal = parser_->refusalFor(error);
-            platform::DebugLog::debug("refused a request from " + address_ + ": " + refusal.message);
+            platform::DebugLog::debug("refused a request from " + address_ + ": " + refusal.message + " (" +
+                                      error.message() + ")");
             refused_ = true;
             return write(state_.refusal(refusal.status, refusal.message), false);
         }
