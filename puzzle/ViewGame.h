@@ -100,10 +100,12 @@ public:
     platform::Template rectPrefab;
     platform::Image* imageMapBack = nullptr;
     std::array<platform::SpriteId, 2> spriteMapBack{-1, -1};
+    platform::Image* imageMat = nullptr;  // the play mat apart from the background (portrait layout)
+    std::array<platform::SpriteId, 2> spriteMat{-1, -1};
     std::int32_t curMapIndex = 0;
     // Where the board is fitted, in the screen's units: the play mat of the background.
     platform::Rect boardFrame{0, -6, 640, 636};
-    float maxCellSize = 72;  // tiny levels stop growing at this cell size
+    float maxCellSize = 80;  // tiny levels stop growing at this cell size
 
     // ---- Input ----
     float timeHandler = 0;

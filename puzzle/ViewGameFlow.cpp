@@ -56,6 +56,7 @@ void ViewGame::InitGame() {
     const std::int32_t level = GameController::GetInstance().currentLevel;
     curMapIndex = level % 2;
     if (imageMapBack && curMapIndex >= 0) imageMapBack->sprite = spriteMapBack[static_cast<std::size_t>(curMapIndex)];
+    if (imageMat && curMapIndex >= 0) imageMat->sprite = spriteMat[static_cast<std::size_t>(curMapIndex)];
 
     handdlerType = 0;
     // A touch that began before the level (on another screen) is no swipe of this one.

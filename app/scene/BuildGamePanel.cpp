@@ -1,9 +1,13 @@
 #include "app/scene/BuildGamePanel.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
+#include "app/scene/PanelFit.h"
 #include "app/scene/ScreenWidgets.h"
+#include "platform/engine/ui/CanvasLayout.h"
 #include "platform/engine/anim/Animator.h"
 #include "puzzle/Box.h"
 #include "puzzle/ButtonDirection.h"
@@ -27,6 +31,19 @@ constexpr float BUTTON_COLUMN = 69;  // half the distance of the two button colu
 constexpr float DIRECTION_SIZE = 92;
 constexpr Vec3 DIRECTION_CROSS{RIGHT_STRIP_X, -190, 0};
 constexpr float STRIP_CAPTION_SIZE = 26;
+// The board's frame: the mat of the background in landscape; in portrait a mat of its own.
+constexpr Rect LANDSCAPE_FRAME{0, -6, 640, 636};
+constexpr Rect PORTRAIT_FRAME{0, 160, 660, 660};
+constexpr float PORTRAIT_TOP_ROW = 580;     // the three counters
+constexpr float PORTRAIT_PLATE_GAP = 235;   // between the counters' centres
+constexpr float PORTRAIT_BUTTONS_X = -180;  // the buttons' block left, the cross right (mirrored)
+
+// Where an object of the puzzle screen stands in either canvas.
+struct Placement {
+    GameObject* object;
+    Vec3 landscape;
+    Vec3 portrait;
+};
 constexpr float PIECE_SIZE = 40;
 constexpr float PLAYER_FPS = 4;
 
@@ -168,6 +185,9 @@ ViewGame* BuildGamePanel(GameObject& parent, const SpriteLoader& sprite) {
     // Background (day and dusk by level) and the board's two layers, floor beneath pieces.
     game->spriteMapBack = {sprite("backgrounds/background_0.svg"), sprite("backgrounds/background_1.svg")};
     game->imageMapBack = AddPicture(*panel, "imageMapBack", game->spriteMapBack[0], {0, 0, 0});
+    game->spriteMat = {sprite("ui/board_mat_0.svg"), sprite("ui/board_mat_1.svg")};
+    game->imageMat = AddPicture(*panel, "imageMat", game->spriteMat[0], {0, 0, 0});
+    game->imageMat->gameObject().SetActive(false);
     game->rectCorParent = panel->CreateChild("rectCorParent");
     game->objsParent = panel->CreateChild("objsParent");
 
@@ -205,11 +225,13 @@ ViewGame* BuildGamePanel(GameObject& parent, const SpriteLoader& sprite) {
     game->spriteBtnBack = {sprite("ui/button_undo_off.svg"), sprite("ui/button_undo.svg")};
 
     const float step = DIRECTION_SIZE;
-    addDirectionButton(*panel, "buttonUp", sprite("ui/button_dir_up.svg"), Direction::UP, {0, step, 0});
-    addDirectionButton(*panel, "buttonDown", sprite("ui/button_dir_down.svg"), Direction::DOWN, {0, -step, 0});
+    GameObject* up = addDirectionButton(*panel, "buttonUp", sprite("ui/button_dir_up.svg"), Direction::UP, {0, step, 0});
+    GameObject* down =
+        addDirectionButton(*panel, "buttonDown", sprite("ui/button_dir_down.svg"), Direction::DOWN, {0, -step, 0});
     GameObject* left =
         addDirectionButton(*panel, "buttonLeft", sprite("ui/button_dir_left.svg"), Direction::LEFT, {-step, 0, 0});
-    addDirectionButton(*panel, "buttonRight", sprite("ui/button_dir_right.svg"), Direction::RIGHT, {step, 0, 0});
+    GameObject* right =
+        addDirectionButton(*panel, "buttonRight", sprite("ui/button_dir_right.svg"), Direction::RIGHT, {step, 0, 0});
 
     // The guide's hand points at the left button, its fingertip on the button's centre.
     Image* hand = AddPicture(*panel, "objHand", sprite("ui/focus_hand.svg"),
@@ -221,5 +243,51 @@ ViewGame* BuildGamePanel(GameObject& parent, const SpriteLoader& sprite) {
     game->parentGoldJian = panel->CreateChild("parentGoldJian");
     game->parentGoldJian->transform().localPosition = {LEFT_STRIP_X, 125 - PrefabGoldJian::RISE_TO_Y, 0};
     game->mbPos = game->parentGoldJian->CreateChild("mbPos");
+
+    // Standing upright: the counters above the board, the board across the width, the four
+    // buttons and the direction cross below it, side by side.
+    std::vector<Placement> places;
+    auto place = [&places](GameObject& object, Vec3 portrait) {
+        places.push_back({&object, object.transform().localPosition, portrait});
+    };
+    place(*game->textLevel->gameObject().parent(), {-PORTRAIT_PLATE_GAP, PORTRAIT_TOP_ROW, 0});
+    place(game->textBest->gameObject(), {-PORTRAIT_PLATE_GAP + 23, PORTRAIT_TOP_ROW - 44, 0});
+    place(*game->textStep->gameObject().parent(), {0, PORTRAIT_TOP_ROW, 0});
+    place(*game->textGold->gameObject().parent(), {PORTRAIT_PLATE_GAP, PORTRAIT_TOP_ROW, 0});
+    place(*game->parentGoldJian, {PORTRAIT_PLATE_GAP, PORTRAIT_TOP_ROW - PrefabGoldJian::RISE_TO_Y, 0});
+    place(*game->objGuidText, {PORTRAIT_BUTTONS_X, -570, 0});
+    const float buttonsTop = PORTRAIT_FRAME.cy - PORTRAIT_FRAME.h / 2 - 95;
+    place(game->buttonPause->gameObject(), {PORTRAIT_BUTTONS_X - BUTTON_COLUMN, buttonsTop, 0});
+    place(game->buttonStepBack->gameObject(), {PORTRAIT_BUTTONS_X + BUTTON_COLUMN, buttonsTop, 0});
+    place(game->buttonAgain->gameObject(), {PORTRAIT_BUTTONS_X - BUTTON_COLUMN, buttonsTop - 155, 0});
+    place(game->buttonJump->gameObject(), {PORTRAIT_BUTTONS_X + BUTTON_COLUMN, buttonsTop - 155, 0});
+    const Vec3 cross{-PORTRAIT_BUTTONS_X, buttonsTop - 165, 0};
+    place(*up, cross + Vec3{0, step, 0});
+    place(*down, cross + Vec3{0, -step, 0});
+    place(*left, cross + Vec3{-step, 0, 0});
+    place(*right, cross + Vec3{step, 0, 0});
+    place(*game->objHand, cross + Vec3{-step, 0, 0} + Vec3{25, -35, 0});
+
+    const std::array<SpriteId, 2> landscapeLooks = game->spriteMapBack;
+    const std::array<SpriteId, 2> portraitLooks = {sprite("backgrounds/menu.svg"), sprite("backgrounds/scenery_1.svg")};
+    panel->GetComponent<CanvasLayout>()->onLayout = [panel, game, places, landscapeLooks, portraitLooks](Vec2 canvas) {
+        const bool portrait = canvas.y > canvas.x;
+        for (const Placement& p : places) p.object->transform().localPosition = portrait ? p.portrait : p.landscape;
+        panel->transform().size = canvas;
+        CoverCanvas(*panel, 1, canvas);
+
+        // Landscape shows the mat drawn into the background; portrait the scenery with the mat
+        // apart, under the board.
+        game->spriteMapBack = portrait ? portraitLooks : landscapeLooks;
+        const auto look = static_cast<std::size_t>(std::clamp(game->curMapIndex, 0, 1));
+        if (game->imageMapBack) game->imageMapBack->sprite = game->spriteMapBack[look];
+        game->boardFrame = portrait ? PORTRAIT_FRAME : LANDSCAPE_FRAME;
+        GameObject& mat = game->imageMat->gameObject();
+        mat.SetActive(portrait);
+        const float matScale = game->boardFrame.w / LANDSCAPE_FRAME.w;
+        mat.transform().localScale = Vec3::uniform(matScale);
+        mat.transform().localPosition = {game->boardFrame.cx, game->boardFrame.cy - 5 * matScale, 0};
+        game->FitBoardToFrame();
+    };
     return game;
 }

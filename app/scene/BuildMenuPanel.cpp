@@ -1,3 +1,4 @@
+#include "app/scene/PanelFit.h"
 #include "app/scene/ScreenBuilders.h"
 #include "app/scene/ScreenWidgets.h"
 #include "screens/ViewMenu.h"
@@ -29,5 +30,17 @@ ViewMenu* BuildMenuPanel(GameObject& parent, const SpriteLoader& sprite) {
     menu->buttonCopy->gameObject().SetActive(false);
     menu->textHasCopy = AddLabel(*panel, "textHasCopy", "Copied", 28, {-110, 310, 0}, {160, 40}, screenstyle::INK);
     menu->textHasCopy->gameObject().SetActive(false);
+
+    // Upright: the account line at the top, the logo, the start button, sound and exit
+    // beside each other, the shop below.
+    SetPortraitPlaces(*panel, {{&menu->textUserID->gameObject(), {-250, 700, 0}},
+                               {&menu->buttonCopy->gameObject(), {-30, 700, 0}},
+                               {&menu->textHasCopy->gameObject(), {90, 700, 0}},
+                               {&menu->textVisitor->gameObject(), {-250, 640, 0}},
+                               {panel->Find("logo"), {0, 380, 0}},
+                               {&menu->buttonStart->gameObject(), {0, 40, 0}},
+                               {&menu->buttonSound->gameObject(), {-220, -200, 0}},
+                               {&menu->buttonExit->gameObject(), {220, -200, 0}},
+                               {&menu->buttonShop->gameObject(), {0, -380, 0}}});
     return menu;
 }

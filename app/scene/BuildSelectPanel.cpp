@@ -1,5 +1,6 @@
 #include <string>
 
+#include "app/scene/PanelFit.h"
 #include "app/scene/ScreenBuilders.h"
 #include "app/scene/ScreenWidgets.h"
 #include "platform/engine/ui/GridLayout.h"
@@ -83,5 +84,13 @@ ViewSelect* BuildSelectPanel(GameObject& parent, const SpriteLoader& sprite) {
 
     select->textPage = AddLabel(*panel, "textPage", "1 / 10", screenstyle::VALUE_SIZE + 4, {0, -250, 0}, {300, 60},
                                 screenstyle::INK);
+
+    // Upright: the back button above the title, the page arrows beside the page label below
+    // the tiles.
+    SetPortraitPlaces(*panel, {{&select->ButtonBack->gameObject(), {-360, 420, 0}},
+                               {panel->Find("title"), {0, 300, 0}},
+                               {&select->buttonLeft->gameObject(), {-260, -300, 0}},
+                               {&select->buttonRight->gameObject(), {260, -300, 0}},
+                               {&select->textPage->gameObject(), {0, -300, 0}}});
     return select;
 }

@@ -1,5 +1,6 @@
 #include "app/scene/ScreenWidgets.h"
 
+#include "app/scene/PanelFit.h"
 #include "platform/engine/Scene.h"
 #include "player/TextSpacing.h"
 
@@ -8,6 +9,8 @@ using namespace platform;
 GameObject* AddPanel(GameObject& parent, const std::string& name, bool shown) {
     GameObject* panel = parent.CreateChild(name);
     panel->transform().size = {kCanvasWidth, kCanvasHeight};
+    // A screen on the scene's root meets the canvas itself; a nested one turns with it.
+    if (!parent.parent()) AddCanvasFit(*panel);
     panel->SetActive(shown);
     return panel;
 }

@@ -25,7 +25,9 @@ inline constexpr platform::Vec3 TITLE_SHADOW_OFFSET{0, -4, 0};
 
 }  // namespace screenstyle
 
-// A full-canvas panel object under parent, hidden unless shown is true.
+// A full-canvas panel object under parent, hidden unless shown is true. A panel on the
+// scene's root fits itself to the canvas (PanelFit.h) when it starts and when the canvas
+// turns.
 platform::GameObject* AddPanel(platform::GameObject& parent, const std::string& name, bool shown);
 // A picture at its art's own size; raycast makes it catch taps (a frame that blocks the
 // screen beneath).

@@ -27,18 +27,28 @@ struct Rect {
 inline constexpr float kCanvasWidth = 1280.0f;
 inline constexpr float kCanvasHeight = 720.0f;
 
-// The canvas scaled uniformly into a window: the whole 1280 x 720 canvas is visible,
-// centred, at the largest scale that fits. Window pixels have y growing upwards with
-// the origin at the bottom-left corner; canvas units have the origin at the centre.
+// The canvas scaled uniformly into a window: the whole canvas is visible, centred, at the
+// largest scale that fits. The canvas is 1280 x 720, turned upright to 720 x 1280 in a
+// window taller than wide (a phone held upright), so that screens can lay themselves out
+// for either shape. Window pixels have y growing upwards with the origin at the bottom-left
+// corner; canvas units have the origin at the centre.
 struct CanvasFit {
     Vec2 window{kCanvasWidth, kCanvasHeight};  // window size in pixels
+    Vec2 canvas{kCanvasWidth, kCanvasHeight};  // canvas size in canvas units
     float scale = 1;                           // window pixels per canvas unit
+
+    static Vec2 canvasFor(Vec2 windowPixels) {
+        if (windowPixels.y > windowPixels.x) return {kCanvasHeight, kCanvasWidth};
+        return {kCanvasWidth, kCanvasHeight};
+    }
+    bool portrait() const { return canvas.y > canvas.x; }
 
     static CanvasFit forWindow(Vec2 windowPixels) {
         CanvasFit fit;
         fit.window = windowPixels;
-        float sx = windowPixels.x / kCanvasWidth;
-        float sy = windowPixels.y / kCanvasHeight;
+        fit.canvas = canvasFor(windowPixels);
+        float sx = windowPixels.x / fit.canvas.x;
+        float sy = windowPixels.y / fit.canvas.y;
         fit.scale = sx < sy ? sx : sy;
         if (!(fit.scale > 0)) fit.scale = 1;  // zero-sized or broken window size
         return fit;

@@ -12,6 +12,11 @@ public:
     CanvasTransform(int windowWidth, int windowHeight);
 
     float scale() const { return fit_.scale; }
+    // The canvas in canvas units: 1280 x 720, or 720 x 1280 in a portrait window.
+    Vec2 canvasSize() const { return fit_.canvas; }
+    // The canvas area inside the bars, in window pixels with y down.
+    int canvasPixelWidth() const;
+    int canvasPixelHeight() const;
     // Top-left corner of the canvas area in window pixels (y down, as SDL draws).
     float offsetX() const { return offsetX_; }
     float offsetY() const { return offsetY_; }

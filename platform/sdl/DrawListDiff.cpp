@@ -24,8 +24,7 @@ void unite(SDL_Rect& into, const SDL_Rect& add) {
 
 SDL_Rect canvasArea(const CanvasTransform& transform) {
     return {static_cast<int>(std::lround(transform.offsetX())), static_cast<int>(std::lround(transform.offsetY())),
-            static_cast<int>(std::lround(kCanvasWidth * transform.scale())),
-            static_cast<int>(std::lround(kCanvasHeight * transform.scale()))};
+            transform.canvasPixelWidth(), transform.canvasPixelHeight()};
 }
 
 }  // namespace

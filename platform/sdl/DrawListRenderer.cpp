@@ -60,8 +60,7 @@ void DrawListRenderer::draw(const DrawList& list, const CanvasTransform& transfo
     SDL_Color clear = toSdl(list.clear);
     SDL_Rect canvas{static_cast<int>(std::lround(transform.offsetX())),
                     static_cast<int>(std::lround(transform.offsetY())),
-                    static_cast<int>(std::lround(kCanvasWidth * transform.scale())),
-                    static_cast<int>(std::lround(kCanvasHeight * transform.scale()))};
+                    transform.canvasPixelWidth(), transform.canvasPixelHeight()};
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_Rect clip = canvas;
     if (area) {
@@ -174,8 +173,7 @@ SDL_Rect DrawListRenderer::drawChanged(const DrawList& list, const CanvasTransfo
 SDL_Rect DrawListRenderer::backdropRect(const SDL_Rect& area, const CanvasTransform& transform) {
     SDL_Rect canvas{static_cast<int>(std::lround(transform.offsetX())),
                     static_cast<int>(std::lround(transform.offsetY())),
-                    static_cast<int>(std::lround(kCanvasWidth * transform.scale())),
-                    static_cast<int>(std::lround(kCanvasHeight * transform.scale()))};
+                    transform.canvasPixelWidth(), transform.canvasPixelHeight()};
     int marginX = std::max(8, area.w / 4), marginY = std::max(8, area.h / 4);
     SDL_Rect grown{area.x - marginX, area.y - marginY, area.w + 2 * marginX, area.h + 2 * marginY};
     SDL_Rect rect{0, 0, 0, 0};

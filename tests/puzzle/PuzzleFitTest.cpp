@@ -11,20 +11,11 @@
 #include "puzzle/MapContainer.h"
 #include "tests/puzzle/PuzzleScene.h"
 
+using puzzle_test::DrawnBoard;
 using puzzle_test::PuzzleScene;
 using puzzle_test::SceneOptions;
 
 namespace {
-
-// The canvas rectangle covered by the squares of the level's used cells.
-platform::Rect DrawnBoard(ViewGame& game) {
-    const UsedCells used = FindUsedCells(game.snapshoot);
-    const platform::WorldTransform layer = game.objsParent->worldTransform();
-    const platform::Vec3 first = layer.child({game.GetLocalPosition(used.firstRow, used.firstLine)}).position;
-    const platform::Vec3 last = layer.child({game.GetLocalPosition(used.lastRow, used.lastLine)}).position;
-    const float cell = layer.scale.x * static_cast<float>(MapContainer::UNIT_WH);
-    return {(first.x + last.x) / 2, (first.y + last.y) / 2, last.x - first.x + cell, first.y - last.y + cell};
-}
 
 TEST(PuzzleFit, EveryLevelFillsTheFrameCentredOnItsUsedCells) {
     PuzzleScene scene;

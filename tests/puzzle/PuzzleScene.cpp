@@ -9,6 +9,7 @@
 #include "assets/AssetPaths.h"
 #include "player/AudioManager.h"
 #include "player/LocalData.h"
+#include "puzzle/BoardFit.h"
 #include "puzzle/GameController.h"
 #include "screens/TipsPanel.h"
 #include "screens/ViewPause.h"
@@ -24,6 +25,15 @@ int arrowKey(Direction dir) {
         case Direction::RIGHT: return platform::Key::RightArrow;
     }
     return 0;
+}
+
+platform::Rect DrawnBoard(ViewGame& game) {
+    const UsedCells used = FindUsedCells(game.snapshoot);
+    const platform::WorldTransform layer = game.objsParent->worldTransform();
+    const platform::Vec3 first = layer.child({game.GetLocalPosition(used.firstRow, used.firstLine)}).position;
+    const platform::Vec3 last = layer.child({game.GetLocalPosition(used.lastRow, used.lastLine)}).position;
+    const float cell = layer.scale.x * static_cast<float>(MapContainer::UNIT_WH);
+    return {(first.x + last.x) / 2, (first.y + last.y) / 2, last.x - first.x + cell, first.y - last.y + cell};
 }
 
 const char* PuzzleScene::artDirectory() { return assets::kArtDirectory; }

@@ -81,4 +81,7 @@ private:
 // The arrow key of a direction.
 int arrowKey(Direction dir);
 
+// The canvas rectangle covered by the squares of the level's used cells, at the board's fit.
+platform::Rect DrawnBoard(ViewGame& game);
+
 }  // namespace puzzle_test

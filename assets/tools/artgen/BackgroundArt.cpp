@@ -75,12 +75,20 @@ void props(Svg& svg, const Scenery& sc) {
     crate(1080, 648, 90, 5);
 }
 
-void mat(Svg& svg, const Scenery& sc) {
-    // The board spans x 320..960 and y 50..698 (the floor of the last line sits lower).
-    svg.rect(300, 40, 680, 676, 40, fill(kShadow, 0.3));
-    std::string body = svg.radial(640, 370, 420, {{0, sc.matEdge}, {1, sc.mat}});
-    svg.rect(298, 26, 684, 680, 40, outlined(body, kInk, 5));
-    svg.rect(312, 40, 656, 652, 30, line(kWhite, 3, 0.08));
+// The play mat, 684 x 680, its top left corner at (x, y), with its drop shadow.
+void mat(Svg& svg, const Scenery& sc, double x, double y) {
+    svg.rect(x + 2, y + 14, 680, 676, 40, fill(kShadow, 0.3));
+    std::string body = svg.radial(x + 342, y + 344, 420, {{0, sc.matEdge}, {1, sc.mat}});
+    svg.rect(x, y, 684, 680, 40, outlined(body, kInk, 5));
+    svg.rect(x + 14, y + 14, 656, 652, 30, line(kWhite, 3, 0.08));
+}
+
+// The mat alone, for layouts that place it apart from the scenery (a portrait screen); the
+// mat's own centre lies 5 units above the picture's centre.
+Svg matPiece(const Scenery& sc) {
+    Svg svg(692, 698);
+    mat(svg, sc, 4, 4);
+    return svg;
 }
 
 Svg scene(const Scenery& sc, bool withMat) {
@@ -108,7 +116,8 @@ Svg scene(const Scenery& sc, bool withMat) {
     }
     hills(svg, sc);
     props(svg, sc);
-    if (withMat) mat(svg, sc);
+    // The board spans x 320..960 and y 50..698 (the floor of the last line sits lower).
+    if (withMat) mat(svg, sc, 298, 26);
     return svg;
 }
 
@@ -118,6 +127,10 @@ void addBackgroundArt(ArtSet& set) {
     set.add("backgrounds/background_0.svg", "board background 0, day meadow (spriteMapBack[0], even levels)",
             scene(kDay, true));
     set.add("backgrounds/background_1.svg", "board background 1, dusk (spriteMapBack[1], odd levels)", scene(kDusk, true));
+    set.add("backgrounds/scenery_1.svg", "dusk scenery without the board mat (portrait puzzle screen, odd levels)",
+            scene(kDusk, false));
+    set.add("ui/board_mat_0.svg", "play mat alone, day (portrait puzzle screen, even levels)", matPiece(kDay));
+    set.add("ui/board_mat_1.svg", "play mat alone, dusk (portrait puzzle screen, odd levels)", matPiece(kDusk));
     set.add("backgrounds/menu.svg", "menu, login, level selection and shop backdrop (day meadow without the board mat)",
             scene(kDay, false));
 }
