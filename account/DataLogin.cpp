@@ -72,7 +72,7 @@ void DataLogin::SaveLocalUserData() {
             platform::DebugLog::error("Account data: the password could not be stored");
         store->setInt("userDataRemember", userDataRemember);
         store->setInt("LoginType", LoginType);
-        if (!store->flush()) platform::DebugLog::error("Account data: the save store could not be written");
+        if (!SaveStore::Flush()) platform::DebugLog::error("Account data: the save store could not be written");
     } else {
         platform::DebugLog::error("Account data: no save store; not saved");
     }

@@ -110,7 +110,7 @@ void LocalData::SaveLocalData() {
     Tools::SaveStoreArray("playerState", playerState);
     Tools::SaveStoreArray("levelStep", levelStep);
     Tools::SaveStoreArray("goldState", goldState);
-    if (!store->flush()) platform::DebugLog::error("Save data: the save store could not be written; kept for the next save");
+    if (!SaveStore::Flush()) platform::DebugLog::error("Save data: the save store could not be written; kept for the next save");
 }
 
 void LocalData::SaveLocalDataOffTime() {
@@ -127,7 +127,7 @@ void LocalData::SaveLocalDataOffTime() {
     store->setInt("loginHour", loginHour);
     store->setInt("loginMinute", loginMinute);
     store->setInt("loginS", loginS);
-    if (!store->flush()) platform::DebugLog::error("Save data: the save store could not be written; kept for the next save");
+    if (!SaveStore::Flush()) platform::DebugLog::error("Save data: the save store could not be written; kept for the next save");
 }
 
 void LocalData::SetGold(std::int32_t value) {

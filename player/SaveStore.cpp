@@ -1,5 +1,8 @@
 #include "player/SaveStore.h"
 
+#include "platform/store/KeyValueStore.h"
+#include "screens/ViewSystemTips.h"
+
 platform::KeyValueStore* SaveStore::values_ = nullptr;
 platform::CredentialStore* SaveStore::credentials_ = nullptr;
 
@@ -11,3 +14,22 @@ void SaveStore::Use(platform::KeyValueStore* values, platform::CredentialStore* 
 platform::KeyValueStore* SaveStore::Values() { return values_; }
 
 platform::CredentialStore* SaveStore::Credentials() { return credentials_; }
+
+bool SaveStore::Flush() {
+    if (!values_) return false;
+    if (values_->flush()) return true;
+    if (ViewSystemTips::instance)
+        ViewSystemTips::instance->show("Progress could not be saved: " + values_->notSavingReason() + ".",
+                                       FAILURE_NOTICE_SECONDS);
+    return false;
+}
+
+std::string SaveStore::StartNotice() {
+    if (!values_) return {};
+    if (!values_->setAsideFile().empty())
+        return "Your save was damaged; the game starts afresh. The old save is kept as\n" +
+               values_->setAsideFile().string();
+    if (!values_->notSavingReason().empty())
+        return "Progress cannot be saved: " + values_->notSavingReason() + ".\nYour save is left as it is.";
+    return {};
+}

@@ -4,6 +4,7 @@
 #include "account/NetClient.h"
 #include "player/AudioManager.h"
 #include "player/LocalData.h"
+#include "player/SaveStore.h"
 #include "player/ViewShop.h"
 #include "puzzle/GameController.h"
 #include "puzzle/ViewGame.h"
@@ -15,6 +16,7 @@
 #include "screens/ViewPause.h"
 #include "screens/ViewSelect.h"
 #include "screens/ViewSelectMap.h"
+#include "screens/ViewSystemTips.h"
 #include "screens/ViewWin.h"
 
 ViewController* ViewController::instance = nullptr;
@@ -33,7 +35,12 @@ void ViewController::Awake() {
     LocalData::GetInstance().LoadLocalData();
 }
 
-void ViewController::Start() { currentUIStep = UIStep::Menu; }
+void ViewController::Start() {
+    currentUIStep = UIStep::Menu;
+    // A save set aside or not written is told in plain words, not only in the log.
+    const std::string notice = SaveStore::StartNotice();
+    if (!notice.empty() && ViewSystemTips::instance) ViewSystemTips::instance->show(notice, SaveStore::START_NOTICE_SECONDS);
+}
 
 void ViewController::OnDestroy() {
     if (instance == this) instance = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // The message line: a label that any screen can flash for 1.5 seconds without changing the
-// screen step. A message shown while another is up replaces the text and adds 1.5 seconds.
+// screen step. A message shown while another is up replaces the text and adds 1.5 seconds
+// (or the time asked for).
 //
 // A scene component and singleton (`instance`); it hides its own object when created.
 
@@ -17,10 +18,13 @@ class ViewSystemTips : public platform::Component {
 public:
     static ViewSystemTips* instance;
 
+    static constexpr float SHOW_SECONDS = 1.5f;
+
     float showTime = 0;  // seconds left while the line is shown
     platform::Label* textTips = nullptr;
+    float fullFontSize = 0;  // the label's own size; a text too long for the line is shown smaller
 
-    void show(std::string_view _info);
+    void show(std::string_view _info, float seconds = SHOW_SECONDS);
 
 protected:
     void Awake() override;

@@ -38,6 +38,12 @@ constexpr float PORTRAIT_TOP_ROW = 580;     // the three counters
 constexpr float PORTRAIT_PLATE_GAP = 235;   // between the counters' centres
 constexpr float PORTRAIT_BUTTONS_X = -180;  // the buttons' block left, the cross right (mirrored)
 
+// The first-level guide: a narrow column in the left strip, two lines on the mat upright.
+constexpr const char* GUIDE_TEXT = "Push the crate\nonto the target:\npress LEFT\nor tap the left\narrow";
+constexpr const char* GUIDE_TEXT_WIDE = "Push the crate onto the target:\npress LEFT or tap the left arrow";
+constexpr Vec2 GUIDE_SIZE{280, 200};
+constexpr Vec2 GUIDE_SIZE_WIDE{640, 80};
+
 // Where an object of the puzzle screen stands in either canvas.
 struct Placement {
     GameObject* object;
@@ -204,8 +210,7 @@ ViewGame* BuildGamePanel(GameObject& parent, const SpriteLoader& sprite) {
     game->textBest->gameObject().SetActive(false);
     game->textStep = addCounter(*panel, sprite, "ui/counter_steps.svg", "plateStep", "textStep", {LEFT_STRIP_X, 200, 0});
     game->textGold = addCounter(*panel, sprite, "ui/counter_gold.svg", "plateGold", "textGold", {LEFT_STRIP_X, 125, 0});
-    Label* guide = AddLabel(*panel, "objGuidText", "Push the crate\nonto the target:\npress LEFT\nor tap the left\narrow",
-                            30, {LEFT_STRIP_X, -20, 0}, {280, 200}, screenstyle::INK);
+    Label* guide = AddLabel(*panel, "objGuidText", GUIDE_TEXT, 30, {LEFT_STRIP_X, -20, 0}, GUIDE_SIZE, screenstyle::INK);
     guide->lineSpacing = 1.1f;
     game->objGuidText = &guide->gameObject();
 
@@ -255,7 +260,8 @@ ViewGame* BuildGamePanel(GameObject& parent, const SpriteLoader& sprite) {
     place(*game->textStep->gameObject().parent(), {0, PORTRAIT_TOP_ROW, 0});
     place(*game->textGold->gameObject().parent(), {PORTRAIT_PLATE_GAP, PORTRAIT_TOP_ROW, 0});
     place(*game->parentGoldJian, {PORTRAIT_PLATE_GAP, PORTRAIT_TOP_ROW - PrefabGoldJian::RISE_TO_Y, 0});
-    place(*game->objGuidText, {PORTRAIT_BUTTONS_X, -570, 0});
+    // Upright the guide reads in two lines on the mat above level 1's board.
+    place(*game->objGuidText, {0, PORTRAIT_FRAME.cy + 260, 0});
     const float buttonsTop = PORTRAIT_FRAME.cy - PORTRAIT_FRAME.h / 2 - 95;
     place(game->buttonPause->gameObject(), {PORTRAIT_BUTTONS_X - BUTTON_COLUMN, buttonsTop, 0});
     place(game->buttonStepBack->gameObject(), {PORTRAIT_BUTTONS_X + BUTTON_COLUMN, buttonsTop, 0});
@@ -270,9 +276,13 @@ ViewGame* BuildGamePanel(GameObject& parent, const SpriteLoader& sprite) {
 
     const std::array<SpriteId, 2> landscapeLooks = game->spriteMapBack;
     const std::array<SpriteId, 2> portraitLooks = {sprite("backgrounds/menu.svg"), sprite("backgrounds/scenery_1.svg")};
-    panel->GetComponent<CanvasLayout>()->onLayout = [panel, game, places, landscapeLooks, portraitLooks](Vec2 canvas) {
+    panel->GetComponent<CanvasLayout>()->onLayout = [panel, game, guide, places, landscapeLooks,
+                                                      portraitLooks](Vec2 canvas) {
         const bool portrait = canvas.y > canvas.x;
         for (const Placement& p : places) p.object->transform().localPosition = portrait ? p.portrait : p.landscape;
+        guide->text = portrait ? GUIDE_TEXT_WIDE : GUIDE_TEXT;
+        guide->color = portrait ? screenstyle::CREAM : screenstyle::INK;
+        guide->gameObject().transform().size = portrait ? GUIDE_SIZE_WIDE : GUIDE_SIZE;
         panel->transform().size = canvas;
         CoverCanvas(*panel, 1, canvas);
 

@@ -119,7 +119,7 @@ private:
     int targetFrameRate_ = 60;
     float fixedDeltaTime_ = 0;
     double idleInterval_ = 0.1;
-    int ambientFrameRate_ = 30;
+    int ambientFrameRate_ = 20;
     bool ambient_ = false;    // the last frame moved nothing but endless tweens
     bool hadEvents_ = false;  // the last frame received input events
     bool frameRequested_ = false;

@@ -1,6 +1,6 @@
 #include "platform/http/HttpClient.h"
 
-#include <curl/curl.h>
+#include "platform/http/CurlLibrary.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,11 +8,6 @@
 
 namespace platform {
 namespace {
-
-void initialiseCurlOnce() {
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    (void)initialised;
-}
 
 bool hasHeader(const HttpHeaders& headers, const char* name) {
     return std::any_of(headers.begin(), headers.end(),
@@ -26,6 +21,7 @@ bool hasLineBreak(const std::string& text) {
 }  // namespace
 
 struct HttpClient::Transfer {
+    const CurlLibrary* curl = nullptr;
     RequestId id = 0;
     CURLM* multi = nullptr;  // set while the handle is attached to the multi handle
     CURL* easy = nullptr;
@@ -40,9 +36,10 @@ struct HttpClient::Transfer {
     HttpResponse response;
 
     ~Transfer() {
-        if (multi) curl_multi_remove_handle(multi, easy);
-        if (easy) curl_easy_cleanup(easy);
-        curl_slist_free_all(headers);
+        if (!curl) return;
+        if (multi) curl->multi_remove_handle(multi, easy);
+        if (easy) curl->easy_cleanup(easy);
+        curl->slist_free_all(headers);
     }
 
     void fail(std::string reason) {
@@ -54,11 +51,11 @@ struct HttpClient::Transfer {
 
     void complete(CURLcode result) {
         if (multi) {
-            curl_multi_remove_handle(multi, easy);
+            curl->multi_remove_handle(multi, easy);
             multi = nullptr;
         }
         if (result != CURLE_OK) {
-            std::string reason = curl_easy_strerror(result);
+            std::string reason = curl->easy_strerror(result);
             if (tooLarge) {
                 reason = "reply body larger than " + std::to_string(kMaxBodyBytes) + " bytes";
             } else if (errorText[0] != '\0') {
@@ -69,7 +66,7 @@ struct HttpClient::Transfer {
             return;
         }
         long code = 0;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+        curl->easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
         finished = true;
         response.status = code;
         response.body = std::move(received);
@@ -77,14 +74,13 @@ struct HttpClient::Transfer {
     }
 };
 
-HttpClient::HttpClient(std::chrono::milliseconds timeout) : timeout_(timeout) {
-    initialiseCurlOnce();
-    multi_ = curl_multi_init();
-}
+// libcurl is opened with the first request (CurlLibrary), not here.
+HttpClient::HttpClient(std::chrono::milliseconds timeout) : timeout_(timeout) {}
 
 HttpClient::~HttpClient() {
     transfers_.clear();
-    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    std::string ignored;
+    if (multi_) CurlLibrary::get(ignored)->multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
 void HttpClient::setTimeout(std::chrono::milliseconds timeout) {
@@ -122,47 +118,56 @@ HttpClient::RequestId HttpClient::start(std::string method, std::string url, con
     RequestId id = t->id;
     transfers_.emplace(id, std::move(transfer));
 
+    std::string unavailable;
+    const CurlLibrary* curl = CurlLibrary::get(unavailable);
+    if (!curl) {
+        t->fail(unavailable);
+        return id;
+    }
+    t->curl = curl;
+    if (!multi_) multi_ = curl->multi_init();
+
     bool badHeader = hasLineBreak(url);
     for (const auto& [name, value] : headers) {
         if (name.empty() || hasLineBreak(name) || hasLineBreak(value) || name.find(':') != std::string::npos)
             badHeader = true;
         std::string line = value.empty() ? name + ";" : name + ": " + value;
-        t->headers = curl_slist_append(t->headers, line.c_str());
+        t->headers = curl->slist_append(t->headers, line.c_str());
     }
     if (badHeader) {
         t->fail("request refused: a header name or value or the URL holds a line break or is malformed");
         return id;
     }
     bool isPost = method == "POST";
-    if (isPost && !hasHeader(headers, "Content-Type")) t->headers = curl_slist_append(t->headers, "Content-Type:");
-    if (isPost && !hasHeader(headers, "Expect")) t->headers = curl_slist_append(t->headers, "Expect:");
+    if (isPost && !hasHeader(headers, "Content-Type")) t->headers = curl->slist_append(t->headers, "Content-Type:");
+    if (isPost && !hasHeader(headers, "Expect")) t->headers = curl->slist_append(t->headers, "Expect:");
 
-    t->easy = curl_easy_init();
+    t->easy = curl->easy_init();
     if (!t->easy) {
         t->fail("cannot create a transfer");
         return id;
     }
     CURL* easy = t->easy;
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, t);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorText);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpClient::receive);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, t);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");  // a proxy cannot reach this machine
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout_.count()));
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout_.count()));
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headers);
+    curl->easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl->easy_setopt(easy, CURLOPT_PRIVATE, t);
+    curl->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl->easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorText);
+    curl->easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpClient::receive);
+    curl->easy_setopt(easy, CURLOPT_WRITEDATA, t);
+    curl->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl->easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");  // a proxy cannot reach this machine
+    curl->easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout_.count()));
+    curl->easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout_.count()));
+    curl->easy_setopt(easy, CURLOPT_HTTPHEADER, t->headers);
     if (isPost) {
-        curl_easy_setopt(easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->requestBody.size()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t->requestBody.data());
+        curl->easy_setopt(easy, CURLOPT_POST, 1L);
+        curl->easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->requestBody.size()));
+        curl->easy_setopt(easy, CURLOPT_POSTFIELDS, t->requestBody.data());
     } else {
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        curl->easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     }
 
-    if (!multi_ || curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
+    if (!multi_ || curl->multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
         t->fail("cannot start the transfer");
         return id;
     }
@@ -177,14 +182,16 @@ void HttpClient::cancel(RequestId id) {
 void HttpClient::poll() {
     ++frame_;
     auto* multi = static_cast<CURLM*>(multi_);
-    if (multi) {
+    if (multi) {  // set with the first request: libcurl is open
+        std::string ignored;
+        const CurlLibrary* curl = CurlLibrary::get(ignored);
         int running = 0;
-        curl_multi_perform(multi, &running);
+        curl->multi_perform(multi, &running);
         int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+        while (CURLMsg* message = curl->multi_info_read(multi, &queued)) {
             if (message->msg != CURLMSG_DONE) continue;
             Transfer* transfer = nullptr;
-            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+            curl->easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
             if (transfer) transfer->complete(message->data.result);
         }
     }

@@ -55,32 +55,37 @@ SdlAudio::SdlAudio() {
                           SDL_GetError() + ")");
         return;
     }
-    Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        DebugLog::warning(std::string("audio: no audio device, playing silently (") +
-                          Mix_GetError() + ")");
-        Mix_Quit();
+    std::string unavailable;
+    const MixerLibrary* mix = MixerLibrary::get(unavailable);
+    if (!mix) {
+        DebugLog::warning("audio: " + unavailable + ", playing silently");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
-    Mix_AllocateChannels(kEffectChannels);
+    mix->init(MIX_INIT_OGG);
+    if (mix->openAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        DebugLog::warning(std::string("audio: no audio device, playing silently (") +
+                          Mix_GetError() + ")");
+        mix->quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    mix->allocateChannels(kEffectChannels);
+    mix_ = mix;
     opened_ = true;
 }
 
 SdlAudio::~SdlAudio() {
-    if (opened_) {
-        Mix_HaltMusic();
-        Mix_HaltChannel(-1);
-    }
+    if (!opened_) return;  // nothing was loaded
+    mix_->haltMusic();
+    mix_->haltChannel(-1);
     for (Clip& clip : clips_) {
-        if (clip.music) Mix_FreeMusic(clip.music);
-        if (clip.effect) Mix_FreeChunk(clip.effect);
+        if (clip.music) mix_->freeMusic(clip.music);
+        if (clip.effect) mix_->freeChunk(clip.effect);
     }
-    if (opened_) {
-        Mix_CloseAudio();
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
+    mix_->closeAudio();
+    mix_->quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 SdlAudio::Clip* SdlAudio::find(ClipId clip) {
@@ -95,7 +100,7 @@ ClipId SdlAudio::loadClip(const std::string& path) {
     clip.path = path;
     if (opened_) {
         // Opening as music reads only the header, so this checks the file cheaply.
-        clip.music = Mix_LoadMUS(path.c_str());
+        clip.music = mix_->loadMusic(path.c_str());
         if (!clip.music) {
             DebugLog::warning("audio: cannot load " + path + ": " + Mix_GetError());
             return -1;
@@ -111,26 +116,26 @@ ClipId SdlAudio::loadClip(const std::string& path) {
 void SdlAudio::playMusic(ClipId id, bool loop, float volume) {
     Clip* clip = find(id);
     if (!opened_ || !clip || !clip->music) return;
-    Mix_VolumeMusic(mixerVolume(volume));
-    if (Mix_PlayMusic(clip->music, loop ? -1 : 1) != 0)
+    mix_->volumeMusic(mixerVolume(volume));
+    if (mix_->playMusic(clip->music, loop ? -1 : 1) != 0)
         DebugLog::warning("audio: cannot play " + clip->path + ": " + Mix_GetError());
 }
 
 void SdlAudio::setMusicVolume(float volume) {
-    if (opened_) Mix_VolumeMusic(mixerVolume(volume));
+    if (opened_) mix_->volumeMusic(mixerVolume(volume));
 }
 
 void SdlAudio::stopMusic() {
-    if (opened_) Mix_HaltMusic();
+    if (opened_) mix_->haltMusic();
 }
 
-bool SdlAudio::musicPlaying() const { return opened_ && Mix_PlayingMusic() != 0; }
+bool SdlAudio::musicPlaying() const { return opened_ && mix_->playingMusic() != 0; }
 
 void SdlAudio::playEffect(ClipId id, float volume) {
     Clip* clip = find(id);
     if (!opened_ || !clip) return;
     if (!clip->effect && !clip->effectFailed) {
-        clip->effect = Mix_LoadWAV(clip->path.c_str());
+        clip->effect = mix_->loadChunk(SDL_RWFromFile(clip->path.c_str(), "rb"), 1);
         if (!clip->effect) {
             clip->effectFailed = true;
             DebugLog::warning("audio: cannot decode " + clip->path + ": " + Mix_GetError());
@@ -138,18 +143,18 @@ void SdlAudio::playEffect(ClipId id, float volume) {
     }
     if (!clip->effect) return;
     // Set the channel's volume before it starts, so no sample plays at the old volume.
-    int channel = Mix_GroupAvailable(-1);
+    int channel = mix_->groupAvailable(-1);
     if (channel < 0) {
-        channel = Mix_GroupOldest(-1);
-        if (channel >= 0) Mix_HaltChannel(channel);
+        channel = mix_->groupOldest(-1);
+        if (channel >= 0) mix_->haltChannel(channel);
     }
     if (channel < 0) return;
-    Mix_Volume(channel, mixerVolume(volume));
-    Mix_PlayChannel(channel, clip->effect, 0);
+    mix_->volume(channel, mixerVolume(volume));
+    mix_->playChannel(channel, clip->effect, 0, -1);
 }
 
 void SdlAudio::stopEffects() {
-    if (opened_) Mix_HaltChannel(-1);
+    if (opened_) mix_->haltChannel(-1);
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 // Audio through SDL2_mixer: one streamed music track and overlapping effect channels.
-// Without an audio device everything plays silently (one log line says so).
+// Without an audio device everything plays silently (one log line says so), and the mixer
+// library is not even opened (MixerLibrary).
 
 #include <SDL2/SDL_mixer.h>
 
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/engine/Backend.h"
+#include "platform/sdl/MixerLibrary.h"
 
 namespace platform {
 
@@ -38,6 +40,7 @@ private:
     Clip* find(ClipId clip);
 
     bool opened_ = false;
+    const MixerLibrary* mix_ = nullptr;  // set while opened_
     std::vector<Clip> clips_;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/log/DebugLog.h"
 #include "platform/store/SaveDatabase.h"
 
+#include <cerrno>
 #include <ctime>
 #include <system_error>
 #include <vector>
@@ -49,6 +50,22 @@ fs::path moveAside(const fs::path& file, std::string& error) {
     return target;
 }
 
+// The reason for the player, from the failing system call where there was one.
+std::string plainReason(const SaveDatabase::Failure& failure) {
+    switch (failure.systemError) {
+        case ENOSPC:
+        case EDQUOT: return "the disk is full";
+        case EROFS: return "the save folder is read-only";
+        case EACCES:
+        case EPERM: return "the save may not be written (no permission)";
+        default: break;
+    }
+    if (failure.detail.find("full") != std::string::npos) return "the disk is full";
+    if (failure.detail.find("readonly") != std::string::npos || failure.detail.find("cannot be written") != std::string::npos)
+        return "the save file cannot be written";
+    return "the save file cannot be written (" + failure.detail + ")";
+}
+
 }  // namespace
 
 KeyValueStore::KeyValueStore(std::filesystem::path file) : file_(std::move(file)) {
@@ -62,43 +79,86 @@ void KeyValueStore::openOrRecover() {
     if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), ec);
 
     int skipped = 0;
-    std::string error;
-    database_ = SaveDatabase::open(file_, values_, skipped, error);
+    SaveDatabase::Failure failure;
+    database_ = SaveDatabase::open(file_, values_, skipped, failure);
     if (database_) {
         if (skipped > 0)
             DebugLog::warning("Save file " + file_.string() + ": ignored " + std::to_string(skipped) +
                               " entries that are not a 32-bit integer or a text");
         return;
     }
+    values_.clear();
 
     if (!pathExists(file_)) {
-        DebugLog::error("Save file " + file_.string() + " cannot be created (" + error +
+        DebugLog::error("Save file " + file_.string() + " cannot be created (" + failure.detail +
                         "); the game starts with default values and cannot save them");
-        values_.clear();
+        notSavingReason_ = plainReason(failure);
+        mayReopen_ = true;
         return;
     }
+    const bool damaged = failure.damaged || fs::is_directory(file_, ec);
+    if (!damaged) {
+        SaveDatabase::Failure readFailure;
+        if (SaveDatabase::read(file_, values_, skipped, readFailure)) {
+            DebugLog::error("Save file " + file_.string() + " cannot be written (" + failure.detail +
+                            "); the game plays from it without saving and leaves it as it is");
+            notSavingReason_ = plainReason(failure);
+            mayReopen_ = true;
+            return;
+        }
+        values_.clear();
+        if (!readFailure.damaged) {
+            DebugLog::error("Save file " + file_.string() + " cannot be read (" + readFailure.detail +
+                            "); it is left as it is and the game starts with default values without saving");
+            notSavingReason_ = plainReason(failure);
+            return;
+        }
+        failure = readFailure;
+    }
+    moveAsideAndStartEmpty(failure.detail);
+}
+
+void KeyValueStore::moveAsideAndStartEmpty(const std::string& error) {
     std::string moveError;
     fs::path aside = moveAside(file_, moveError);
     if (aside.empty()) {
         DebugLog::error("Save file " + file_.string() + " cannot be used (" + error +
                         ") nor moved aside (" + moveError +
                         "); the game starts with default values and cannot save them");
+        notSavingReason_ = "the damaged save file cannot be moved aside";
         values_.clear();
         return;
     }
     setAsideFile_ = aside;
     values_.clear();
-    std::string retryError;
-    database_ = SaveDatabase::open(file_, values_, skipped, retryError);
+    int skipped = 0;
+    SaveDatabase::Failure retryFailure;
+    database_ = SaveDatabase::open(file_, values_, skipped, retryFailure);
     if (!database_) {
         values_.clear();
         DebugLog::error("Save file " + file_.string() + " cannot be used (" + error + "); moved it to " +
                         aside.string() + ", but a new save file cannot be created either (" +
-                        retryError + "); the game starts with default values and cannot save them");
+                        retryFailure.detail + "); the game starts with default values and cannot save them");
+        notSavingReason_ = plainReason(retryFailure);
+        mayReopen_ = true;
         return;
     }
     DebugLog::error("Save file " + file_.string() + " cannot be used (" + error + "); moved it to " +
                     aside.string() + " and started with default values");
+}
+
+bool KeyValueStore::reopenForWriting() {
+    SaveDatabase::Values onDisk;
+    int skipped = 0;
+    SaveDatabase::Failure failure;
+    database_ = SaveDatabase::open(file_, onDisk, skipped, failure);
+    if (!database_) {
+        notSavingReason_ = plainReason(failure);
+        return false;
+    }
+    DebugLog::info("Save file " + file_.string() + " can be written again");
+    mayReopen_ = false;
+    return true;
 }
 
 std::int32_t KeyValueStore::getInt(std::string_view key, std::int32_t defaultValue) const {
@@ -151,7 +211,7 @@ void KeyValueStore::markChanged(std::string_view key) {
 }
 
 bool KeyValueStore::flush() {
-    if (!database_) return false;
+    if (!database_ && (!mayReopen_ || !reopenForWriting())) return false;
     if (changedKeys_.empty()) return true;
 
     std::vector<SaveDatabase::Change> changes;
@@ -160,13 +220,15 @@ bool KeyValueStore::flush() {
         auto it = values_.find(key);
         changes.push_back({key, it == values_.end() ? nullptr : &it->second});
     }
-    std::string error;
-    if (!database_->commit(changes, error)) {
-        DebugLog::error("Save file " + file_.string() + " could not be written (" + error +
+    SaveDatabase::Failure failure;
+    if (!database_->commit(changes, failure)) {
+        DebugLog::error("Save file " + file_.string() + " could not be written (" + failure.detail +
                         "); the changes stay in memory and are written with the next save");
+        notSavingReason_ = plainReason(failure);
         return false;
     }
     changedKeys_.clear();
+    notSavingReason_.clear();
     return true;
 }
 

@@ -8,9 +8,13 @@
 // Each key holds one value with its type. Setting a key replaces its value and type;
 // reading a key as the other type returns the default, as if it were absent.
 //
-// A save file that is corrupt or cannot be opened is moved aside (renamed with a time
-// stamp, never deleted), one line is logged and the store starts empty. If not even a
-// fresh file can be created the store keeps working in memory and flush() returns false.
+// A save file that SQLite reports as damaged (or that is no save of ours) is moved aside
+// (renamed with a time stamp, never deleted), one line is logged and the store starts empty.
+// A healthy file that cannot be written now (a full disk, a read-only folder, an I/O error)
+// stays where it is: its values are read and the store runs without saving, each flush
+// trying again to open it for writing. A file that cannot even be read is left alone and the
+// store starts empty without ever writing over it. If not even a fresh file can be created
+// the store keeps working in memory and flush() returns false.
 
 #include <cstdint>
 #include <filesystem>
@@ -48,6 +52,9 @@ public:
 
     // False when the store runs in memory only because no save file could be used.
     bool persistent() const;
+    // In plain words why saves are not written ("the disk is full"), from the start or the
+    // last flush; empty while they are.
+    const std::string& notSavingReason() const { return notSavingReason_; }
     const std::filesystem::path& file() const { return file_; }
     // Where an unusable save file was moved at start-up; empty when none was.
     const std::filesystem::path& setAsideFile() const { return setAsideFile_; }
@@ -56,11 +63,18 @@ private:
     using Value = std::variant<std::int32_t, std::string>;
 
     void openOrRecover();
+    // Reads a healthy file that cannot be written now; false when it cannot be read either.
+    bool readWithoutSaving(std::string& error, bool& damaged);
+    void moveAsideAndStartEmpty(const std::string& error);
+    // Opens the file for writing again after a start without saving.
+    bool reopenForWriting();
     void markChanged(std::string_view key);
 
     std::filesystem::path file_;
     std::filesystem::path setAsideFile_;
     std::unique_ptr<SaveDatabase> database_;
+    bool mayReopen_ = false;  // the values came from the file, or there was none: writing is safe
+    std::string notSavingReason_;
     std::map<std::string, Value, std::less<>> values_;
     std::set<std::string, std::less<>> changedKeys_;
 };

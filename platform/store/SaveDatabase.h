@@ -29,24 +29,38 @@ public:
         const Value* value = nullptr;
     };
 
+    // Why the file could not be used or written.
+    struct Failure {
+        std::string detail;    // what SQLite said
+        bool damaged = false;  // SQLite reports the file as damaged, or it is no save of ours
+        int systemError = 0;   // errno of the system call that failed, 0 when none did
+    };
+
     // Opens or creates the file, checks its integrity and reads every entry into `values`.
-    // Returns nullptr with a reason in `error` when the file cannot be used. `skipped`
+    // Returns nullptr with the reason when the file cannot be used for saving. `skipped`
     // counts entries of an unexpected type or range, which are left out.
     static std::unique_ptr<SaveDatabase> open(const std::filesystem::path& file, Values& values,
-                                              int& skipped, std::string& error);
+                                              int& skipped, Failure& failure);
+    // Reads every entry of an existing file and writes nothing, not even SQLite's companion
+    // files where the folder or the disk cannot take them.
+    static bool read(const std::filesystem::path& file, Values& values, int& skipped, Failure& failure);
     ~SaveDatabase();
     SaveDatabase(const SaveDatabase&) = delete;
     SaveDatabase& operator=(const SaveDatabase&) = delete;
 
     // Applies all changes in one transaction; on failure nothing is applied.
-    bool commit(const std::vector<Change>& changes, std::string& error);
+    bool commit(const std::vector<Change>& changes, Failure& failure);
 
 private:
     SaveDatabase() = default;
-    bool prepareStatements(std::string& error);
-    bool loadAll(Values& values, int& skipped, std::string& error);
-    bool execute(const char* sql, std::string& error);
-    bool applyChange(const Change& change, std::string& error);
+    // Fills in what the last failing call on the connection left.
+    void describeFailure(const char* what, Failure& failure) const;
+    // The integrity check and every entry, on an open connection.
+    bool checkAndLoad(Values& values, int& skipped, Failure& failure);
+    bool prepareStatements(Failure& failure);
+    bool loadAll(Values& values, int& skipped, Failure& failure);
+    bool execute(const char* sql, Failure& failure);
+    bool applyChange(const Change& change, Failure& failure);
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;

@@ -147,7 +147,7 @@ TEST(FrameLoopTest, OnlyEndlessTweensArePacedAtTheAmbientRate) {
     HeadlessDriver d;
     Engine& e = d.engine();
     e.setTargetFrameRate(60);
-    ASSERT_EQ(e.ambientFrameRate(), 30);
+    ASSERT_EQ(e.ambientFrameRate(), 20);
     GameObject* hand = d.scene().CreateObject("hand");
     hand->TweenScale(0.7f, 0.5f)->SetLoops(-1, LoopType::Yoyo);
     d.step();
@@ -159,7 +159,7 @@ TEST(FrameLoopTest, OnlyEndlessTweensArePacedAtTheAmbientRate) {
         for (double w : d.backend().waits()) total += w;
         return total;
     };
-    EXPECT_NEAR(waited(), 1.0 / 30 - 0.004, 1e-6) << "pulse alone";
+    EXPECT_NEAR(waited(), 1.0 / 20 - 0.004, 1e-6) << "pulse alone";
 
     GameObject* panel = d.scene().CreateObject("panel");
     TweenHandle move = panel->TweenLocalY(100.0f, 1.0f);
@@ -167,7 +167,7 @@ TEST(FrameLoopTest, OnlyEndlessTweensArePacedAtTheAmbientRate) {
     EXPECT_NEAR(waited(), 1.0 / 60 - 0.004, 1e-6) << "a move under way";
     move->Kill();
     d.step();
-    EXPECT_NEAR(waited(), 1.0 / 30 - 0.004, 1e-6) << "pulse alone again";
+    EXPECT_NEAR(waited(), 1.0 / 20 - 0.004, 1e-6) << "pulse alone again";
 
     d.tapKey(Key::P);  // the release arrives in the last frame
     EXPECT_NEAR(waited(), 1.0 / 60 - 0.004, 1e-6) << "input this frame";
@@ -178,7 +178,7 @@ TEST(FrameLoopTest, OnlyEndlessTweensArePacedAtTheAmbientRate) {
     e.setAmbientFrameRate(0);
     d.step();
     EXPECT_NEAR(waited(), 1.0 / 60 - 0.004, 1e-6) << "ambient pacing off";
-    e.setAmbientFrameRate(30);
+    e.setAmbientFrameRate(20);
     hand->KillTweens();
     d.step(2);
     EXPECT_NEAR(waited(), 0.1 - 0.004, 1e-6) << "nothing moves: the idle wait";
@@ -200,7 +200,7 @@ TEST(FrameLoopTest, AnEndlessTweenOnAHiddenObjectGoesOnButKeepsNoFramesComing) {
         for (double w : d.backend().waits()) total += w;
         return total;
     };
-    EXPECT_NEAR(waited(), 1.0 / 30 - 0.004, 1e-6) << "a visible pulse: the ambient rate";
+    EXPECT_NEAR(waited(), 1.0 / e.ambientFrameRate() - 0.004, 1e-6) << "a visible pulse: the ambient rate";
 
     panel->SetActive(false);
     d.step(2);
@@ -213,7 +213,7 @@ TEST(FrameLoopTest, AnEndlessTweenOnAHiddenObjectGoesOnButKeepsNoFramesComing) {
     panel->SetActive(true);
     d.step();
     EXPECT_FALSE(e.idle());
-    EXPECT_NEAR(waited(), 1.0 / 30 - 0.004, 1e-6) << "shown again: the ambient rate";
+    EXPECT_NEAR(waited(), 1.0 / e.ambientFrameRate() - 0.004, 1e-6) << "shown again: the ambient rate";
 
     GameObject* fading = panel->CreateChild("fading");
     fading->SetActive(false);

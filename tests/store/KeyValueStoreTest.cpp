@@ -307,7 +307,9 @@ TEST(StoreRecovery, SecondRecoveryKeepsTheFirstSetAsideFile) {
 
 // A save file the player may not read: as root (who may read anything) the check runs in a
 // child process that has given up root.
-TEST(StoreRecovery, FileWithoutPermissionIsMovedAside) {
+// A healthy save that may not be read is nothing SQLite calls damaged: it stays where it is,
+// the store starts with defaults and never writes over it.
+TEST(StoreRecovery, FileWithoutPermissionIsLeftAsItIs) {
     TempFolder folder;
     const auto file = folder / "save.db";
     writeValidSave(file);
@@ -323,18 +325,23 @@ TEST(StoreRecovery, FileWithoutPermissionIsMovedAside) {
         if (root && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
         if (access(file.c_str(), R_OK) == 0) _exit(11);  // the test would prove nothing
         KeyValueStore store(file);
-        if (!store.persistent()) _exit(12);
-        if (store.setAsideFile().empty()) _exit(13);
+        if (store.persistent()) _exit(12);
+        if (!store.setAsideFile().empty()) _exit(13);
         if (store.hasKey("levelStep0")) _exit(14);
         store.setInt("gold", 5);
-        if (!store.flush()) _exit(15);
+        if (store.flush()) _exit(15);
+        if (store.notSavingReason() != "the save may not be written (no permission)") _exit(16);
         _exit(0);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(KeyValueStore(file).getInt("gold", 0), 5);
+    ASSERT_EQ(chmod(file.c_str(), 0600), 0);
+    KeyValueStore kept(file);
+    EXPECT_TRUE(kept.setAsideFile().empty());
+    EXPECT_TRUE(kept.hasKey("levelStep0"));
+    EXPECT_EQ(kept.getInt("gold", 0), 0);
 }
 
 TEST(StoreRecovery, FolderThatCannotHoldASaveRunsInMemory) {
