@@ -8,6 +8,8 @@
 // Version 1: users, sessions (token hashes), codes.
 // Version 2: sessions expire (expires_at), so a token stolen long ago stops working.
 // Version 3: mail_queue, the codes the mail relay has not taken yet.
+// Version 4: rate_events, the rate limits' counts that servers on PostgreSQL share (a server
+//            on SQLite counts in its memory and leaves the table empty).
 
 #include "server/database/Database.h"
 
@@ -23,7 +25,7 @@ public:
 
 class Schema {
 public:
-    static constexpr int kVersion = 3;
+    static constexpr int kVersion = 4;
     // SQLite's application_id of the accounts file, and the key of PostgreSQL's advisory
     // lock: "CRLS".
     static constexpr int kApplicationId = 0x43524C53;

@@ -1,8 +1,19 @@
 #include "server/handlers/ServerContext.h"
 
+#include "server/limits/DatabaseRateLimitStore.h"
 #include "server/limits/MemoryRateLimitStore.h"
 
 namespace server {
+namespace {
+
+// One server on SQLite counts in its memory; servers that share a PostgreSQL database count
+// there, so that together they enforce each limit once.
+std::unique_ptr<RateLimitStore> limitStoreFor(const DatabaseTarget& target, ConnectionPool& pool) {
+    if (target.engine == DatabaseEngine::Postgres) return std::make_unique<DatabaseRateLimitStore>(pool);
+    return std::make_unique<MemoryRateLimitStore>();
+}
+
+}  // namespace
 
 ServerContext::ServerContext(const ServerSettings& serverSettings, const Clock& serverClock,
                              const DatabaseTarget& databaseTarget)
@@ -11,7 +22,7 @@ ServerContext::ServerContext(const ServerSettings& serverSettings, const Clock& 
       database(databaseTarget, serverSettings.threads + 2),
       passwords(serverSettings.passwordCost, serverSettings.hashConcurrency),
       outbox(serverSettings.dataDir / "outbox"),
-      limitStore(std::make_unique<MemoryRateLimitStore>()),
+      limitStore(limitStoreFor(databaseTarget, database)),
       codesPerAccount("codes-per-account", serverSettings.codesPerAccount, serverClock, *limitStore),
       codesPerAddress("codes-per-address", serverSettings.codesPerAddress, serverClock, *limitStore),
       loginFailuresPerAccount("login-failures-per-account", serverSettings.loginFailuresPerAccount, serverClock,

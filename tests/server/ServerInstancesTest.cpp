@@ -1,5 +1,6 @@
 // Three servers on one PostgreSQL database, as behind a load balancer: spends never
-// overdraw across them, and a code sent through one verifies on another.
+// overdraw across them, a code sent through one verifies on another, and a limit holds for
+// all of them together.
 
 #include "tests/server/ServerHarness.h"
 
@@ -86,6 +87,37 @@ TEST(ServerInstances, ACodeSentThroughOneServerVerifiesOnAnother) {
     EXPECT_TRUE(isRefusal(servers[0].get("account", "?userId=" + who.userId, ServerHarness::withToken(who.token)),
                           "session has ended"))
         << "the reset ended the sessions on every server";
+}
+
+TEST(ServerInstances, ALoginLimitOfTenHoldsAcrossThreeServers) {
+    ThreeInstances servers;
+    servers[0].registerAccount("guarded@example.com");
+    constexpr int kAttemptsEach = 10;  // 30 wrong passwords at once, 10 through each server
+    std::atomic<int> wrong{0}, held{0};
+    std::mutex otherMutex;
+    std::vector<std::string> others;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kInstances; ++i)
+        for (int n = 0; n < kAttemptsEach; ++n)
+            threads.emplace_back([&, i, n] {
+                auto client = servers[i].newClient();
+                auto result = client->Post("/api/client/v1/user/login", ServerHarness::appIdHeader(),
+                                           loginBody("guarded@example.com", "wrong" + std::to_string(i * 100 + n)),
+                                           "application/json");
+                std::optional<Json> reply = result ? platform::parseJson(result->body) : std::nullopt;
+                if (reply && isRefusal(*reply, "wrong account or password")) ++wrong;
+                else if (reply && isRefusal(*reply, "try again in")) ++held;
+                else {
+                    std::lock_guard lock(otherMutex);
+                    others.push_back(result ? result->body : httplib::to_string(result.error()));
+                }
+            });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_TRUE(others.empty()) << others.size() << " unexpected replies, the first: " << others[0];
+    EXPECT_EQ(wrong.load(), 10) << "passwords checked";
+    EXPECT_EQ(held.load(), kInstances * kAttemptsEach - 10);
+    for (int i = 0; i < kInstances; ++i)
+        EXPECT_TRUE(isRefusal(servers[i].login("guarded@example.com", "secret"), "try again in")) << "instance " << i;
 }
 
 }  // namespace
