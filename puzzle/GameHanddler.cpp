@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/ui/EventSystem.h"
 #include "platform/log/DebugLog.h"
 #include "puzzle/ViewGame.h"
 #include "screens/ViewController.h"
@@ -69,9 +71,19 @@ void GameHanddler::Update(float /*dt*/) {
         FireSwipe();
     }
     if (input().GetMouseButtonUp(0)) {
+        // A touch that never became a swipe and that no button took is a tap on the board.
+        if (fingerTouchState == FINGER_STATE_TOUCH && game->handdlerType == 0) TapBoard(*game);
         ResetTouch();
         game->handdlerType = 0;
     }
+}
+
+void GameHanddler::TapBoard(ViewGame& game) {
+    const platform::Vec2 canvas = engine().canvasFit().toCanvas({fingerBeginX, fingerBeginY});
+    // The board's pieces take no pointer events: anything there that does (a button) has the tap.
+    if (engine().eventSystem().Raycast(canvas)) return;
+    int line = 0, row = 0;
+    if (game.CellAtCanvasPoint(canvas, line, row)) game.TapCell(line, row);
 }
 
 void GameHanddler::FireSwipe() {
@@ -79,6 +91,7 @@ void GameHanddler::FireSwipe() {
     if (!game) return;
     game->handdlerType = 2;
     fingerTouchState = FINGER_STATE_ADD;
+    game->StopWalk();
     Direction dir;
     if (std::abs(fingerSegmentX) > std::abs(fingerSegmentY)) {
         fingerSegmentY = 0;

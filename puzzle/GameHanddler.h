@@ -4,11 +4,15 @@
 // that a direction button owns is left alone; swipes are off while the first-level guide
 // applies. The detector forgets its touch whenever a touch ends, whoever owned it, and when
 // the puzzle screen is shown again or starts a level, so no touch turns into a swipe later.
+// A touch that ends without a swipe on a board cell, where no button lies, is a tap on that
+// cell.
 
 #include <cstdint>
 
 #include "platform/engine/Component.h"
 #include "puzzle/Direction.h"
+
+class ViewGame;
 
 class GameHanddler : public platform::Component {
 public:
@@ -36,4 +40,5 @@ protected:
 
 private:
     void FireSwipe();
+    void TapBoard(ViewGame& game);
 };

@@ -5,6 +5,7 @@
 #include "account/EventManage.h"
 #include "account/EventName.h"
 #include "player/LocalData.h"
+#include "platform/engine/Engine.h"
 #include "puzzle/GameController.h"
 
 ViewGame::ViewGame() {
@@ -28,10 +29,15 @@ void ViewGame::Start() {
     if (buttonStepBack) buttonStepBack->onClick.AddListener([this] { ClickStepBack(); });
     if (buttonAgain) buttonAgain->onClick.AddListener([this] { ClickAgain(); });
     if (buttonJump) buttonJump->onClick.AddListener([this] { ClickJump(); });
+    if (buttonHint) buttonHint->onClick.AddListener([this] { ClickHint(); });
     // Handlers are never removed: the screen may be gone when the event comes.
     platform::Ref<ViewGame> self = this;
     EventManage::Instance().On(EventName::Net_ConsumeGold_Success, [self](const EventManage::Arguments&) {
         if (self) self->OnConsumeGoldSuccess();
+        return std::any{};
+    });
+    EventManage::Instance().On(EventName::Net_ConsumeGold_Success, [self](const EventManage::Arguments&) {
+        if (self) self->OnHintPaid();
         return std::any{};
     });
     EventManage::Instance().On(EventName::Net_ConsumeGold_Failed, [self](const EventManage::Arguments&) {
@@ -40,8 +46,9 @@ void ViewGame::Start() {
     });
 }
 
-void ViewGame::Update(float /*dt*/) {
+void ViewGame::Update(float dt) {
     if (currentGameState != GameState::GamePlay) return;
     DetectInput();
     DetectInput2();
+    UpdateAssist(dt);
 }

@@ -11,12 +11,14 @@
 //   ViewGameFlow.cpp   level start, states, pause, win, restart, skip, guide, gold indicator
 //   ViewGameDraw.cpp   cell positions, making pieces, drawing order
 //   ViewGameInput.cpp  arrow keys and held direction buttons
+//   ViewGameAssist.cpp tap to walk and push, hints, dead ends
 //
 // Without piece templates the board is built and played without any pieces, so the rules
 // can run on their own.
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,7 @@
 #include "puzzle/GameState.h"
 #include "puzzle/MapContainer.h"
 #include "puzzle/TileType.h"
+#include "puzzle/assist/Advisor.h"
 
 class Box;
 class Player;
@@ -43,6 +46,14 @@ public:
     static constexpr std::int32_t SKIP_CONSUME_INDEX = 98;  // ... and of a level skip
     static constexpr float WIN_DELAY = 1.0f;
     static constexpr float HOLD_REPEAT = 0.3f;
+    static constexpr std::int32_t HINT_PRICE = 50;
+    static constexpr std::int32_t HINT_CONSUME_INDEX = 97;  // DataLogin.CurConsumeGoldIndex of a hint
+    static constexpr float WALK_STEP = 0.12f;               // seconds between the steps of a walk at least
+    static constexpr double ASSIST_SLICE = 0.004;           // seconds of solving per frame at most
+    static constexpr int ASSIST_STEPS_PER_FRAME = 40;       // and at most this many solver steps
+    static inline const std::string DEAD_END_MESSAGE = "No way to finish from here: undo or restart";
+    static inline const std::string NO_PUSH_PATH_MESSAGE = "The box cannot be pushed there";
+    static inline const std::string NO_HINT_MESSAGE = "No hint found in time";
 
     using BoxGrid = std::array<std::array<platform::Ref<Box>, MapContainer::ROW_TOTAL>, MapContainer::LINE_TOTAL>;
     using StepRecord = std::array<std::int32_t, 4>;
@@ -115,6 +126,20 @@ public:
     bool isPressPending = false;
     Direction pressedDirection = Direction::DOWN;
 
+    // ---- Help: tap to walk and push, hints, dead ends ----
+    platform::Button* buttonHint = nullptr;
+    std::deque<Direction> walkSteps;  // steps still to take of a tapped walk, push or hint
+    float walkTimer = 0;
+    std::int32_t selectedBoxX = -1;  // line and row of the box chosen by a tap, -1 for none
+    std::int32_t selectedBoxY = -1;
+    assist::Advisor advisor;
+    bool hintAsked = false;       // a hint is being looked for
+    bool hintPaid = false;        // the server took the gold for a hint not yet shown
+    bool hintAwaitsGold = false;  // a hint waits for the server to take its gold
+    std::string hintMoves;        // the hint waiting for its gold
+    assist::Level hintPosition;   // where it was found
+    std::vector<std::array<std::int32_t, 2>> deadBoxes;  // line, row of the boxes of a dead end
+
     // Board rules.
     void InitMap();
     void Move(Direction dir);
@@ -153,6 +178,16 @@ public:
     void DetectInput2();
     void SetDirection(bool _value, Direction _dir);
 
+    // Help.
+    // A tap on the cell at line, row: walks there, selects a box, or pushes the selected box there.
+    void TapCell(int line, int row);
+    void ClickHint();
+    // Ends a walk after the step under way; the remaining steps are dropped.
+    void StopWalk();
+    bool Walking() const { return !walkSteps.empty(); }
+    // The board as the level tool's position (ground, boxes, player).
+    assist::Level CurrentPosition() const;
+
 protected:
     void Awake() override;
     void Start() override;
@@ -161,6 +196,18 @@ protected:
 private:
     // Completes an undo or a skip paid through the server (the Net_ConsumeGold_Success handler).
     void OnConsumeGoldSuccess();
+    // Help, per frame and on events.
+    void UpdateAssist(float dt);
+    void TakeWalkStep();
+    void OnBoxPushed();
+    void ResetAssist();
+    void ShowDeadEnd();
+    void ClearDeadEnd();
+    void MarkBox(int line, int row, bool selected, bool dead);
+    void Select(int line, int row);
+    void WalkAlong(const std::string& moves);
+    void HintFound();
+    void OnHintPaid();
     // A skip the server did not take gives the level back (the Net_ConsumeGold_Failed handler).
     void OnConsumeGoldFailed();
     // Pays the skip here and lets the result screen come.

@@ -125,6 +125,7 @@ void ViewGame::Move(Direction dir) {
             MoveTile(nLine, nRow, bLine, bRow, TileType::BOX);
             MoveTile(pLine, pRow, nLine, nRow, TileType::PLAYER);
             PlaySound(AudioManager::SoundFoot);
+            OnBoxPushed();
         } else {
             ClearHeldDirections();
         }

@@ -59,6 +59,7 @@ void ViewGame::InitGame() {
     if (imageMat && curMapIndex >= 0) imageMat->sprite = spriteMat[static_cast<std::size_t>(curMapIndex)];
 
     handdlerType = 0;
+    ResetAssist();
     // A touch that began before the level (on another screen) is no swipe of this one.
     if (auto* swipes = gameObject().GetComponent<GameHanddler>()) swipes->ResetTouch();
     levelSkipped = false;

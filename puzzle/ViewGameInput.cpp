@@ -14,6 +14,7 @@ void ViewGame::DetectInput() {
     else if (input().GetKeyDown(platform::Key::LeftArrow)) dir = Direction::LEFT;
     else if (input().GetKeyDown(platform::Key::RightArrow)) dir = Direction::RIGHT;
     else return;
+    StopWalk();
     if (GetGuidShow() && dir != Direction::LEFT) return;
     Move(dir);
 }
@@ -48,6 +49,7 @@ void ViewGame::DetectInput2() {
 
 void ViewGame::SetDirection(bool _value, Direction _dir) {
     if (_value) {
+        StopWalk();
         ClearHeldDirections();
         timeHandler = 0;
         isPressPending = true;

@@ -46,6 +46,8 @@ void ViewGame::BackStepMore() {
     // Entry 0 holds no step: nothing to take back at the level start.
     if (curStep < 1 || static_cast<std::size_t>(curStep) >= pBackXY.size()) return;
     const auto k = static_cast<std::size_t>(curStep);
+    StopWalk();
+    ClearDeadEnd();
     if (player) player->PlayPlayerAnimation(dirBackArray[k]);
     const StepRecord& p = pBackXY[k];
     if (p[0] != -1) MoveTile(p[0], p[1], p[2], p[3], TileType::PLAYER);

@@ -8,6 +8,7 @@
 #include "app/scene/PanelFit.h"
 #include "app/scene/ScreenWidgets.h"
 #include "platform/engine/ui/CanvasLayout.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/anim/Animator.h"
 #include "puzzle/Box.h"
 #include "puzzle/ButtonDirection.h"
@@ -33,7 +34,7 @@ constexpr Vec3 DIRECTION_CROSS{RIGHT_STRIP_X, -190, 0};
 constexpr float STRIP_CAPTION_SIZE = 26;
 // The board's frame: the mat of the background in landscape; in portrait a mat of its own.
 constexpr Rect LANDSCAPE_FRAME{0, -6, 640, 636};
-constexpr Rect PORTRAIT_FRAME{0, 160, 660, 660};
+constexpr Rect PORTRAIT_FRAME{0, 160, 640, 636};
 constexpr float PORTRAIT_TOP_ROW = 580;     // the three counters
 constexpr float PORTRAIT_PLATE_GAP = 235;   // between the counters' centres
 constexpr float PORTRAIT_BUTTONS_X = -180;  // the buttons' block left, the cross right (mirrored)
@@ -226,6 +227,9 @@ ViewGame* BuildGamePanel(GameObject& parent, const SpriteLoader& sprite) {
     game->buttonJump = addStripButton(*panel, "buttonJump", sprite("ui/button_skip.svg"),
                                       {RIGHT_STRIP_X + BUTTON_COLUMN, 95, 0},
                                       "Skip " + std::to_string(ViewGame::SKIP_PRICE), coin);
+    // Left strip, below the guide: the hint.
+    game->buttonHint = addStripButton(*panel, "buttonHint", sprite("ui/button_hint.svg"), {LEFT_STRIP_X, -200, 0},
+                                      "Hint " + std::to_string(ViewGame::HINT_PRICE), coin);
     game->imageBtnBack = game->buttonStepBack->GetComponent<Image>();
     game->spriteBtnBack = {sprite("ui/button_undo_off.svg"), sprite("ui/button_undo.svg")};
 
@@ -275,15 +279,20 @@ ViewGame* BuildGamePanel(GameObject& parent, const SpriteLoader& sprite) {
     place(*game->objHand, cross + Vec3{-step, 0, 0} + Vec3{25, -35, 0});
 
     const std::array<SpriteId, 2> landscapeLooks = game->spriteMapBack;
-    const std::array<SpriteId, 2> portraitLooks = {sprite("backgrounds/menu.svg"), sprite("backgrounds/scenery_1.svg")};
-    panel->GetComponent<CanvasLayout>()->onLayout = [panel, game, guide, places, landscapeLooks,
-                                                      portraitLooks](Vec2 canvas) {
+    const std::array<SpriteId, 2> portraitLooks = {sprite("portrait/scenery_0.svg"), sprite("portrait/scenery_1.svg")};
+    const Vec2 landscapeSize = game->imageMapBack->transform().size;
+    const Vec2 portraitSize = panel->engine().backend().spriteSize(portraitLooks[0]);
+    panel->GetComponent<CanvasLayout>()->onLayout = [panel, game, guide, places, landscapeLooks, portraitLooks,
+                                                      landscapeSize, portraitSize](Vec2 canvas) {
         const bool portrait = canvas.y > canvas.x;
         for (const Placement& p : places) p.object->transform().localPosition = portrait ? p.portrait : p.landscape;
         guide->text = portrait ? GUIDE_TEXT_WIDE : GUIDE_TEXT;
         guide->color = portrait ? screenstyle::CREAM : screenstyle::INK;
         guide->gameObject().transform().size = portrait ? GUIDE_SIZE_WIDE : GUIDE_SIZE;
         panel->transform().size = canvas;
+        // Each look is drawn at its own size: upright the scenery is made for the upright canvas.
+        game->imageMapBack->transform().size = portrait ? portraitSize : landscapeSize;
+        game->imageMapBack->transform().localScale = Vec3::one();
         CoverCanvas(*panel, 1, canvas);
 
         // Landscape shows the mat drawn into the background; portrait the scenery with the mat

@@ -12,7 +12,7 @@ ViewMenu* BuildMenuPanel(GameObject& parent, const SpriteLoader& sprite) {
     GameObject* panel = AddPanel(parent, "ViewMenu", true);
     ViewMenu* menu = panel->AddComponent<ViewMenu>();
 
-    AddPicture(*panel, "background", sprite("backgrounds/menu.svg"), {0, 0, 0});
+    AddBackdrop(*panel, sprite);
     AddPicture(*panel, "logo", sprite("logo/logo.svg"), {0, 175, 0});
 
     menu->spriteSound = {sprite("ui/button_sound_off.svg"), sprite("ui/button_sound_on.svg")};

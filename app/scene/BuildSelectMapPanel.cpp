@@ -10,7 +10,7 @@ ViewSelectMap* BuildSelectMapPanel(GameObject& parent, const SpriteLoader& sprit
     GameObject* panel = AddPanel(parent, "ViewSelectMap", false);
     ViewSelectMap* selectMap = panel->AddComponent<ViewSelectMap>();
 
-    AddPicture(*panel, "background", sprite("backgrounds/menu.svg"), {0, 0, 0});
+    AddBackdrop(*panel, sprite);
     selectMap->ButtonBack = AddIconButton(*panel, "ButtonBack", sprite("ui/button_back.svg"), {-560, 290, 0});
     Image* counter = AddPicture(*panel, "counterGold", sprite("ui/counter_gold.svg"), {500, 290, 0});
     selectMap->textGold = AddLabel(counter->gameObject(), "textGold", "0", 34, {23, 2, 0}, {150, 40});

@@ -47,7 +47,7 @@ ViewSelect* BuildSelectPanel(GameObject& parent, const SpriteLoader& sprite) {
     GameObject* panel = AddPanel(parent, "ViewSelect", false);
     ViewSelect* select = panel->AddComponent<ViewSelect>();
 
-    AddPicture(*panel, "background", sprite("backgrounds/menu.svg"), {0, 0, 0});
+    AddBackdrop(*panel, sprite);
     AddTitle(*panel, "title", "Choose a level", screenstyle::TITLE_SIZE + 8, {0, 290, 0}, {800, 80}, 5);
     select->ButtonBack = AddIconButton(*panel, "ButtonBack", sprite("ui/button_back.svg"), {-560, 290, 0});
     select->textGold = AddLabel(*panel, "textGold", "", screenstyle::VALUE_SIZE, {520, 290, 0}, {200, 60});

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/ui/CanvasLayout.h"
 #include "platform/engine/ui/Image.h"
 
@@ -20,12 +21,29 @@ bool fullCanvas(const GameObject& child) {
 
 }  // namespace
 
+void SetUprightLook(Image& picture, SpriteId upright) {
+    auto* look = picture.gameObject().AddComponent<UprightLook>();
+    look->landscape = picture.sprite;
+    look->landscapeSize = picture.transform().size;
+    look->upright = upright;
+    look->uprightSize = picture.engine().backend().spriteSize(upright);
+}
+
 void CoverCanvas(GameObject& parent, float parentScale, Vec2 canvas) {
+    const bool portrait = canvas.y > canvas.x;
     for (int k = 0; k < parent.childCount(); ++k) {
         GameObject& child = *parent.child(k);
-        if (!fullCanvas(child)) continue;
+        if (const UprightLook* look = child.GetComponent<UprightLook>()) {
+            Image* image = child.GetComponent<Image>();
+            const bool upright = portrait && look->upright >= 0;
+            if (image) image->sprite = upright ? look->upright : look->landscape;
+            child.transform().size = upright ? look->uprightSize : look->landscapeSize;
+        } else if (!fullCanvas(child)) {
+            continue;
+        }
         if (child.GetComponent<Image>()) {
             const Vec2 size = child.transform().size;
+            if (size.x <= 0 || size.y <= 0) continue;
             const float cover = std::max(canvas.x / (size.x * parentScale), canvas.y / (size.y * parentScale));
             child.transform().localScale = Vec3::uniform(std::max(cover, 1.0f / parentScale));
         } else {

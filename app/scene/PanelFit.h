@@ -7,9 +7,24 @@
 #include <vector>
 
 #include "platform/engine/Backend.h"
+#include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/ui/Image.h"
 
 void FitPanelToCanvas(platform::GameObject& panel, platform::Vec2 canvas);
+
+// A full-canvas picture with a look of its own for upright screens, drawn there at that
+// look's own size, so that the software renderer never stretches a whole-screen picture.
+class UprightLook : public platform::Component {
+public:
+    platform::SpriteId landscape = -1;
+    platform::SpriteId upright = -1;
+    platform::Vec2 landscapeSize;
+    platform::Vec2 uprightSize;
+};
+
+// Gives a full-canvas picture its upright look.
+void SetUprightLook(platform::Image& picture, platform::SpriteId upright);
 
 // Scales the full-canvas pictures under parent (drawn at parentScale) to cover the canvas,
 // those of nested panels included.

@@ -25,10 +25,18 @@ Image* AddPicture(GameObject& parent, const std::string& name, SpriteId sprite, 
     return image;
 }
 
-Image* AddVeil(GameObject& parent, const SpriteLoader& sprite) {
-    Image* veil = AddPicture(parent, "veil", sprite("ui/veil.svg"), {0, 0, 0}, true);
+Image* AddVeil(GameObject& parent, const SpriteLoader& /*sprite*/) {
+    // A plain fill: it covers any canvas at no cost to stretch.
+    Image* veil = AddPicture(parent, "veil", -1, {0, 0, 0}, true);
     veil->transform().size = {kCanvasWidth, kCanvasHeight};
+    veil->color = screenstyle::VEIL;
     return veil;
+}
+
+Image* AddBackdrop(GameObject& panel, const SpriteLoader& sprite) {
+    Image* backdrop = AddPicture(panel, "background", sprite("backgrounds/menu.svg"), {0, 0, 0});
+    SetUprightLook(*backdrop, sprite("portrait/scenery_0.svg"));
+    return backdrop;
 }
 
 Label* AddLabel(GameObject& parent, const std::string& name, const std::string& text, float fontSize, Vec3 position,

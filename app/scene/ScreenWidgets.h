@@ -16,6 +16,7 @@ namespace screenstyle {
 inline constexpr platform::Color INK{0.169f, 0.165f, 0.298f, 1};        // outlines, text on plates
 inline constexpr platform::Color CREAM{1.0f, 0.97f, 0.88f, 1};          // text on dark and coloured art
 inline constexpr platform::Color GOLD{1.0f, 0.84f, 0.35f, 1};
+inline constexpr platform::Color VEIL{0.110f, 0.106f, 0.200f, 0.55f};  // dims the screen under dialogs
 inline constexpr float TITLE_SIZE = 52;
 inline constexpr float CAPTION_SIZE = 30;  // under icon buttons: readable from a sofa
 inline constexpr float VALUE_SIZE = 40;
@@ -34,6 +35,8 @@ platform::GameObject* AddPanel(platform::GameObject& parent, const std::string& 
 platform::Image* AddPicture(platform::GameObject& parent, const std::string& name, platform::SpriteId sprite,
                             platform::Vec3 position, bool raycast = false);
 // The full-screen veil that dims and blocks the screen beneath a dialog.
+// The day meadow behind the menus, with its upright look for portrait screens.
+platform::Image* AddBackdrop(platform::GameObject& panel, const SpriteLoader& sprite);
 platform::Image* AddVeil(platform::GameObject& parent, const SpriteLoader& sprite);
 platform::Label* AddLabel(platform::GameObject& parent, const std::string& name, const std::string& text,
                           float fontSize, platform::Vec3 position, platform::Vec2 size,

@@ -1,7 +1,8 @@
 // The game on the SDL front end (offscreen, software renderer by default), in one process:
 //
 //   crateline_bench_game frame [renderer]    Google Benchmark of one frame of the level with
-//                                            the most pieces while the player walks
+//                                            the most pieces while the player walks, in a
+//                                            1280 x 720 window (/0) and upright, 720 x 1280 (/1)
 //   crateline_bench_game idle [seconds] [handle_type]   CPU share of one core on the main
 //                                            menu (with the remote-control hand pulsing, or 0: off),
 //                                            in a real window when DISPLAY names an X server;
@@ -52,7 +53,8 @@ struct Game {
     std::unique_ptr<ScriptBackend> scripted;  // input from the benchmark; null: the window's own
     std::unique_ptr<Engine> engine;
 
-    Game(const std::string& renderer, bool scriptedInput, int handleType = 1, bool realWindow = false) {
+    Game(const std::string& renderer, bool scriptedInput, int handleType = 1, bool realWindow = false,
+         Vec2 window = {1280, 720}) {
         char pattern[] = "/tmp/crateline-bench-XXXXXX";
         folder = mkdtemp(pattern);
         store = std::make_unique<KeyValueStore>(folder + "/save.db");
@@ -67,6 +69,8 @@ struct Game {
         SdlBackendOptions options;
         options.renderer = renderer;
         options.vsync = false;
+        options.windowWidth = static_cast<int>(window.x);
+        options.windowHeight = static_cast<int>(window.y);
         std::string error;
         backend = SdlBackend::open(options, error);
         if (!backend) {
@@ -133,8 +137,11 @@ long peakKilobytes() {
 
 std::string gRenderer = "software";
 
+// The window of a frame benchmark: 1280 x 720, or 720 x 1280 for the upright layout.
+Vec2 frameWindow(const benchmark::State& state) { return state.range(0) ? Vec2{720, 1280} : Vec2{1280, 720}; }
+
 void BM_FrameOfTheBusiestLevel(benchmark::State& state) {
-    Game game(gRenderer, true);
+    Game game(gRenderer, true, 1, false, frameWindow(state));
     int pieces = 0;
     const int level = busiestLevel(pieces);
     ViewController* controller = ViewController::GetInstance();
@@ -251,7 +258,8 @@ int menu(int frames, int handleType) {
 
 }  // namespace
 
-BENCHMARK(BM_FrameOfTheBusiestLevel)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Argument 0: a landscape window; 1: upright (portrait layout).
+BENCHMARK(BM_FrameOfTheBusiestLevel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "idle") == 0) return idle(argc > 2 ? std::atof(argv[2]) : 10.0, argc > 3 ? std::atoi(argv[3]) : 1);

@@ -82,6 +82,7 @@ inline constexpr int End = 279;
 inline constexpr int F11 = 292;
 inline constexpr int Mouse0 = 323;
 inline constexpr int JoystickButton0 = 330;
+inline constexpr int JoystickButton3 = 333;  // north face button (Y)
 }  // namespace Key
 
 struct InputEvent {

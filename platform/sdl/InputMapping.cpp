@@ -36,6 +36,7 @@ int InputMapping::gameKeyForControllerButton(SDL_GameControllerButton button) {
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::RightArrow;
         case SDL_CONTROLLER_BUTTON_A: return Key::JoystickButton0;  // south face button
         case SDL_CONTROLLER_BUTTON_B: return Key::Escape;           // east face button
+        case SDL_CONTROLLER_BUTTON_Y: return Key::JoystickButton3;  // north face button
         default: return 0;
     }
 }

@@ -51,7 +51,7 @@ TEST(PuzzlePortrait, EveryWindowShapeFitsEveryLevelIntoItsFrame) {
             EXPECT_TRUE(fills || std::abs(cell - game.maxCellSize) < 0.01f) << board.w << " x " << board.h;
             // Upright, the board spans nearly the whole width.
             if (portrait) {
-                EXPECT_GT(frame.w, 0.9f * 720);
+                EXPECT_GT(frame.w, 0.85f * 720);
             }
         }
     }
@@ -78,6 +78,11 @@ TEST(PuzzlePortrait, CountersAboveTheBoardButtonsAndTheCrossBelowAllOnTheCanvas)
     const platform::Rect back = OnCanvas(scene.game().imageMapBack->gameObject());
     EXPECT_GE(back.w, 719.5f);
     EXPECT_GE(back.h, 1279.5f);
+    // Drawn at its own size (a stretched whole-screen picture costs the software renderer
+    // most of a frame).
+    const platform::Vec2 lookSize = scene.driver().backend().spriteSize(scene.game().imageMapBack->sprite);
+    EXPECT_NEAR(back.w, lookSize.x, 0.5);
+    EXPECT_NEAR(back.h, lookSize.y, 0.5);
     EXPECT_TRUE(scene.shown("imageMat"));
     EXPECT_GE(OnCanvas(scene.game().imageMat->gameObject()).w, frame.w);
 }

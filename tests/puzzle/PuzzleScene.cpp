@@ -65,6 +65,7 @@ PuzzleScene::PuzzleScene(SceneOptions options)
         controller_->pausePanel = BuildPausePanel(root, sprite);
         controller_->winPanel = BuildWinPanel(root, sprite);
         controller_->tipsPanel = BuildTipsPanel(root, sprite);
+        BuildSystemTips(root, sprite);
     }));
     engine.LoadScene("Game");
     driver_.step();

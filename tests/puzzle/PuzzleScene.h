@@ -1,7 +1,7 @@
 #pragma once
 // The puzzle screen in a headless game scene with what it talks to: the screen controller,
 // the account data and the server client, the audio manager on recorded clips, the host
-// bridge, the pause, result and message panels, all built by the game's own builders with
+// bridge, the pause, result and message panels, the message line, all built by the game's own builders with
 // the game's art, and the save data in a temporary store.
 
 #include <gtest/gtest.h>

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/ui/Image.h"
 #include "screens/UIStep.h"
 #include "screens/ViewController.h"
 #include "screens/ViewMenu.h"
@@ -49,9 +50,15 @@ TEST(ScreensPortrait, TheMenuAndTheSelectionFillTheUprightWidthAndTurnBack) {
     ExpectOnTheUprightCanvas(menu);
     // The strip the landscape design would shrink to is 720 / 1280 of it.
     EXPECT_GT(menu.transform().localScale.x, 0.7f);
-    const platform::Rect back = OnCanvas(*menu.Find("background"));
-    EXPECT_GE(back.h, 1279.5f);
-    EXPECT_GE(back.w, 719.5f);
+    // The backdrop takes its upright look, drawn at that look's own size: never stretched.
+    platform::GameObject& backdrop = *menu.Find("background");
+    const platform::Rect back = OnCanvas(backdrop);
+    EXPECT_NEAR(back.h, 1280, 0.5);
+    EXPECT_NEAR(back.w, 720, 0.5);
+    const platform::SpriteId look = backdrop.GetComponent<platform::Image>()->sprite;
+    const platform::Vec2 lookSize = s.driver().backend().spriteSize(look);
+    EXPECT_NEAR(back.w, lookSize.x, 0.5);
+    EXPECT_NEAR(back.h, lookSize.y, 0.5);
 
     s.controller->ShowOrHideUI(UIStep::Menu, false);
     s.controller->ShowOrHideUI(UIStep::SelectLevel, true);
@@ -67,7 +74,9 @@ TEST(ScreensPortrait, TheMenuAndTheSelectionFillTheUprightWidthAndTurnBack) {
     s.driver().step(2);
     EXPECT_EQ(menu.transform().localScale.x, 1);
     EXPECT_EQ(s.menu->buttonStart->gameObject().transform().localPosition, startLandscape);
-    EXPECT_EQ(menu.Find("background")->transform().localScale.x, 1);
+    EXPECT_EQ(backdrop.transform().localScale.x, 1);
+    EXPECT_NE(backdrop.GetComponent<platform::Image>()->sprite, look);
+    EXPECT_EQ(OnCanvas(backdrop).w, 1280);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using platform::CanvasTransform;
 using platform::Vec2;
 
@@ -51,6 +53,29 @@ TEST_P(SdlCanvasTransform, PointerPixelsMapBackToTheCanvasPointDrawnThere) {
     Vec2 corner = t.pointerPixelsToCanvas({0, 0});
     EXPECT_LE(corner.x, -640 + 1e-3);
     EXPECT_LE(corner.y, -360 + 1e-3);
+}
+
+// A window taller than wide stands the canvas upright, 720 x 1280, and fits that.
+TEST(SdlCanvasTransformUpright, APortraitWindowFitsTheUprightCanvas) {
+    struct Upright {
+        int width, height;
+        float scale, offsetX, offsetY;
+    };
+    for (const Upright c : {Upright{720, 1280, 1.0f, 0, 0}, Upright{1080, 1920, 1.5f, 0, 0},
+                            Upright{720, 1400, 1.0f, 0, 60}, Upright{900, 1280, 1.0f, 90, 0}}) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        CanvasTransform t(c.width, c.height);
+        EXPECT_FLOAT_EQ(t.canvasSize().x, 720);
+        EXPECT_FLOAT_EQ(t.canvasSize().y, 1280);
+        EXPECT_FLOAT_EQ(t.scale(), c.scale);
+        EXPECT_FLOAT_EQ(t.offsetX(), c.offsetX);
+        EXPECT_FLOAT_EQ(t.offsetY(), c.offsetY);
+        EXPECT_EQ(t.canvasPixelWidth(), static_cast<int>(720 * c.scale));
+        EXPECT_EQ(t.canvasPixelHeight(), static_cast<int>(1280 * c.scale));
+        const Vec2 topLeft = t.canvasToDrawPixels({-360, 640});
+        EXPECT_NEAR(topLeft.x, c.offsetX, 1e-3);
+        EXPECT_NEAR(topLeft.y, c.offsetY, 1e-3);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

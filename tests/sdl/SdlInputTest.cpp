@@ -41,6 +41,7 @@ TEST(SdlInputMapping, GamepadButtonsBecomeGameKeyCodes) {
         {SDL_CONTROLLER_BUTTON_A, 330},
         {SDL_CONTROLLER_BUTTON_B, Key::Escape},
         {SDL_CONTROLLER_BUTTON_X, 0},
+        {SDL_CONTROLLER_BUTTON_Y, 333},
         {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 0},
     };
     for (const Row& row : rows)

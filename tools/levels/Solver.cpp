@@ -144,26 +144,37 @@ public:
     MoveOptimalSearch(const SearchSpace& space, const SolverOptions& options)
         : space_(space), options_(options), table_(space.keySize()) {}
 
-    SolveResult run() {
-        SolveResult result;
+    // Puts the start into the queue; false, with the result filled in, when the start is
+    // already hopeless.
+    bool begin(SolveResult& result) {
         const Level& level = space_.level();
         const int k = space_.boxCount();
         std::vector<std::uint8_t> root(space_.keySize());
         for (int i = 0; i < k; ++i) root[i] = static_cast<std::uint8_t>(level.boxes[i]);
         root[k] = static_cast<std::uint8_t>(level.player);
-        const int rootBound = space_.bound(root.data());
-        if (rootBound >= kUnreachable) {
+        if (space_.bound(root.data()) >= kUnreachable) {
             result.status = SolveStatus::Unsolvable;
             result.message = "a box can reach no target";
-            return result;
+            return false;
         }
         add(root.data(), space_.zobrist().hash(root.data(), k, level.player), 0, StateTable::kNone, 0);
+        current_.resize(space_.keySize());
+        next_.resize(space_.keySize());
+        return true;
+    }
 
-        std::vector<std::uint8_t> current(space_.keySize());
-        std::vector<std::uint8_t> next(space_.keySize());
-        BoxMap map;
-        Distances reach;
-        while (!queue_.empty()) {
+    // Expands at most `expansions` states; true once the search has ended and filled in the
+    // result.
+    bool advance(std::uint64_t expansions, SolveResult& result) {
+        const Level& level = space_.level();
+        const int k = space_.boxCount();
+        for (std::uint64_t done = 0; done < expansions;) {
+            if (queue_.empty()) {
+                record(result);
+                result.status = SolveStatus::Unsolvable;
+                result.message = "every reachable state was searched";
+                return true;
+            }
             std::pop_heap(queue_.begin(), queue_.end(), std::greater<>());
             const std::uint64_t entry = queue_.back();
             queue_.pop_back();
@@ -173,21 +184,22 @@ public:
                 if (g != goalCost_) continue;
                 finish(result, SolveStatus::Optimal);
                 result.lowerBound = g;
-                return result;
+                return true;
             }
             if ((info_[index] & kClosed) || g != cost_[index]) continue;
             info_[index] |= kClosed;
             ++expanded_;
+            ++done;
 
-            std::copy_n(table_.key(index), space_.keySize(), current.begin());
-            const Cell player = current[k];
+            std::copy_n(table_.key(index), space_.keySize(), current_.begin());
+            const Cell player = current_[k];
             const std::uint64_t hash = table_.hash(index);
-            space_.fillBoxMap(current.data(), map);
-            walkDistances(level, map, player, reach);
-            space_.forEachPush(current.data(), map, reach, next.data(),
+            space_.fillBoxMap(current_.data(), map_);
+            walkDistances(level, map_, player, reach_);
+            space_.forEachPush(current_.data(), map_, reach_, next_.data(),
                                [&](const SearchSpace::Push& push, const std::uint8_t* boxes) {
-                                   const Cell box = current[push.boxIndex];
-                                   const int nextCost = g + reach[push.from] + 1;
+                                   const Cell box = current_[push.boxIndex];
+                                   const int nextCost = g + reach_[push.from] + 1;
                                    // A win ends the game, so it is kept apart from the states:
                                    // its boxes and player may equal those of a state that is
                                    // not won, such as the start.
@@ -201,12 +213,12 @@ public:
                                        }
                                        return;
                                    }
-                                   next[k] = static_cast<std::uint8_t>(box);
+                                   next_[k] = static_cast<std::uint8_t>(box);
                                    const std::uint64_t nextHash = hash ^ space_.zobrist().box(box) ^
                                                                   space_.zobrist().box(push.to) ^
                                                                   space_.zobrist().player(player) ^
                                                                   space_.zobrist().player(box);
-                                   add(next.data(), nextHash, nextCost, index,
+                                   add(next_.data(), nextHash, nextCost, index,
                                        static_cast<std::uint8_t>(push.direction));
                                });
             if (table_.size() >= options_.maxStates) {
@@ -219,12 +231,17 @@ public:
                     result.status = SolveStatus::GaveUp;
                     result.message = "state budget of " + std::to_string(options_.maxStates) + " states reached";
                 }
-                return result;
+                return true;
             }
         }
-        record(result);
-        result.status = SolveStatus::Unsolvable;
-        result.message = "every reachable state was searched";
+        return false;
+    }
+
+    SolveResult run() {
+        SolveResult result;
+        if (!begin(result)) return result;
+        while (!advance(options_.maxStates, result)) {
+        }
         return result;
     }
 
@@ -290,61 +307,79 @@ private:
     int goalCost_ = kMaxCost + 1;
     std::uint32_t goalParent_ = StateTable::kNone;
     PushStep goalPush_{};
+    // Working state of the expansion, kept between calls to advance.
+    std::vector<std::uint8_t> current_;
+    std::vector<std::uint8_t> next_;
+    BoxMap map_{};
+    Distances reach_{};
 };
 
 // Greedy best-first search over box configurations with the player's area normalised: finds
-// some solution where the optimal search ran out of budget.
+// some solution where the optimal search ran out of budget. Having searched every reachable
+// configuration without a win proves that there is none.
 class AnySolutionSearch {
 public:
-    AnySolutionSearch(const SearchSpace& space, const SolverOptions& options)
-        : space_(space), options_(options), table_(space.keySize()) {}
+    enum class Outcome { Searching, Found, Exhausted, OutOfBudget };
 
-    bool run(std::vector<PushStep>& pushes) {
+    AnySolutionSearch(const SearchSpace& space, const SolverOptions& options)
+        : space_(space), options_(options), table_(space.keySize()) {
         const Level& level = space_.level();
         const int k = space_.boxCount();
         std::vector<std::uint8_t> key(space_.keySize());
         for (int i = 0; i < k; ++i) key[i] = static_cast<std::uint8_t>(level.boxes[i]);
-        BoxMap map;
-        Distances reach;
-        space_.fillBoxMap(key.data(), map);
-        key[k] = static_cast<std::uint8_t>(walkDistances(level, map, level.player, reach));
+        space_.fillBoxMap(key.data(), map_);
+        key[k] = static_cast<std::uint8_t>(walkDistances(level, map_, level.player, reach_));
         table_.insert(key.data(), space_.zobrist().hash(key.data(), k, key[k]));
         players_.push_back(static_cast<std::uint8_t>(level.player));
         parent_.push_back(StateTable::kNone);
         direction_.push_back(0);
         queue_.push_back(queueKey(space_.bound(key.data()), 0, 0));
+        current_.resize(space_.keySize());
+        next_.resize(space_.keySize());
+    }
 
-        std::vector<std::uint8_t> current(space_.keySize());
-        std::vector<std::uint8_t> next(space_.keySize());
-        while (!queue_.empty() && table_.size() < options_.fallbackStates) {
+    bool run(std::vector<PushStep>& pushes) {
+        Outcome outcome = Outcome::Searching;
+        while (outcome == Outcome::Searching) outcome = advance(options_.fallbackStates, pushes);
+        return outcome == Outcome::Found;
+    }
+
+    // Expands at most `expansions` configurations; once a solution is found its pushes are
+    // put into `pushes`.
+    Outcome advance(std::uint64_t expansions, std::vector<PushStep>& pushes) {
+        const Level& level = space_.level();
+        const int k = space_.boxCount();
+        for (std::uint64_t done = 0; done < expansions; ++done) {
+            if (queue_.empty()) return Outcome::Exhausted;
+            if (table_.size() >= options_.fallbackStates) return Outcome::OutOfBudget;
             std::pop_heap(queue_.begin(), queue_.end(), std::greater<>());
             const std::uint64_t entry = queue_.back();
             queue_.pop_back();
             const auto index = static_cast<std::uint32_t>(entry & 0xFFFFFFFFu);
             const int depth = kMaxCost - static_cast<int>((entry >> 32) & 0xFFFF);
-            std::copy_n(table_.key(index), space_.keySize(), current.begin());
-            space_.fillBoxMap(current.data(), map);
-            walkDistances(level, map, players_[index], reach);
+            std::copy_n(table_.key(index), space_.keySize(), current_.begin());
+            space_.fillBoxMap(current_.data(), map_);
+            walkDistances(level, map_, players_[index], reach_);
             bool found = false;
             std::uint32_t winParent = 0;
             PushStep winPush{};
-            space_.forEachPush(current.data(), map, reach, next.data(),
+            space_.forEachPush(current_.data(), map_, reach_, next_.data(),
                                [&](const SearchSpace::Push& push, const std::uint8_t* boxes) {
                                    if (found) return;
-                                   const Cell box = current[push.boxIndex];
+                                   const Cell box = current_[push.boxIndex];
                                    if (space_.isWin(boxes, push.to)) {
                                        found = true;
                                        winParent = index;
                                        winPush = PushStep{box, push.direction};
                                        return;
                                    }
-                                   BoxMap nextMap = map;
+                                   BoxMap nextMap = map_;
                                    nextMap[box] = 0;
                                    nextMap[push.to] = 1;
                                    Distances nextReach;
-                                   next[k] = static_cast<std::uint8_t>(walkDistances(level, nextMap, box, nextReach));
-                                   const auto insertion = table_.insert(next.data(),
-                                                                        space_.zobrist().hash(boxes, k, next[k]));
+                                   next_[k] = static_cast<std::uint8_t>(walkDistances(level, nextMap, box, nextReach));
+                                   const auto insertion = table_.insert(next_.data(),
+                                                                        space_.zobrist().hash(boxes, k, next_[k]));
                                    if (!insertion.inserted) return;
                                    players_.push_back(static_cast<std::uint8_t>(box));
                                    parent_.push_back(index);
@@ -360,10 +395,10 @@ public:
                 for (std::uint32_t i = winParent; parent_[i] != StateTable::kNone; i = parent_[i])
                     pushes.push_back(PushStep{players_[i], static_cast<Direction>(direction_[i])});
                 std::reverse(pushes.begin(), pushes.end());
-                return true;
+                return Outcome::Found;
             }
         }
-        return false;
+        return Outcome::Searching;
     }
 
     std::uint32_t states() const { return table_.size(); }
@@ -376,6 +411,10 @@ private:
     std::vector<std::uint32_t> parent_;
     std::vector<std::uint8_t> direction_;
     std::vector<std::uint64_t> queue_;
+    std::vector<std::uint8_t> current_;
+    std::vector<std::uint8_t> next_;
+    BoxMap map_{};
+    Distances reach_{};
 };
 
 }  // namespace
@@ -405,6 +444,58 @@ SolveResult solveLevel(const Level& level, const SolverOptions& options) {
     }
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return result;
+}
+
+struct SolverRun::Search {
+    Search(const Level& level, const SolverOptions& options)
+        : space(level), optimal(space, options), any(space, options) {}
+    SearchSpace space;
+    MoveOptimalSearch optimal;
+    AnySolutionSearch any;
+};
+
+SolverRun::SolverRun(const Level& position, SolveGoal goal, const SolverOptions& options)
+    : position_(position), options_(options), goal_(goal) {
+    if (auto fault = checkConditions(position_)) {
+        result_.status = SolveStatus::Invalid;
+        result_.message = fault->message;
+        finished_ = true;
+        return;
+    }
+    options_.fallbackStates = options_.maxStates;
+    search_ = std::make_unique<Search>(position_, options_);
+    if (goal_ == SolveGoal::FewestMoves && !search_->optimal.begin(result_)) finished_ = true;
+}
+
+SolverRun::~SolverRun() = default;
+
+bool SolverRun::advance(std::uint64_t expansions) {
+    if (finished_) return true;
+    if (goal_ == SolveGoal::FewestMoves) {
+        finished_ = search_->optimal.advance(expansions, result_);
+    } else {
+        std::vector<PushStep> pushes;
+        switch (search_->any.advance(expansions, pushes)) {
+            case AnySolutionSearch::Outcome::Searching: return false;
+            case AnySolutionSearch::Outcome::Found:
+                result_.status = SolveStatus::Solved;
+                result_.moves = movesOfPushes(position_, pushes);
+                result_.pushes = static_cast<int>(pushes.size());
+                break;
+            case AnySolutionSearch::Outcome::Exhausted:
+                result_.status = SolveStatus::Unsolvable;
+                result_.message = "every reachable box configuration was searched";
+                break;
+            case AnySolutionSearch::Outcome::OutOfBudget:
+                result_.status = SolveStatus::GaveUp;
+                result_.message = "state budget of " + std::to_string(options_.maxStates) + " states reached";
+                break;
+        }
+        result_.statesStored = search_->any.states();
+        finished_ = true;
+    }
+    if (finished_) search_.reset();  // the tables of a finished search are no longer needed
+    return finished_;
 }
 
 }  // namespace leveltool

@@ -11,6 +11,7 @@
 // player's area normalised.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "tools/levels/Level.h"
@@ -49,5 +50,37 @@ struct SolveResult {
 };
 
 SolveResult solveLevel(const Level& level, const SolverOptions& options = {});
+
+// What a solve in slices looks for.
+enum class SolveGoal {
+    FewestMoves,  // Optimal, Unsolvable, or GaveUp (Solved when a win was found but not proven)
+    AnySolution,  // Solved, Unsolvable, or GaveUp; maxStates is its budget
+};
+
+// One solve spread over many calls, so that a frame loop can give it a slice of each frame.
+// The level may be any position of a game in progress (its boxes and player where they
+// stand now).
+class SolverRun {
+public:
+    SolverRun(const Level& position, SolveGoal goal, const SolverOptions& options = {});
+    ~SolverRun();
+    SolverRun(const SolverRun&) = delete;
+    SolverRun& operator=(const SolverRun&) = delete;
+
+    // Expands at most `expansions` further states; true once the run has ended.
+    bool advance(std::uint64_t expansions);
+    bool finished() const { return finished_; }
+    // The outcome; complete once finished.
+    const SolveResult& result() const { return result_; }
+
+private:
+    struct Search;
+    Level position_;
+    SolverOptions options_;
+    SolveGoal goal_;
+    std::unique_ptr<Search> search_;
+    SolveResult result_;
+    bool finished_ = false;
+};
 
 }  // namespace leveltool

@@ -91,8 +91,7 @@ Svg matPiece(const Scenery& sc) {
     return svg;
 }
 
-Svg scene(const Scenery& sc, bool withMat) {
-    Svg svg(kW, kH);
+void drawScene(Svg& svg, const Scenery& sc, bool withMat) {
     std::string sky = svg.linear(0, 0, 0, kH, {{0, sc.skyTop}, {1, sc.skyBottom}});
     svg.rect(0, 0, kW, kH, 0, fill(sky));
     if (sc.night) {
@@ -118,6 +117,23 @@ Svg scene(const Scenery& sc, bool withMat) {
     props(svg, sc);
     // The board spans x 320..960 and y 50..698 (the floor of the last line sits lower).
     if (withMat) mat(svg, sc, 298, 26);
+}
+
+Svg scene(const Scenery& sc, bool withMat) {
+    Svg svg(kW, kH);
+    drawScene(svg, sc, withMat);
+    return svg;
+}
+
+// The scenery for an upright 720 x 1280 screen: the landscape scene scaled to the height and
+// centred, drawn at its own size so that it needs no stretching on screen.
+Svg uprightScene(const Scenery& sc) {
+    constexpr double width = 720, height = 1280;
+    const double scale = height / kH;
+    Svg svg(width, height);
+    svg.open("translate(" + num((width - kW * scale) / 2) + " 0) scale(" + num(scale) + ")");
+    drawScene(svg, sc, false);
+    svg.close();
     return svg;
 }
 
@@ -127,8 +143,10 @@ void addBackgroundArt(ArtSet& set) {
     set.add("backgrounds/background_0.svg", "board background 0, day meadow (spriteMapBack[0], even levels)",
             scene(kDay, true));
     set.add("backgrounds/background_1.svg", "board background 1, dusk (spriteMapBack[1], odd levels)", scene(kDusk, true));
-    set.add("backgrounds/scenery_1.svg", "dusk scenery without the board mat (portrait puzzle screen, odd levels)",
-            scene(kDusk, false));
+    set.add("portrait/scenery_0.svg", "day meadow for upright screens, 720 x 1280 (menus; puzzle screen, even levels)",
+            uprightScene(kDay));
+    set.add("portrait/scenery_1.svg", "dusk for upright screens, 720 x 1280 (puzzle screen, odd levels)",
+            uprightScene(kDusk));
     set.add("ui/board_mat_0.svg", "play mat alone, day (portrait puzzle screen, even levels)", matPiece(kDay));
     set.add("ui/board_mat_1.svg", "play mat alone, dusk (portrait puzzle screen, odd levels)", matPiece(kDusk));
     set.add("backgrounds/menu.svg", "menu, login, level selection and shop backdrop (day meadow without the board mat)",

@@ -121,6 +121,11 @@ std::vector<IconMark> iconMarks(IconKind kind) {
     }
     case IconKind::Copy:
         return {strokeMark(roundedRect(18, 16, 40, 48, 7, 7, 7, 7), 8), filledMark(roundedRect(38, 34, 44, 52, 8, 8, 8, 8))};
+    case IconKind::Hint:
+        // A light bulb: the glass, its collar and the cap.
+        return {filledMark(PathData().M(36, 62).Q(22, 50, 24, 38).Q(28, 14, 50, 14).Q(72, 14, 76, 38)
+                               .Q(78, 50, 64, 62).Z().str()),
+                filledMark(roundedRect(36, 66, 28, 9, 3, 3, 3, 3)), filledMark(roundedRect(41, 78, 18, 8, 4, 4, 4, 4))};
     case IconKind::Info:
         return {filledMark(ellipsePath(50, 23, 10, 10)),
                 filledMark(roundedRect(41, 38, 18, 46, 7, 7, 7, 7))};

@@ -11,7 +11,7 @@ namespace artgen {
 enum class IconKind {
     Pause, Play, Undo, Restart, Skip, ArrowUp, ArrowDown, ArrowLeft, ArrowRight, SoundOn, SoundOff,
     Shop, Exit, ChevronLeft, ChevronRight, Back, Menu, NextLevel, Check, Cross, Refresh, Copy, Info,
-    User, Mail, Key, Lock, Shirt, Footsteps, Flag, Star,
+    User, Mail, Key, Lock, Shirt, Footsteps, Flag, Star, Hint,
 };
 
 struct IconMark {

@@ -215,12 +215,6 @@ Svg loadingSpinner() {
     return svg;
 }
 
-Svg veil() {
-    Svg svg(1280, 720);
-    svg.rect(0, 0, 1280, 720, 0, fill(kShadow, 0.55));
-    return svg;
-}
-
 Svg statPlate() {
     Svg svg(320, 72);
     svg.rect(3, 3, 314, 66, 20, outlined(kCreamShade, "#D9C7A6", 3));
@@ -271,6 +265,7 @@ void addUiArt(ArtSet& set) {
         {"undo", "puzzle screen: take back one move (spriteBtnBack[1])", IconKind::Undo, &kOrange, 96},
         {"restart", "pause screen: restart the level", IconKind::Restart, &kOrange, 96},
         {"skip", "puzzle screen: skip the level for gold", IconKind::Skip, &kPurple, 96},
+        {"hint", "puzzle screen: the next push of a shortest solution, for gold", IconKind::Hint, &kYellow, 96},
         {"sound_on", "menu: sound is on (spriteSound[1])", IconKind::SoundOn, &kGreen, 96},
         {"sound_off", "menu: sound is off (spriteSound[0])", IconKind::SoundOff, &kGrey, 96},
         {"shop", "menu and result screen: open the shop", IconKind::Shop, &kYellow, 96},
@@ -328,7 +323,6 @@ void addUiArt(ArtSet& set) {
     set.add("ui/panel_visitor.svg", "visitor account panel (generated account and password)", panel(700, 440, kGreen, 90));
     set.add("ui/message_line.svg", "message line strip (ViewSystemTips), text label on top", messageLine());
     set.add("ui/stat_plate.svg", "inset plate for a value on a panel (steps, best, gold)", statPlate());
-    set.add("ui/veil.svg", "full-screen dimming veil under dialogs", veil());
 
     set.add("ui/input_field.svg", "text input field (e-mail, password, code)", inputField());
     set.add("ui/icon_user.svg", "input field mark: account", inputIcon(IconKind::User, kBlue));

@@ -1,0 +1,272 @@
+// Help on the puzzle screen: a tap walks the player to a cell along a shortest path, a tap on
+// a box selects it and a tap on a free cell then pushes it there; the hint button makes the
+// next push of a shortest solution from where the player stands, for 50 gold; after every push
+// the board is checked for a dead end, which is shown only when proven. Every cell walked or
+// pushed is one Move, so steps, undo and the guide stay as they are. The solver works in
+// slices of each frame (no threads), on the advisor of the assist library.
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "account/DataLogin.h"
+#include "account/NetClient.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/ui/EventSystem.h"
+#include "player/AudioManager.h"
+#include "player/LanguageData.h"
+#include "player/LocalData.h"
+#include "puzzle/Box.h"
+#include "puzzle/Player.h"
+#include "puzzle/ViewGame.h"
+#include "puzzle/assist/Paths.h"
+#include "screens/ScreenHelpers.h"
+#include "screens/ViewController.h"
+#include "screens/ViewSystemTips.h"
+
+namespace {
+
+constexpr platform::Color NORMAL_LOOK{1, 1, 1, 1};
+constexpr platform::Color SELECTED_LOOK{0.55f, 0.85f, 1, 1};
+constexpr platform::Color DEAD_LOOK{1, 0.45f, 0.4f, 1};
+
+void ShowLine(const std::string& text) {
+    if (ViewSystemTips::instance) ViewSystemTips::instance->show(text);
+}
+
+void ShowPanel(const std::string& text) {
+    if (ViewController* controller = ViewController::GetInstance())
+        controller->ShowOrHideUI(UIStep::TipsPanel, true, text, 0);
+}
+
+bool IsFree(std::int32_t code) { return code == tileCode(TileType::NULL_) || code == tileCode(TileType::TARGET); }
+
+bool HoldsBox(std::int32_t code) { return code == tileCode(TileType::BOX) || code == tileCode(TileType::BOX_TARGET); }
+
+leveltool::Cell CellOf(int line, int row) { return leveltool::cellAt(line, row); }
+
+std::optional<Direction> DirectionOfLetter(char letter) {
+    switch (std::tolower(static_cast<unsigned char>(letter))) {
+        case 'd': return Direction::DOWN;
+        case 'u': return Direction::UP;
+        case 'l': return Direction::LEFT;
+        case 'r': return Direction::RIGHT;
+        default: return std::nullopt;
+    }
+}
+
+bool IsAccountHolder() { return DataLogin::instance && DataLogin::instance->LoginType != 0; }
+
+}  // namespace
+
+assist::Level ViewGame::CurrentPosition() const {
+    assist::Level position;
+    for (int line = 0; line < MapContainer::LINE_TOTAL; ++line) {
+        for (int row = 0; row < MapContainer::ROW_TOTAL; ++row) {
+            const std::int32_t code = snapshoot[line][row];
+            const leveltool::Cell cell = CellOf(line, row);
+            using leveltool::Ground;
+            if (code == tileCode(TileType::AIR)) position.ground[cell] = Ground::Air;
+            else if (code == tileCode(TileType::WALL)) position.ground[cell] = Ground::Wall;
+            else if (code >= tileCode(TileType::TARGET)) position.ground[cell] = Ground::Target;
+            else position.ground[cell] = Ground::Floor;
+            if (HoldsBox(code)) position.boxes.push_back(cell);
+            if (code == tileCode(TileType::PLAYER) || code == tileCode(TileType::PLAYER_TARGET)) position.player = cell;
+        }
+    }
+    return position;  // boxes come in cell order, which is sorted
+}
+
+void ViewGame::TapCell(int line, int row) {
+    if (currentGameState != GameState::GamePlay || GetGuidShow() || !IsCurrentStep(UIStep::Game)) return;
+    if (Walking()) {
+        StopWalk();
+        return;
+    }
+    const std::int32_t code = CellAt(line, row);
+    if (HoldsBox(code)) {
+        if (line == selectedBoxX && row == selectedBoxY) Select(-1, -1);
+        else Select(line, row);
+        return;
+    }
+    if (!IsFree(code)) {
+        Select(-1, -1);
+        return;
+    }
+    const assist::Level position = CurrentPosition();
+    if (selectedBoxX >= 0) {
+        const auto path = assist::pushPath(position, CellOf(selectedBoxX, selectedBoxY), CellOf(line, row));
+        if (!path) {
+            ShowLine(NO_PUSH_PATH_MESSAGE);
+            return;
+        }
+        Select(-1, -1);
+        WalkAlong(*path);
+        return;
+    }
+    if (const auto path = assist::walkPath(position, CellOf(line, row))) WalkAlong(*path);
+}
+
+void ViewGame::Select(int line, int row) {
+    if (selectedBoxX >= 0) MarkBox(selectedBoxX, selectedBoxY, false, false);
+    selectedBoxX = line;
+    selectedBoxY = row;
+    if (selectedBoxX >= 0) MarkBox(selectedBoxX, selectedBoxY, true, false);
+}
+
+void ViewGame::MarkBox(int line, int row, bool selected, bool dead) {
+    if (line < 0 || line >= MapContainer::LINE_TOTAL || row < 0 || row >= MapContainer::ROW_TOTAL) return;
+    Box* box = boxes[line][row].get();
+    if (!box || !box->image) return;
+    box->image->color = dead ? DEAD_LOOK : selected ? SELECTED_LOOK : NORMAL_LOOK;
+}
+
+void ViewGame::WalkAlong(const std::string& moves) {
+    walkSteps.clear();
+    for (char letter : moves)
+        if (const auto dir = DirectionOfLetter(letter)) walkSteps.push_back(*dir);
+    walkTimer = 0;  // the first step at once
+}
+
+void ViewGame::StopWalk() { walkSteps.clear(); }
+
+void ViewGame::TakeWalkStep() {
+    const Direction dir = walkSteps.front();
+    walkSteps.pop_front();
+    const std::int32_t before = curStep;
+    Move(dir);
+    // The board changed under the walk (it should not): stop rather than bump into things.
+    if (curStep == before) StopWalk();
+    walkTimer = WALK_STEP;
+}
+
+void ViewGame::OnBoxPushed() {
+    if (selectedBoxX >= 0) Select(-1, -1);
+    ClearDeadEnd();
+    if (currentGameState != GameState::GamePlay) return;  // the push won the level
+    advisor.checkDeadEnd(CurrentPosition());
+    if (advisor.deadEnd().dead()) ShowDeadEnd();
+}
+
+void ViewGame::ShowDeadEnd() {
+    ShowLine(DEAD_END_MESSAGE);
+    deadBoxes.clear();
+    for (leveltool::Cell cell : advisor.deadEnd().boxes) {
+        deadBoxes.push_back({leveltool::lineOf(cell), leveltool::rowOf(cell)});
+        MarkBox(leveltool::lineOf(cell), leveltool::rowOf(cell), false, true);
+    }
+}
+
+void ViewGame::ClearDeadEnd() {
+    for (const auto& cell : deadBoxes) MarkBox(cell[0], cell[1], false, false);
+    deadBoxes.clear();
+    advisor.forgetDeadEnd();
+}
+
+void ViewGame::ResetAssist() {
+    StopWalk();
+    selectedBoxX = selectedBoxY = -1;
+    deadBoxes.clear();
+    advisor.forgetDeadEnd();
+    advisor.forgetHint();
+    hintAsked = false;
+    hintAwaitsGold = false;
+    hintPaid = false;
+}
+
+void ViewGame::ClickHint() {
+    if (GetGuidShow()) return;
+    if (!IsCurrentStep(UIStep::Game) || currentGameState != GameState::GamePlay) return;
+    PlaySound(AudioManager::SoundButtonClick);
+    if (hintAsked || hintAwaitsGold) return;  // one hint at a time
+    if (!hintPaid && LocalData::GetInstance().GetGold() < HINT_PRICE) {
+        ShowPanel(IsAccountHolder() ? LanguageData::GOLD_NOT_ENOUTH
+                                    : LanguageData::GOLD_NOT_ENOUTH + std::to_string(HINT_PRICE));
+        return;
+    }
+    StopWalk();
+    hintPosition = CurrentPosition();
+    advisor.askHint(hintPosition);
+    hintAsked = true;
+}
+
+void ViewGame::HintFound() {
+    hintAsked = false;
+    switch (advisor.hintStatus()) {
+        case assist::HintStatus::Ready: break;
+        case assist::HintStatus::NoWayOn:
+            ShowLine(DEAD_END_MESSAGE);
+            return;
+        default: ShowLine(NO_HINT_MESSAGE); return;
+    }
+    hintMoves = advisor.hintMoves();
+    advisor.forgetHint();
+    if (hintPaid) {
+        hintPaid = false;
+        WalkAlong(hintMoves);
+        return;
+    }
+    LocalData& data = LocalData::GetInstance();
+    if (IsAccountHolder()) {
+        if (data.GetGold() < HINT_PRICE) {
+            ShowPanel(LanguageData::GOLD_NOT_ENOUTH);
+            return;
+        }
+        DataLogin::instance->CurGoldConsumeNum = HINT_PRICE;
+        DataLogin::instance->CurConsumeGoldIndex = HINT_CONSUME_INDEX;
+        hintAwaitsGold = true;
+        if (NetClient::instance) NetClient::instance->Client(NetClient::connectState::ConsumeGold);
+        return;
+    }
+    if (data.GetGold() < HINT_PRICE) {
+        ShowPanel(LanguageData::GOLD_NOT_ENOUTH + std::to_string(HINT_PRICE));
+        return;
+    }
+    data.SetGold(-HINT_PRICE);
+    ShowGold();
+    CreateGoldJian(-HINT_PRICE);
+    WalkAlong(hintMoves);
+}
+
+void ViewGame::OnHintPaid() {
+    if (!DataLogin::instance || DataLogin::instance->CurConsumeGoldIndex != HINT_CONSUME_INDEX) return;
+    if (!hintAwaitsGold) return;
+    hintAwaitsGold = false;
+    LocalData::GetInstance().SetGold(-HINT_PRICE);
+    ShowGold();
+    CreateGoldJian(-HINT_PRICE);
+    if (currentGameState != GameState::GamePlay) return;
+    const assist::Level now = CurrentPosition();
+    if (now.player == hintPosition.player && now.boxes == hintPosition.boxes) {
+        WalkAlong(hintMoves);
+        return;
+    }
+    // The player moved while the server answered: the paid hint is looked for again here.
+    hintPaid = true;
+    hintPosition = now;
+    advisor.askHint(hintPosition);
+    hintAsked = true;
+}
+
+void ViewGame::UpdateAssist(float dt) {
+    if (input().GetKeyDown('h') || input().GetKeyDown(platform::Key::JoystickButton3)) ClickHint();
+    // The server answered without taking the gold (or never took the request): no hint.
+    if (hintAwaitsGold && NetClient::instance && !NetClient::instance->IsBusy) hintAwaitsGold = false;
+
+    // One glide per step: the next step waits for the player's slide to end.
+    if (Walking()) {
+        walkTimer -= dt;
+        if (walkTimer <= 0 && !(player && player->sliding())) TakeWalkStep();
+    }
+
+    if (advisor.busy()) {
+        const double sliceEnd = engine().realtimeSinceStartup() + ASSIST_SLICE;
+        int steps = 0;
+        const bool deadEndKnown = advisor.deadEnd().dead();
+        advisor.work([&] { return ++steps >= ASSIST_STEPS_PER_FRAME || engine().realtimeSinceStartup() >= sliceEnd; });
+        if (!deadEndKnown && advisor.deadEnd().dead()) ShowDeadEnd();
+    }
+    if (hintAsked && advisor.hintStatus() != assist::HintStatus::Searching) HintFound();
+}

@@ -1,0 +1,296 @@
+// Help on the puzzle screen, played by touch on the real game scene: tap to walk, tap a box
+// and a cell to push it there, hints followed to the end, dead ends reported only when
+// proven.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+#include "account/DataLogin.h"
+#include "account/NetClient.h"
+#include "player/LocalData.h"
+#include "puzzle/Box.h"
+#include "puzzle/Player.h"
+#include "puzzle/assist/Paths.h"
+#include "screens/ViewSystemTips.h"
+#include "tests/puzzle/PuzzleScene.h"
+#include "tests/support/WaitUntil.h"
+#include "tools/levels/Catalogue.h"
+#include "tools/levels/Solver.h"
+
+using puzzle_test::PuzzleScene;
+using puzzle_test::SceneOptions;
+
+namespace {
+
+const std::vector<leveltool::CatalogueEntry>& catalogue() {
+    static const std::vector<leveltool::CatalogueEntry> entries = [] {
+        std::string text, error;
+        if (!leveltool::readTextFile(CRATELINE_LEVELS_TEXT, text, error)) throw std::runtime_error(error);
+        return leveltool::parseCatalogue(text).entries;
+    }();
+    return entries;
+}
+
+class PuzzleAssist : public ::testing::Test {
+protected:
+    explicit PuzzleAssist(SceneOptions options = {.gold = 100000}) : scene(options) { scene.startLevel(3); }
+    ViewGame& game() { return scene.game(); }
+    platform::HeadlessDriver& driver() { return scene.driver(); }
+
+    // A tap on the centre of a board cell, where the board is drawn now.
+    void tapCell(int line, int row) {
+        const platform::Vec3 local = game().GetLocalPosition(row, line);
+        const platform::Vec2 canvas = game().objsParent->worldTransform().toCanvas({local.x, local.y});
+        driver().pointerDown(canvas);
+        driver().pointerUp(canvas);
+    }
+    // Steps frames until the walk has ended and the solver has nothing left to do.
+    void settle() {
+        for (int frame = 0; frame < 20000 && atWork(); ++frame) driver().step();
+        ASSERT_FALSE(atWork()) << "help still at work";
+    }
+    bool atWork() {
+        return game().currentGameState == GameState::GamePlay &&
+               (game().Walking() || game().advisor.busy() || game().hintAsked);
+    }
+    std::string messageLine() {
+        ViewSystemTips* tips = ViewSystemTips::instance;
+        return tips && tips->gameObject().activeSelf() && tips->textTips ? tips->textTips->text : std::string();
+    }
+    platform::Color boxLook(int line, int row) {
+        Box* box = game().boxes[line][row].get();
+        return box && box->image ? box->image->color : platform::Color{};
+    }
+    static bool isNormal(platform::Color c) { return c.r == 1 && c.g == 1 && c.b == 1; }
+
+    PuzzleScene scene;
+};
+
+TEST_F(PuzzleAssist, ATapWalksTheShorterOfTwoRoutesOneMovePerCell) {
+    // Round the wall block to line 3, row 5: 6 moves over the top, 8 along the bottom.
+    scene.loadBoard({"", "#######", "#-----#", "#@###-#", "#-###-#", "#-----#", "#######", "####", "#$.#", "####"});
+    tapCell(3, 5);
+    EXPECT_TRUE(game().Walking());
+    driver().step();
+    EXPECT_EQ(game().curStep, 1);
+    EXPECT_TRUE(game().player->sliding());  // the step glides
+    driver().advance(0.05);
+    EXPECT_EQ(game().curStep, 1);  // and the next one waits for it
+    settle();
+    EXPECT_EQ(game().playerIndX, 3);
+    EXPECT_EQ(game().playerIndY, 5);
+    EXPECT_EQ(game().curStep, 6);
+    // Every cell is a step of its own that undo takes back: the last one came from above.
+    EXPECT_EQ(game().pBackXY[6], (ViewGame::StepRecord{3, 5, 2, 5}));
+}
+
+TEST_F(PuzzleAssist, AKeyOrANewTapStopsTheWalkAfterItsCurrentStep) {
+    scene.loadBoard({"", "##########", "#@-------#", "##########", "####", "#$.#", "####"});
+    tapCell(2, 8);
+    driver().step();  // the first step is taken at once
+    ASSERT_EQ(game().curStep, 1);
+    driver().tapKey(platform::Key::UpArrow);  // into the wall: no move, but the walk ends
+    settle();
+    EXPECT_EQ(game().curStep, 1);
+    driver().advance(0.5);  // the step's glide ends
+
+    tapCell(2, 8);
+    driver().step();
+    ASSERT_EQ(game().curStep, 2);
+    tapCell(2, 8);  // a second tap while walking only stops
+    settle();
+    EXPECT_EQ(game().curStep, 2);
+    EXPECT_EQ(game().playerIndY, 3);
+}
+
+TEST_F(PuzzleAssist, ATapWhereThePlayerCannotGoDoesNothing) {
+    scene.loadBoard({"", "########", "#@-$--.#", "########"});
+    for (auto [line, row] : {std::pair{2, 5}, std::pair{1, 3}, std::pair{0, 0}, std::pair{2, 1}}) {
+        tapCell(line, row);
+        settle();
+    }
+    EXPECT_EQ(game().curStep, 0);
+    EXPECT_EQ(messageLine(), "");
+}
+
+TEST_F(PuzzleAssist, ATappedBoxIsPushedToATappedCellRoundATurn) {
+    scene.loadBoard({"", "#######", "#-----#", "#@$---#", "#-----#", "#--.--#", "#######"});
+    tapCell(3, 2);
+    EXPECT_FALSE(isNormal(boxLook(3, 2)));  // chosen
+    tapCell(5, 4);
+    settle();
+    // Right twice, the player steps round, down twice: 4 pushes in 6 moves.
+    EXPECT_EQ(scene.code(5, 4), 3);
+    EXPECT_EQ(game().curStep, 6);
+    EXPECT_TRUE(isNormal(boxLook(5, 4)));
+    EXPECT_EQ(game().selectedBoxX, -1);
+}
+
+TEST_F(PuzzleAssist, APushWithNoPathSaysSoAndMovesNothing) {
+    // The box stands against the top wall: it can only slide sideways.
+    scene.loadBoard({"", "#######", "#--$--#", "#-----#", "#-@-.-#", "#######"});
+    tapCell(2, 3);
+    tapCell(4, 3);
+    settle();
+    EXPECT_EQ(messageLine(), ViewGame::NO_PUSH_PATH_MESSAGE);
+    EXPECT_EQ(game().curStep, 0);
+    EXPECT_EQ(scene.code(2, 3), 3);
+    tapCell(2, 3);  // a second tap on the chosen box lets it go
+    EXPECT_TRUE(isNormal(boxLook(2, 3)));
+}
+
+TEST_F(PuzzleAssist, HintsFromTheMiddleOfALevelFinishItInTheFewestMovesFromThere) {
+    for (int index : {5, 23}) {
+        SCOPED_TRACE("level " + std::to_string(index + 1));
+        const auto& entry = catalogue().at(static_cast<std::size_t>(index));
+        scene.startLevel(index);
+        const std::size_t half = entry.solution.size() / 2;
+        leveltool::Level position = entry.level;
+        for (char letter : entry.solution.substr(0, half)) {
+            leveltool::MoveLetter move{};
+            ASSERT_TRUE(leveltool::parseMoveLetter(letter, move));
+            game().Move(static_cast<Direction>(move.direction));
+        }
+        ASSERT_TRUE(assist::playMoves(position, entry.solution.substr(0, half)));
+        const leveltool::SolveResult fromHere = leveltool::solveLevel(position);
+        ASSERT_EQ(fromHere.status, leveltool::SolveStatus::Optimal);
+
+        const int gold = LocalData::GetInstance().GetGold();
+        int hints = 0;
+        while (game().currentGameState == GameState::GamePlay && hints < 200) {
+            driver().tapKey('h');
+            settle();
+            ++hints;
+        }
+        EXPECT_EQ(game().currentGameState, GameState::GameWin);
+        EXPECT_EQ(game().curStep, static_cast<int>(half) + fromHere.moveCount());
+        EXPECT_EQ(hints, fromHere.pushes);  // one push per hint
+        EXPECT_EQ(LocalData::GetInstance().GetGold(), gold - 50 * hints);
+        driver().advance(1.5);
+    }
+}
+
+TEST_F(PuzzleAssist, AHintNeedsFiftyGold) {
+    LocalData::GetInstance().Gold = 49;
+    scene.loadBoard({"", "#######", "#@-$-.#", "#######"});
+    game().buttonHint->Press();
+    settle();
+    EXPECT_EQ(game().curStep, 0);
+    EXPECT_EQ(LocalData::GetInstance().GetGold(), 49);
+}
+
+TEST_F(PuzzleAssist, DeadCornersFreezesAndDeadEndsOnlyTheSolverFindsAreReportedUntilUndo) {
+    struct Case {
+        const char* name;
+        std::initializer_list<std::string> board;
+        Direction push;
+        std::vector<std::pair<int, int>> marked;
+    };
+    const Case cases[] = {
+        {"a box pushed into a corner", {"", "######", "#-$@-#", "#--.-#", "######"}, Direction::LEFT, {{2, 1}}},
+        {"two boxes frozen side by side on the wall",
+         {"", "########", "#-$-$@.#", "#------#", "#-.----#", "########"}, Direction::LEFT, {{2, 2}, {2, 3}}},
+        // Both boxes can then reach only the target at the lower right.
+        {"a dead end only the solver finds", {"", "#######", "#-----#", "#-.--$#", "#-@$-.#", "#######"},
+         Direction::RIGHT, {{3, 5}, {4, 4}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene.loadBoard(c.board);
+        game().Move(c.push);
+        settle();
+        EXPECT_EQ(messageLine(), ViewGame::DEAD_END_MESSAGE);
+        for (auto [line, row] : c.marked) EXPECT_FALSE(isNormal(boxLook(line, row))) << line << "," << row;
+        game().buttonStepBack->Press();
+        for (int line = 0; line < MapContainer::LINE_TOTAL; ++line)
+            for (int row = 0; row < MapContainer::ROW_TOTAL; ++row)
+                if (game().boxes[line][row]) {
+                    EXPECT_TRUE(isNormal(boxLook(line, row)));
+                }
+        driver().advance(2.0);  // the message line goes
+    }
+}
+
+TEST_F(PuzzleAssist, NoPositionOfTheCatalogueSolutionsIsCalledADeadEnd) {
+    ASSERT_EQ(catalogue().size(), 100u);
+    for (const auto& entry : catalogue()) {
+        SCOPED_TRACE("level " + std::to_string(entry.number));
+        scene.startLevel(entry.number - 1);
+        for (char letter : entry.solution) {
+            leveltool::MoveLetter move{};
+            ASSERT_TRUE(leveltool::parseMoveLetter(letter, move));
+            game().Move(static_cast<Direction>(move.direction));
+            if (move.push) settle();
+            ASSERT_TRUE(game().deadBoxes.empty() && !game().advisor.deadEnd().dead()) << "after a push";
+        }
+        EXPECT_EQ(game().currentGameState, GameState::GameWin);
+        EXPECT_NE(messageLine(), ViewGame::DEAD_END_MESSAGE);
+        driver().advance(1.5);
+    }
+}
+
+TEST(PuzzleAssistGuide, TheFirstLevelGuideTakesNoTapsAndNoHints) {
+    PuzzleScene guided(SceneOptions{.gold = 1000, .guideDone = false});
+    guided.startLevel(0);
+    ViewGame& game = guided.game();
+    ASSERT_TRUE(game.GetGuidShow());
+    // A tap on the cell right of the player, which it could walk to.
+    const platform::Vec3 local = game.GetLocalPosition(game.playerIndY + 1, game.playerIndX);
+    const platform::Vec2 canvas = game.objsParent->worldTransform().toCanvas({local.x, local.y});
+    guided.driver().pointerDown(canvas);
+    guided.driver().pointerUp(canvas);
+    guided.driver().tapKey('h');
+    guided.driver().advance(1.0);
+    EXPECT_EQ(game.curStep, 0);
+    EXPECT_EQ(LocalData::GetInstance().GetGold(), 1000);
+}
+
+// An account holder's hint is paid through the server, with its own marker.
+class PuzzleAssistAccount : public ::testing::Test {
+protected:
+    PuzzleAssistAccount() : scene(SceneOptions{.serverUrl = server.baseUrl(), .gold = 120}) {
+        DataLogin::instance->LoginType = 1;
+        DataLogin::instance->SetTokne("token-1");
+        DataLogin::instance->SetUserID("17");
+        scene.startLevel(3);
+        scene.loadBoard({"", "#######", "#@-$-.#", "#-----#", "#######"});
+    }
+    ViewGame& game() { return scene.game(); }
+    void waitForServer() {
+        test_support::stepUntil(
+            [this] { return !NetClient::instance->IsBusy && !game().hintAsked && !game().hintAwaitsGold; },
+                                [this] { scene.driver().step(); }, std::chrono::seconds(10),
+                                std::chrono::milliseconds(1));
+    }
+
+    account_test::GameServer server;
+    PuzzleScene scene;
+};
+
+TEST_F(PuzzleAssistAccount, TheHintIsMadeWhenTheServerHasTakenTheGold) {
+    game().buttonHint->Press();
+    waitForServer();
+    const auto received = server.received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].path, "/api/client/v1/user/consumeGold");
+    EXPECT_EQ(DataLogin::instance->CurConsumeGoldIndex, ViewGame::HINT_CONSUME_INDEX);
+    EXPECT_EQ(LocalData::GetInstance().GetGold(), 70);
+    scene.driver().advance(1.0);
+    // The shortest solution is rRR: the hint walks one cell and makes the first push.
+    EXPECT_EQ(game().curStep, 2);
+    EXPECT_EQ(scene.code(2, 4), 3);
+}
+
+TEST_F(PuzzleAssistAccount, ARefusedPaymentMakesNoHint) {
+    server.reply("consumeGold", 200, R"({"status":"fail","message":"gold not enough"})");
+    game().buttonHint->Press();
+    waitForServer();
+    scene.driver().advance(1.0);
+    EXPECT_EQ(game().curStep, 0);
+    EXPECT_EQ(LocalData::GetInstance().GetGold(), 120);
+}
+
+}  // namespace
