@@ -172,6 +172,8 @@ public:
     void FitBoardToFrame();
     // The cell under a canvas point at the board's current fit; false off the grid.
     bool CellAtCanvasPoint(platform::Vec2 canvas, int& line, int& row) const;
+    // The canvas point at the centre of a cell at the board's current fit.
+    platform::Vec2 CellCanvasPoint(int line, int row) const;
 
     // Input.
     void DetectInput();

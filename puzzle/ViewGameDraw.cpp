@@ -67,6 +67,12 @@ void ViewGame::FitBoardToFrame() {
     }
 }
 
+platform::Vec2 ViewGame::CellCanvasPoint(int line, int row) const {
+    if (!objsParent) return {};
+    const platform::Vec3 centre = objsParent->worldTransform().child({GetLocalPosition(row, line)}).position;
+    return {centre.x, centre.y};
+}
+
 bool ViewGame::CellAtCanvasPoint(platform::Vec2 canvas, int& line, int& row) const {
     platform::Vec2 local;
     if (!objsParent || !objsParent->CanvasToLocal(canvas, local)) return false;

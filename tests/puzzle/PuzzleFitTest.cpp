@@ -61,6 +61,9 @@ TEST(PuzzleFit, ACanvasPointMapsToTheCellUnderItAtTheCurrentFit) {
     for (int line = 0; line < MapContainer::LINE_TOTAL; ++line) {
         for (int row = 0; row < MapContainer::ROW_TOTAL; ++row) {
             const platform::Vec3 centre = layer.child({game.GetLocalPosition(row, line)}).position;
+            const platform::Vec2 cellPoint = game.CellCanvasPoint(line, row);
+            EXPECT_FLOAT_EQ(cellPoint.x, centre.x);
+            EXPECT_FLOAT_EQ(cellPoint.y, centre.y);
             // The centre and a point just inside the square's lower right corner.
             for (platform::Vec2 point : {platform::Vec2{centre.x, centre.y},
                                          platform::Vec2{centre.x + half - 0.5f, centre.y - half + 0.5f}}) {
