@@ -13,6 +13,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -92,14 +93,26 @@ int main(int argc, char** argv) {
         platform::DebugLog::info("listening on " + gameServer.baseUrl() + " (app id " + settings.appId +
                                  ", data folder " + settings.dataDir.string() + ")");
 
+        // SIGTERM drains first when drain_seconds is set: /health answers 503 while requests
+        // are still served, so the load balancer moves the players to the other servers.
+        // SIGINT, or a second signal, stops at once.
+        std::atomic<bool> ended{false};
         std::thread signalWaiter([&] {
             int received = 0;
             sigwait(&stopSignals, &received);
+            if (received == SIGTERM && settings.drainSeconds > 0 && !ended) {
+                gameServer.startDraining();
+                platform::DebugLog::info("SIGTERM: draining for " + std::to_string(settings.drainSeconds) +
+                                         " s (/health answers 503), then stopping");
+                timespec drain{static_cast<time_t>(settings.drainSeconds), 0};
+                sigtimedwait(&stopSignals, nullptr, &drain);
+            }
             gameServer.stop();
         });
         gameServer.run();
         // Wakes the waiter when the server stopped by itself; a signal already taken
         // leaves this one pending and unseen.
+        ended = true;
         kill(getpid(), SIGTERM);
         signalWaiter.join();
         platform::DebugLog::info("stopped");

@@ -227,8 +227,8 @@ int idle(double seconds, int handleType) {
     game.engine->run();
     const double wall = game.backend->realTimeSeconds() - start;
     const double cpu = static_cast<double>(cpuTicks() - before) / static_cast<double>(sysconf(_SC_CLK_TCK));
-    std::printf("menu idle (handle_type %d): renderer=%s seconds=%.2f cpu=%.3fs core=%.2f%% frames=%lld drawn=%ld peak=%.1f MB\n",
-                handleType, game.backend->rendererName().c_str(), wall, cpu, 100.0 * cpu / wall, game.engine->frameCount() - frames,
+    std::printf("menu idle (handle_type %d): video=%s renderer=%s seconds=%.2f cpu=%.3fs core=%.2f%% frames=%lld drawn=%ld peak=%.1f MB\n",
+                handleType, SDL_GetCurrentVideoDriver(), game.backend->rendererName().c_str(), wall, cpu, 100.0 * cpu / wall, game.engine->frameCount() - frames,
                 game.backend->framesDrawn(), static_cast<double>(peakKilobytes()) / 1024.0);
     return 0;
 }

@@ -4,8 +4,9 @@
 # and the X server's over an idle stretch (utime + stime from /proc/PID/stat), the game's
 # peak memory (VmHWM) and how long the window took to map and the screen to settle.
 #   bench/app/under_x.sh [path/to/crateline] [display number] [idle seconds]
-# Cases: menu (hand pulsing), menu (hand off: handle_type 0), level 1 with the player standing;
-# the menu once more with the sprite cache of the first run (warm) and without (cold).
+# Cases: the menu with the hand pulsing from a cold and a warm sprite cache, the menu with the
+# hand off (handle_type 0, a still screen), level 1 with the player standing (the hand pulsing
+# on the arrow buttons) from a cold and a warm cache.
 # Needs Xvfb and xdotool (Debian: xvfb, xdotool).
 set -euo pipefail
 program=$(realpath "${1:-build/app/crateline}")
@@ -42,7 +43,11 @@ run() {
   "$program" --data-dir "$data" --handle-type "$handle" \
     --log-level error >/dev/null 2>&1 &
   game_pid=$!
-  window=$(xdotool search --sync --onlyvisible --pid "$game_pid" 2>/dev/null | head -1)
+  window=""
+  while [[ -z "$window" ]]; do  # xdotool's own --sync looks only every half second
+    window=$(xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | head -1 || true)
+    [[ -z "$window" ]] && sleep 0.01
+  done
   mapped=$(( $(now_ms) - start ))
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   sleep 1
@@ -74,4 +79,6 @@ fresh() {  # a fresh save with the sprite cache of the first run
 run "menu, cold cache" "$work/cold" 1 "${to_menu[@]}"
 run "menu, warm cache" "$(fresh warm)" 1 "${to_menu[@]}"
 run "menu, hand off" "$(fresh off)" 0 "${to_menu[@]}"
-run "level 1, player standing" "$(fresh level)" 1 "${to_menu[@]}" p p
+run "level 1, cold cache" "$work/level" 1 "${to_menu[@]}" p p
+mkdir -p "$work/level-warm" && cp -r "$work/level/cache" "$work/level-warm/"
+run "level 1, warm cache" "$work/level-warm" 1 "${to_menu[@]}" p p

@@ -2,6 +2,7 @@
 
 #include "platform/log/DebugLog.h"
 #include "server/util/TextChecks.h"
+#include "server/util/WallTime.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,15 +34,11 @@ std::string messageText(const OutboxMessage& message) {
 }
 
 std::string fileStem(unsigned sequence, CodePurpose purpose) {
-    using namespace std::chrono;
-    auto now = system_clock::now();
-    std::time_t seconds = system_clock::to_time_t(now);
-    auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
+    WallTime now = WallTime::now();
+    const std::tm& utc = now.utc;
     char stem[96];
     std::snprintf(stem, sizeof stem, "%04d%02d%02d-%02d%02d%02d-%03d-%06d-%04u-%s", utc.tm_year + 1900, utc.tm_mon + 1,
-                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis),
+                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, now.millisecond,
                   static_cast<int>(getpid()), sequence % 10000, purposeName(purpose));
     return stem;
 }

@@ -241,6 +241,17 @@ private:
                  s.requestTimeoutSeconds = *seconds;
                  return true;
              }},
+            {"drain_seconds", "a duration of 0 to 10m such as 10s",
+             [&s](const std::string& v) {
+                 if (v == "0") {
+                     s.drainSeconds = 0;
+                     return true;
+                 }
+                 std::optional<std::int64_t> seconds = parseDuration(v);
+                 if (!seconds || *seconds > 600) return false;
+                 s.drainSeconds = *seconds;
+                 return true;
+             }},
             {"code_lifetime", "a duration such as 600, 90s, 10m or 1h", duration(s.codeLifetimeSeconds)},
             {"session_lifetime", "a duration such as 30d", duration(s.sessionLifetimeSeconds)},
             {"limit_codes_per_account", "COUNT/DURATION such as 5/1h, or off", limit(s.codesPerAccount)},
@@ -475,6 +486,8 @@ Keys (default):
   max_connections_per_address  open connections per client address, IPv6 per /64 (32)
   request_timeout   time for a whole request to arrive, from the connection or the
                     previous reply; idle connections are closed after it (10s)
+  drain_seconds     after SIGTERM, /health answers 503 this long while requests are
+                    still served, then the server stops (0)
   code_lifetime     how long a code is valid (10m)
   session_lifetime  how long a login token is valid (30d)
   limit_codes_per_account           (5/1h)

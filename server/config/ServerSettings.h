@@ -51,6 +51,7 @@ struct ServerSettings {
     int maxConnections = 2000;
     int maxConnectionsPerAddress = 32;
     std::int64_t requestTimeoutSeconds = 10;
+    std::int64_t drainSeconds = 0;  // after SIGTERM: /health answers 503 this long, then the server stops
     std::int64_t codeLifetimeSeconds = 600;
     std::int64_t sessionLifetimeSeconds = 30 * 24 * 3600;
     RateLimit codesPerAccount{5, 3600};

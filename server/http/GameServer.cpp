@@ -5,6 +5,7 @@
 #include "server/database/Schema.h"
 #include "server/http/Refusal.h"
 #include "server/http/Reply.h"
+#include "server/http/RequestLog.h"
 #include "server/http/StartupError.h"
 
 #include "platform/log/DebugLog.h"
@@ -140,11 +141,21 @@ void GameServer::addRoutes() {
     add("POST", "addGold", [this](const HttpRequest& q) { return gold_->addGold(q); });
     add("POST", "retrievePassword", [this](const HttpRequest& q) { return passwords_->retrievePassword(q); });
     add("POST", "resetPassword", [this](const HttpRequest& q) { return passwords_->resetPassword(q); });
+    router_.add("GET", kHealthPath, [this](const HttpRequest& request) {
+        auto started = std::chrono::steady_clock::now();
+        HttpResponse response = health();
+        std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - started;
+        logRequest({request.method, request.path, request.remoteAddress, response.status,
+                    response.status == 200 ? "success" : "unhealthy", {}, elapsed.count()});
+        return response;
+    });
 }
 
 HttpResponse GameServer::serve(const HttpRequest& request, const Handler& handler) {
+    auto started = std::chrono::steady_clock::now();
     HttpResponse response;
     std::string outcome;
+    std::string detail;
     try {
         std::string appId = request.header("appId");
         if (appId.empty()) throw Refusal("the request has no application id");
@@ -153,15 +164,42 @@ HttpResponse GameServer::serve(const HttpRequest& request, const Handler& handle
         outcome = "success";
     } catch (const Refusal& refusal) {
         response.body = Reply::failure(refusal.what());
-        outcome = std::string("refused: ") + refusal.what();
+        outcome = "refused";
+        detail = refusal.what();
     } catch (const std::exception& error) {
-        platform::DebugLog::error(request.method + " " + request.path + " failed: " + error.what());
         response.body = Reply::failure("server error, please try again later");
-        outcome = "server error";
+        outcome = "error";
+        detail = error.what();
     }
     response.contentType = kJson;
     response.headers.emplace_back("Cache-Control", "no-store");
-    platform::DebugLog::debug(request.method + " " + request.path + " from " + request.remoteAddress + ": " + outcome);
+    std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - started;
+    logRequest({request.method, request.path, request.remoteAddress, response.status, outcome, detail, elapsed.count()});
+    return response;
+}
+
+// For the load balancer: 200 while this server takes requests and reaches its database, 503
+// while it drains or when the database does not answer.
+HttpResponse GameServer::health() {
+    std::string status = "ok";
+    if (draining_) {
+        status = "draining";
+    } else {
+        try {
+            auto database = context_->database.acquire();
+            database->prepare("SELECT 1").run();
+        } catch (const std::exception& error) {
+            status = "database unreachable";
+            platform::DebugLog::error(std::string("health: the database does not answer: ") + error.what());
+        }
+    }
+    HttpResponse response;
+    response.status = status == "ok" ? 200 : 503;
+    response.contentType = kJson;
+    response.headers.emplace_back("Cache-Control", "no-store");
+    platform::OrderedJson body;
+    body["status"] = status;
+    response.body = body.dump();
     return response;
 }
 

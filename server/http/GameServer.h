@@ -14,6 +14,7 @@
 
 #include "platform/json/Json.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,8 @@ namespace server {
 class GameServer {
 public:
     static constexpr std::size_t kMaxBodyBytes = 16 * 1024;
+    // The load balancer's health check, beside the game's API.
+    static constexpr const char* kHealthPath = "/health";
     static constexpr const char* kDatabaseFileName = server::kDatabaseFileName;
 
     // Prepares the data folder and the accounts database (creating or migrating it).
@@ -39,6 +42,9 @@ public:
     void run();
     // From any thread, also before run() has begun.
     void stop();
+    // From any thread: /health answers 503 "draining" from now on, so that a load balancer
+    // sends no more requests; the server goes on serving until stop().
+    void startDraining() { draining_ = true; }
 
     int port() const { return port_; }
     std::string baseUrl() const;
@@ -53,6 +59,7 @@ private:
 
     void addRoutes();
     HttpResponse serve(const HttpRequest& request, const Handler& handler);
+    HttpResponse health();
 
     const ServerSettings& settings_;
     std::unique_ptr<ServerContext> context_;
@@ -62,6 +69,7 @@ private:
     Router router_;
     std::unique_ptr<HttpServer> http_;
     int port_ = 0;
+    std::atomic<bool> draining_{false};
 };
 
 }  // namespace server

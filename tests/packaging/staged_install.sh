@@ -52,8 +52,9 @@ desktop="$root/share/applications/io.crateline.Crateline.desktop"
 desktop-file-validate "$desktop" || fail "the desktop entry does not validate"
 exec_line=$(sed -n 's/^Exec=//p' "$desktop")
 [[ "$exec_line" == "$prefix/$bindir/crateline" ]] || fail "the desktop entry runs '$exec_line'"
-appstreamcli validate --no-net --pedantic "$root/share/metainfo/io.crateline.Crateline.metainfo.xml" ||
-  fail "the AppStream metainfo does not validate"
+metainfo="$root/share/metainfo/io.crateline.Crateline.metainfo.xml"
+appstreamcli validate --no-net --pedantic "$metainfo" || fail "the AppStream metainfo does not validate (appstreamcli)"
+appstream-util validate --nonet "$metainfo" || fail "the AppStream metainfo does not validate (appstream-util)"
 for size in 16 24 32 48 64 128 256; do
   icon="$root/share/icons/hicolor/${size}x${size}/apps/crateline.png"
   [[ "$(file -b "$icon")" == "PNG image data, $size x $size,"* ]] || fail "icon $icon"

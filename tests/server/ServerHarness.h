@@ -92,6 +92,7 @@ public:
     void stop();
 
     server::ManualClock& clock() { return clock_; }
+    server::GameServer& gameServer() { return *server_; }
     const std::filesystem::path& dataDir() const { return settings_.dataDir; }
     int port() const { return port_; }
     std::unique_ptr<httplib::Client> newClient() const;

@@ -97,6 +97,21 @@ public:
 
     const std::string& output() const { return text_; }
 
+    // Whether the process ended within `limit`.
+    bool exitsWithin(std::chrono::seconds limit) {
+        auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                exited_ = true;
+                waitFor("\x01 never printed", std::chrono::seconds(2));
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
 private:
     pid_t pid_ = -1;
     int output_ = -1;
@@ -131,6 +146,33 @@ TEST(ServerProcess, ServesAndStopsCleanlyOnSigtermAndSigint) {
     }
 }
 
+TEST(ServerProcess, SigtermDrainsWhileRequestsAreStillServedAndASecondSignalStopsAtOnce) {
+    TempFolder folder;
+    std::vector<std::string> arguments = testArguments(folder.path() / "data");
+    arguments.insert(arguments.end(), {"--drain-seconds", "600"});
+    ChildServer child(folder.path(), arguments);
+    ASSERT_TRUE(child.waitFor("listening on")) << child.output();
+    httplib::Client client("127.0.0.1", child.port());
+    auto healthy = client.Get("/health");
+    ASSERT_TRUE(healthy);
+    EXPECT_EQ(healthy->status, 200);
+    EXPECT_EQ(healthy->body, R"({"status":"ok"})");
+
+    child.signal(SIGTERM);
+    ASSERT_TRUE(child.waitFor("draining")) << child.output();
+    auto draining = client.Get("/health");
+    ASSERT_TRUE(draining);
+    EXPECT_EQ(draining->status, 503);
+    EXPECT_EQ(draining->body, R"({"status":"draining"})");
+    auto served = client.Get("/api/client/v1/user/getCode?account=drain@example.com", appId());
+    ASSERT_TRUE(served) << "requests are still served while draining";
+    EXPECT_NE(served->body.find("code sent"), std::string::npos) << served->body;
+
+    child.signal(SIGINT);
+    ASSERT_TRUE(child.exitsWithin(std::chrono::seconds(30))) << "the second signal ends the drain";
+    EXPECT_NE(child.output().find("stopped"), std::string::npos) << child.output();
+}
+
 TEST(ServerProcess, TheLogShowsCodesOnlyInTheOutboxLineAndNeverPasswordsOrTokens) {
     TempFolder folder;
     std::filesystem::path data = folder.path() / "data";
@@ -161,7 +203,15 @@ TEST(ServerProcess, TheLogShowsCodesOnlyInTheOutboxLineAndNeverPasswordsOrTokens
     child.signal(SIGTERM);
     EXPECT_EQ(child.exitCode(), 0);
     const std::string& log = child.output();
-    EXPECT_NE(log.find("POST /api/client/v1/user/login from 127.0.0.1: success"), std::string::npos) << log;
+    // One structured line per request at debug level, the path without its query.
+    std::regex requestLine(R"(\[debug\] request time=\S+Z method=(GET|POST) path=/api/client/v1/user/\w+ client=127\.0\.0\.1 status=200 outcome=(success|refused) ms=[0-9.]+( message="[^"]*")?\n)");
+    EXPECT_EQ(std::distance(std::sregex_iterator(log.begin(), log.end(), requestLine), std::sregex_iterator()), 5) << log;
+    EXPECT_NE(log.find("method=POST path=/api/client/v1/user/login client=127.0.0.1 status=200 outcome=success"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("outcome=refused ms="), std::string::npos) << log;
+    EXPECT_NE(log.find("message=\"wrong account or password\""), std::string::npos) << log;
+    EXPECT_EQ(log.find("path=/api/client/v1/user/getCode?"), std::string::npos) << log;
     EXPECT_EQ(log.find(password), std::string::npos) << log;
     EXPECT_EQ(log.find(token), std::string::npos) << log;
     EXPECT_EQ(log.find(registerToken), std::string::npos) << log;
