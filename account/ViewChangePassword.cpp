@@ -2,15 +2,10 @@
 
 #include "account/AccountInput.h"
 #include "account/DataLogin.h"
-#include "account/DataTips.h"
 #include "account/EventManage.h"
 #include "account/EventName.h"
 #include "account/NetClient.h"
-#include "account/TavrinnetRegex.h"
-#include "platform/engine/Engine.h"
 #include "player/Utils.h"
-
-using TavrinCommonSupport::TavrinnetRegex;
 
 void ViewChangePassword::Start() {
     // The registry outlives the scene: a handler finds out when its screen is gone.
@@ -36,56 +31,19 @@ void ViewChangePassword::Start() {
         return {};
     });
 
-    buttonPassInfo->onClick.AddListener([this] { ClickPassInfo(); });
-    buttonCode->onClick.AddListener([this] { ClickCode(); });
+    StartForm();
     buttonBack->onClick.AddListener([this] { ClickBack(); });
     buttonEnter->onClick.AddListener([this] { ClickEnter(); });
-
-    keys.StartMarker();
     InitData();
     Close();
 }
 
 void ViewChangePassword::InitData() {
     Utils::Log("初始化忘记密码页面");
-    textPassInfo->SetActive(false);
-    textAcc->SetText("");
-    textPass->SetText("");
-    textPassCor->SetText("");
-    textCode->SetText("");
-    textButtonCode->text = CODE_BUTTON_IDLE;
-    timeButtonCodeCD = 0;
-    // The first item takes the focus in the next frame in which the screen is on top.
-    keys.ResetFocus();
-    wasOnTop_ = false;
+    ClearForm();
 }
 
-void ViewChangePassword::OnEnable() { AccountScreenKeys::ScreenOpened(this); }
-
-void ViewChangePassword::OnDisable() {
-    AccountScreenKeys::ScreenClosed(this);
-    wasOnTop_ = false;
-}
-
-void ViewChangePassword::OnDestroy() { AccountScreenKeys::ScreenClosed(this); }
-
-void ViewChangePassword::Open() { gameObject().SetActive(true); }
-
-void ViewChangePassword::Close() { gameObject().SetActive(false); }
-
-void ViewChangePassword::ClickPassInfo() {
-    textPassInfo->SetActive(true);
-    Invoke("HidePassInfo", PASS_INFO_SECONDS, [this] { HidePassInfo(); });
-}
-
-void ViewChangePassword::HidePassInfo() { textPassInfo->SetActive(false); }
-
-void ViewChangePassword::ClickCode() {
-    if (timeButtonCodeCD > 0) return;
-    if (!TavrinnetRegex::IsEmail(textAcc->text())) {
-        AccountInput::ShowTip(DataTips::Email_Wrong);
-        return;
-    }
+void ViewChangePassword::RequestCode() {
     Utils::Log("找回密码 发送邮箱:" + textAcc->text());
     DataLogin* account = DataLogin::instance;
     if (!account || !NetClient::instance) return;
@@ -110,9 +68,4 @@ void ViewChangePassword::ClickEnter() {
 
 void ViewChangePassword::ClickBack() { Close(); }
 
-void ViewChangePassword::Update(float dt) {
-    CodeCountdown::Step(timeButtonCodeCD, dt, *textButtonCode,
-                        [](int seconds) { return std::to_string(seconds) + "S"; });
-
-    keys.UpdateWhenOnTop(this, wasOnTop_, input(), engine().eventSystem());
-}
+std::string ViewChangePassword::CodeCaption(int seconds) const { return std::to_string(seconds) + "S"; }

@@ -2,15 +2,10 @@
 
 #include "account/AccountInput.h"
 #include "account/DataLogin.h"
-#include "account/DataTips.h"
 #include "account/EventManage.h"
 #include "account/EventName.h"
 #include "account/NetClient.h"
-#include "account/TavrinnetRegex.h"
-#include "platform/engine/Engine.h"
 #include "player/Utils.h"
-
-using TavrinCommonSupport::TavrinnetRegex;
 
 void ViewRegister::Start() {
     // The registry outlives the scene: a handler finds out when its screen is gone.
@@ -32,12 +27,9 @@ void ViewRegister::Start() {
         return {};
     });
 
-    buttonPassInfo->onClick.AddListener([this] { ClickPassInfo(); });
-    buttonCode->onClick.AddListener([this] { ClickCode(); });
+    StartForm();
     buttonRegister->onClick.AddListener([this] { ClickRegister(); });
     buttonLogin->onClick.AddListener([this] { ClickLogin(); });
-
-    keys.StartMarker();
     InitData();
 
     const DataLogin* account = DataLogin::instance;
@@ -46,44 +38,10 @@ void ViewRegister::Start() {
 
 void ViewRegister::InitData() {
     Utils::Log("初始化注册页面");
-    textPassInfo->SetActive(false);
-    textAcc->SetText("");
-    textPass->SetText("");
-    textPassCor->SetText("");
-    textCode->SetText("");
-    textButtonCode->text = CODE_BUTTON_IDLE;
-    timeButtonCodeCD = 0;
-    // The first item takes the focus in the next frame in which the screen is on top.
-    keys.ResetFocus();
-    wasOnTop_ = false;
+    ClearForm();
 }
 
-void ViewRegister::OnEnable() { AccountScreenKeys::ScreenOpened(this); }
-
-void ViewRegister::OnDisable() {
-    AccountScreenKeys::ScreenClosed(this);
-    wasOnTop_ = false;
-}
-
-void ViewRegister::OnDestroy() { AccountScreenKeys::ScreenClosed(this); }
-
-void ViewRegister::Open() { gameObject().SetActive(true); }
-
-void ViewRegister::Close() { gameObject().SetActive(false); }
-
-void ViewRegister::ClickPassInfo() {
-    textPassInfo->SetActive(true);
-    Invoke("HidePassInfo", PASS_INFO_SECONDS, [this] { HidePassInfo(); });
-}
-
-void ViewRegister::HidePassInfo() { textPassInfo->SetActive(false); }
-
-void ViewRegister::ClickCode() {
-    if (timeButtonCodeCD > 0) return;
-    if (!TavrinnetRegex::IsEmail(textAcc->text())) {
-        AccountInput::ShowTip(DataTips::Email_Wrong);
-        return;
-    }
+void ViewRegister::RequestCode() {
     DataLogin* account = DataLogin::instance;
     if (!account || !NetClient::instance) return;
     account->userAccount = textAcc->text();
@@ -108,12 +66,7 @@ void ViewRegister::ClickRegister() {
 
 void ViewRegister::ClickLogin() { Close(); }
 
-void ViewRegister::Update(float dt) {
-    // The label leads with the code text of the last code reply.
-    CodeCountdown::Step(timeButtonCodeCD, dt, *textButtonCode, [](int seconds) {
-        const std::string code = DataLogin::instance ? DataLogin::instance->code : std::string();
-        return code + "  <" + std::to_string(seconds) + "S>";
-    });
-
-    keys.UpdateWhenOnTop(this, wasOnTop_, input(), engine().eventSystem());
+std::string ViewRegister::CodeCaption(int seconds) const {
+    const std::string code = DataLogin::instance ? DataLogin::instance->code : std::string();
+    return code + "  <" + std::to_string(seconds) + "S>";
 }

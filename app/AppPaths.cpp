@@ -78,7 +78,7 @@ AppPaths AppPaths::resolve(const Lookup& lookup, const std::optional<fs::path>& 
     fs::path installed = exeDir / CRATELINE_DATA_FROM_EXE;
     fs::path prefix = CRATELINE_INSTALLED_DATA;
     fs::path buildAssets = exeDir / CRATELINE_BUILD_ASSETS_FROM_EXE;
-    paths.assetDir = firstWith({assetOverride, installed, exeDir / CRATELINE_SOURCE_ASSETS_FROM_EXE, prefix}, "demo");
+    paths.assetDir = firstWith({assetOverride, installed, exeDir / CRATELINE_SOURCE_ASSETS_FROM_EXE, prefix}, "art");
     paths.soundDir = firstWith({soundOverride, installed / "sounds", buildAssets / "sounds", prefix / "sounds"},
                                assets::kEffectFiles[0]);
     paths.iconFile = firstFile({installed / kIconName, buildAssets / "icons" / "hicolor" / "64x64" / "apps" / kIconName,

@@ -22,7 +22,7 @@ struct AppPaths {
     std::filesystem::path credentialsDir;  // dataDir/credentials
     std::filesystem::path cacheDir;        // may be deleted at any time
     std::filesystem::path spriteCacheDir;  // cacheDir/sprites
-    std::filesystem::path assetDir;        // holds art/ and demo/; empty when not found
+    std::filesystem::path assetDir;        // holds art/; empty when not found
     std::filesystem::path soundDir;        // the rendered sounds; empty when not found
     std::filesystem::path iconFile;        // the window icon (PNG); empty when not found
 

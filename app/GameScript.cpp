@@ -1,16 +1,11 @@
 #include "app/GameScript.h"
 
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
-#include <sstream>
-#include <vector>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
-#include "platform/headless/HeadlessScript.h"
 #include "player/LocalData.h"
 #include "screens/ViewController.h"
 
@@ -20,31 +15,6 @@ namespace {
 
 constexpr std::array<const char*, 10> kStepNames{"Menu", "ExitPanel", "SelectLevel", "SelectMap", "TipsPanel",
                                                   "Game", "Pause",     "Win",         "Lose",      "Shop"};
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-    return s;
-}
-
-std::vector<std::string_view> words(std::string_view s) {
-    std::vector<std::string_view> out;
-    while (!(s = trim(s)).empty()) {
-        size_t end = 0;
-        while (end < s.size() && !std::isspace(static_cast<unsigned char>(s[end]))) ++end;
-        out.push_back(s.substr(0, end));
-        s.remove_prefix(end);
-    }
-    return out;
-}
-
-bool parseNumber(std::string_view word, double& out) {
-    const std::string text(word);
-    if (text.empty()) return false;
-    char* end = nullptr;
-    out = std::strtod(text.c_str(), &end);
-    return end == text.c_str() + text.size() && std::isfinite(out);
-}
 
 bool parseInteger(std::string_view word, long& out) {
     const char* end = word.data() + word.size();
@@ -141,116 +111,36 @@ bool GameScript::gameIsRunning(std::string& why) {
     return false;
 }
 
-bool GameScript::runLine(std::string_view command, std::string_view rest, std::string& why) {
-    const std::vector<std::string_view> args = words(rest);
-    if (command == "step" || command == "wait") {
-        double amount = 0;
-        if (args.size() != 1 || !parseNumber(args[0], amount) || amount < 0 || amount > 1e6) {
-            why = std::string(command) + " needs one non-negative number";
-            return false;
-        }
-        if (command == "step") step(static_cast<int>(amount));
-        else advance(amount);
-        return true;
-    }
-    if (command == "key" || command == "press" || command == "release") {
-        const int code = args.size() == 1 ? platform::HeadlessScript::keyCode(args[0]) : -1;
-        if (code < 0) {
-            why = "unknown key '" + std::string(rest) + "'";
-            return false;
-        }
-        if (command == "key") tapKey(code);
-        else if (command == "press") pressKey(code);
-        else releaseKey(code);
-        return true;
-    }
-    if (command == "tap") {
-        if (args.size() != 1) {
-            why = "tap needs one object name";
-            return false;
-        }
-        return tapObject(std::string(args[0]), why);
-    }
-    if (command == "down" || command == "move" || command == "up") {
-        double x = 0, y = 0;
-        if (args.size() != 2 || !parseNumber(args[0], x) || !parseNumber(args[1], y)) {
-            why = std::string(command) + " needs X and Y in canvas units";
-            return false;
-        }
-        const InputEvent::Type type = command == "down"   ? InputEvent::Type::PointerDown
-                                      : command == "move" ? InputEvent::Type::PointerMove
-                                                          : InputEvent::Type::PointerUp;
-        pointer(type, {static_cast<float>(x), static_cast<float>(y)});
-        return true;
-    }
-    if (command == "type") {
-        type(rest);
-        return true;
-    }
-    if (command == "screenshot") {
-        if (rest.empty()) {
-            why = "screenshot needs a file name";
-            return false;
-        }
-        if (backend_.saveScreenshot(std::string(rest))) return true;
-        why = "cannot write the screenshot " + std::string(rest);
-        return false;
-    }
-    if (command == "expect-active" || command == "expect-hidden") {
-        if (args.size() != 1) {
-            why = std::string(command) + " needs one object name";
-            return false;
-        }
-        const bool active = engine_.scene().Find(args[0]) != nullptr;
-        if (command == "expect-active" && !active) why = "no active object " + std::string(args[0]);
-        if (command == "expect-hidden" && active) why = std::string(args[0]) + " is shown";
-        return why.empty();
-    }
+platform::ScriptPlayer::StepResult GameScript::runOwnStep(std::string_view command,
+                                                         const std::vector<std::string_view>& args,
+                                                         std::string& why) {
     if (command == "expect-step") {
         int expected = 0;
         if (args.size() != 1 || !parseStep(args[0], expected)) {
             why = "expect-step needs a screen step: Menu ExitPanel SelectLevel SelectMap TipsPanel Game Pause Win Lose Shop";
-            return false;
+            return StepResult::Failed;
         }
-        if (!gameIsRunning(why)) return false;
+        if (!gameIsRunning(why)) return StepResult::Failed;
         const int actual = static_cast<int>(ViewController::GetInstance()->currentUIStep);
-        if (actual == expected) return true;
+        if (actual == expected) return StepResult::Passed;
         why = "expected the step " + stepName(expected) + ", the step is " + stepName(actual);
-        return false;
+        return StepResult::Failed;
     }
     if (command == "expect-gold") {
         long expected = 0;
         if (args.size() != 1 || !parseInteger(args[0], expected)) {
             why = "expect-gold needs a whole number";
-            return false;
+            return StepResult::Failed;
         }
-        if (!gameIsRunning(why)) return false;
+        if (!gameIsRunning(why)) return StepResult::Failed;
         const long actual = LocalData::GetInstance().Gold;
-        if (actual == expected) return true;
+        if (actual == expected) return StepResult::Passed;
         why = "expected " + std::to_string(expected) + " gold, the balance is " + std::to_string(actual);
-        return false;
+        return StepResult::Failed;
     }
-    why = "unknown step '" + std::string(command) + "'";
-    return false;
+    return StepResult::Unknown;
 }
 
 bool GameScript::run(std::string_view script, std::string& error) {
-    std::istringstream lines{std::string(script)};
-    std::string raw;
-    int number = 0;
-    while (std::getline(lines, raw)) {
-        ++number;
-        const std::string_view line = trim(raw);
-        if (line.empty() || line.front() == '#') continue;
-        const size_t space = line.find_first_of(" \t");
-        const std::string_view command = line.substr(0, space);
-        const std::string_view rest = space == std::string_view::npos ? std::string_view{} : trim(line.substr(space));
-        std::string why;
-        if (!runLine(command, rest, why)) {
-            error = "line " + std::to_string(number) + ": " + why;
-            return false;
-        }
-        if (engine_.quitRequested()) return true;
-    }
-    return true;
+    return platform::HeadlessScript::run(*this, script, error);
 }

@@ -1,29 +1,23 @@
 #pragma once
-// Scripted runs of the real game (`crateline --script FILE`): one step per line, on any
-// front end (headless, or the SDL window with the offscreen video driver for real pictures).
+// Scripted runs of the real game (`crateline --script FILE`) on any front end (headless, or the
+// SDL window with the offscreen video driver for real pictures). The steps are the shared
+// script language (platform/headless/HeadlessScript.h); the game adds its own two:
 //
-//   key NAME         press and release (left right up down escape p return, any game key)
-//   press / release KEY   one half of a key press, one frame each
-//   tap NAME         tap the active scene object of that name (or path); fails when it is
-//                    missing or something else is drawn over it
-//   type TEXT        text typed on the keyboard (the rest of the line)
-//   wait SECONDS     let that much game time pass     step N   run N frames
-//   down X Y / move X Y / up X Y   the pointer, canvas units (origin at the centre, y up)
-//   screenshot FILE  write the last frame as a PNG
 //   expect-step NAME the screen controller's current step (Menu, SelectLevel, Game, Win ...)
 //   expect-gold N    the gold balance
-//   expect-active NAME / expect-hidden NAME   whether an active object has that name
-//   # comment
 //
-// A failing line stops the run with "line N: why".
+// A failing line stops the run with "line N: why"; a run ends early, passed, when the game
+// quits.
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/ScriptBackend.h"
 #include "platform/engine/Engine.h"
+#include "platform/headless/HeadlessScript.h"
 
-class GameScript {
+class GameScript : public platform::ScriptPlayer {
 public:
     GameScript(platform::Engine& engine, ScriptBackend& backend) : engine_(engine), backend_(backend) {}
 
@@ -31,23 +25,28 @@ public:
     bool run(std::string_view script, std::string& error);
 
     // Single steps, as the script's lines use them.
-    void step(int frames = 1);
-    void advance(double seconds);
-    void pressKey(int key);
-    void releaseKey(int key);
-    void tapKey(int key);
-    void pointer(platform::InputEvent::Type type, platform::Vec2 canvas);
-    // False with the reason when the object is missing or the tap lands on something else.
-    bool tapObject(const std::string& name, std::string& why);
-    void type(std::string_view text);
+    void step(int frames = 1) override;
+    void advance(double seconds) override;
+    void pressKey(int key) override;
+    void releaseKey(int key) override;
+    void tapKey(int key) override;
+    void pointer(platform::InputEvent::Type type, platform::Vec2 canvas) override;
+    bool tapObject(const std::string& name, std::string& why) override;
+    void type(std::string_view text) override;
+    bool saveScreenshot(const std::string& file) override { return backend_.saveScreenshot(file); }
+    platform::Scene& scene() override { return engine_.scene(); }
+    bool finished() override { return engine_.quitRequested(); }
 
     // The name of a screen step ("Menu" ... "Shop"); false when the word names none.
     static bool parseStep(std::string_view word, int& step);
     static std::string stepName(int step);
 
+protected:
+    StepResult runOwnStep(std::string_view command, const std::vector<std::string_view>& args,
+                          std::string& why) override;
+
 private:
-    bool runLine(std::string_view command, std::string_view rest, std::string& why);
-    // Null with the reason when the game scene is not the running scene.
+    // False with the reason when the game scene is not the running scene.
     bool gameIsRunning(std::string& why);
 
     platform::Engine& engine_;

@@ -8,6 +8,7 @@
 #include "account/NetClient.h"
 #include "platform/log/DebugLog.h"
 #include "platform/store/KeyValueStore.h"
+#include "platform/system/LocalClock.h"
 #include "player/SaveStore.h"
 #include "player/Tools.h"
 #include "player/Utils.h"
@@ -17,13 +18,6 @@ namespace {
 std::unique_ptr<LocalData>& singleton() {
     static std::unique_ptr<LocalData> instance;
     return instance;
-}
-
-std::tm systemLocalTime() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local;
 }
 
 // Counters that only ever grow stop at the largest value instead of wrapping around.
@@ -40,7 +34,7 @@ LocalData& LocalData::GetInstance() {
 
 void LocalData::ResetInstance() { singleton().reset(); }
 
-LocalData::LocalData() : localClock(systemLocalTime) {}
+LocalData::LocalData() : localClock(platform::LocalTimeNow) {}
 
 std::string LocalData::TodayText() const {
     const std::tm now = localClock();

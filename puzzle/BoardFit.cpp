@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "puzzle/TileType.h"
+#include "puzzle/core/TileType.h"
 
 UsedCells FindUsedCells(const MapContainer::Grid& grid) {
     UsedCells used;

@@ -5,7 +5,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/ui/PointerHandlers.h"
-#include "puzzle/Direction.h"
+#include "puzzle/core/Direction.h"
 
 class ViewGame;
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "platform/engine/Component.h"
-#include "puzzle/Direction.h"
+#include "puzzle/core/Direction.h"
 
 class ViewGame;
 

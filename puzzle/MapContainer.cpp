@@ -1,7 +1,7 @@
 #include "puzzle/MapContainer.h"
 
 #include "puzzle/GameController.h"
-#include "puzzle/TileType.h"
+#include "puzzle/core/TileType.h"
 #include "puzzle/levels/LevelGrids.h"
 
 static_assert(MapContainer::LINE_TOTAL == LEVEL_LINES && MapContainer::ROW_TOTAL == LEVEL_ROWS);

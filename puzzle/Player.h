@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/engine/anim/Animator.h"
-#include "puzzle/Direction.h"
 #include "puzzle/SlidingPiece.h"
+#include "puzzle/core/Direction.h"
 
 class Player : public SlidingPiece {
 public:

@@ -8,14 +8,6 @@
 #include "platform/engine/Engine.h"
 #include "puzzle/GameController.h"
 
-ViewGame::ViewGame() {
-    static constexpr std::int32_t DIRECTION_VALUES[8] = {1, 0, -1, 0, 0, -1, 0, 1};
-    for (std::size_t d = 0; d < direction.size(); ++d) {
-        direction[d][0] = DIRECTION_VALUES[d * 2];
-        direction[d][1] = DIRECTION_VALUES[d * 2 + 1];
-    }
-}
-
 void ViewGame::Awake() {
     // The worn skin of an earlier run: the save data is loaded by the screen controller,
     // which the scene creates first.

@@ -1,13 +1,14 @@
 #pragma once
-// The puzzle screen: the board of the level being played (a working copy of the level grid,
-// the pieces, the counts and the step count), the move and push rules, the undo history,
-// the level start, pause, win, restart and skip, the drawing of the pieces, and the move
-// input from keys and held on-screen buttons.
+// The puzzle screen: the board of the level being played (puzzle::Board: the working copy of
+// the level grid, the counts, the step count and the undo records, under their own names)
+// with its pieces, the level start, pause, win, restart and skip, the drawing of the pieces,
+// and the move input from keys and held on-screen buttons. The board says what a move does;
+// this screen moves the pieces, plays the sounds and changes its state.
 //
 // One scene component, spread over sources by concern:
 //   ViewGame.cpp       life cycle, wiring, per-frame input dispatch
-//   ViewGameBoard.cpp  building the board, moves, pushes, step counting
-//   ViewGameUndo.cpp   the step records and taking moves back
+//   ViewGameBoard.cpp  building the pieces, moves, pushes, step counting
+//   ViewGameUndo.cpp   taking moves back
 //   ViewGameFlow.cpp   level start, states, pause, win, restart, skip, guide, gold indicator
 //   ViewGameDraw.cpp   cell positions, making pieces, drawing order
 //   ViewGameInput.cpp  arrow keys and held direction buttons
@@ -29,16 +30,17 @@
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Label.h"
-#include "puzzle/Direction.h"
+#include "puzzle/core/Direction.h"
 #include "puzzle/GameState.h"
 #include "puzzle/MapContainer.h"
-#include "puzzle/TileType.h"
 #include "puzzle/assist/Advisor.h"
+#include "puzzle/core/Board.h"
+#include "puzzle/core/TileType.h"
 
 class Box;
 class Player;
 
-class ViewGame : public platform::Component {
+class ViewGame : public platform::Component, public puzzle::Board {
 public:
     static constexpr std::int32_t UNDO_PRICE = 50;
     static constexpr std::int32_t SKIP_PRICE = 100;
@@ -50,26 +52,17 @@ public:
     static constexpr std::int32_t HINT_CONSUME_INDEX = 97;  // DataLogin.CurConsumeGoldIndex of a hint
     static constexpr float WALK_STEP = 0.12f;               // seconds between the steps of a walk at least
     static constexpr double ASSIST_SLICE = 0.004;           // seconds of solving per frame at most
-    static constexpr int ASSIST_STEPS_PER_FRAME = 40;       // and at most this many solver steps
+    static constexpr int ASSIST_STEPS_PER_FRAME = 20;       // and at most this many solver steps
     static inline const std::string DEAD_END_MESSAGE = "No way to finish from here: undo or restart";
     static inline const std::string NO_PUSH_PATH_MESSAGE = "The box cannot be pushed there";
     static inline const std::string NO_HINT_MESSAGE = "No hint found in time";
+    static inline const std::string HINT_SEARCH_MESSAGE = "Looking for a hint...";
 
     using BoxGrid = std::array<std::array<platform::Ref<Box>, MapContainer::ROW_TOTAL>, MapContainer::LINE_TOTAL>;
-    using StepRecord = std::array<std::int32_t, 4>;
 
-    ViewGame();
-
-    // ---- Board ----
-    MapContainer::Grid snapshoot{};  // working grid [line][row] of tile codes
-    BoxGrid boxes;                   // the box piece on each cell, empty where none stands
+    // ---- Pieces of the board ----
+    BoxGrid boxes;  // the box piece on each cell, empty where none stands
     platform::Ref<Player> player;
-    std::int32_t playerIndX = 0;  // the player's line
-    std::int32_t playerIndY = 0;  // the player's row
-    std::int32_t targetNum = 0;
-    std::int32_t currentCompleteNum = 0;
-    std::int32_t curStep = 0;
-    std::array<std::array<std::int32_t, 2>, 4> direction{};  // [dir] = {line change, row change}
     GameState currentGameState = GameState::GamePlay;
     bool isUp = false;
     bool isDown = false;
@@ -78,11 +71,6 @@ public:
     platform::Label* textStep = nullptr;
     platform::Image* imageBtnBack = nullptr;
     std::array<platform::SpriteId, 2> spriteBtnBack{-1, -1};  // [0] no step, [1] at least one
-
-    // ---- Undo history: entry k is step k (entry 0 unused); grows as needed ----
-    std::vector<Direction> dirBackArray;
-    std::vector<StepRecord> pBackXY;  // player's way back: to-line, to-row, from-line, from-row
-    std::vector<StepRecord> bBackXY;  // box's way back for a push; -1 x 4 for a walk
 
     // ---- Flow ----
     platform::Button* buttonPause = nullptr;
@@ -140,14 +128,13 @@ public:
     assist::Level hintPosition;   // where it was found
     std::vector<std::array<std::int32_t, 2>> deadBoxes;  // line, row of the boxes of a dead end
 
-    // Board rules.
+    // The board's moves, shown.
     void InitMap();
     void Move(Direction dir);
     void MoveTile(int originX, int originY, int aimX, int aimY, TileType tileType);
     void ChangeStep(int _value);
 
     // Undo.
-    void AddStepBackData(int _p0, int _p1, int _p2, int _p3, int _b0, int _b1, int _b2, int _b3);
     void BackStepMore();
     void ClickStepBack();
 
@@ -215,11 +202,9 @@ private:
     // Pays the skip here and lets the result screen come.
     void CompleteSkip();
     void ClearHeldDirections();
-    void ResetStepRecords();
     void ShowGold();
+    void ShowStep();
     void ShowLevelProgress();
-    // The cell's code; a cell beyond the grid's edge reads as AIR.
-    std::int32_t CellAt(int line, int row) const;
     static void PlaySound(int id);
     // Puts a new piece into its layer at its cell, scaled to 1/1.1.
     platform::GameObject* PlacePiece(const platform::Template& prefab, int line, int row, bool isFloor);

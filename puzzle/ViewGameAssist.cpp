@@ -43,9 +43,7 @@ void ShowPanel(const std::string& text) {
 
 bool IsFree(std::int32_t code) { return code == tileCode(TileType::NULL_) || code == tileCode(TileType::TARGET); }
 
-bool HoldsBox(std::int32_t code) { return code == tileCode(TileType::BOX) || code == tileCode(TileType::BOX_TARGET); }
-
-leveltool::Cell CellOf(int line, int row) { return leveltool::cellAt(line, row); }
+puzzle::Cell CellOf(int line, int row) { return puzzle::cellAt(line, row); }
 
 std::optional<Direction> DirectionOfLetter(char letter) {
     switch (std::tolower(static_cast<unsigned char>(letter))) {
@@ -66,13 +64,13 @@ assist::Level ViewGame::CurrentPosition() const {
     for (int line = 0; line < MapContainer::LINE_TOTAL; ++line) {
         for (int row = 0; row < MapContainer::ROW_TOTAL; ++row) {
             const std::int32_t code = snapshoot[line][row];
-            const leveltool::Cell cell = CellOf(line, row);
-            using leveltool::Ground;
+            const puzzle::Cell cell = CellOf(line, row);
+            using puzzle::Ground;
             if (code == tileCode(TileType::AIR)) position.ground[cell] = Ground::Air;
             else if (code == tileCode(TileType::WALL)) position.ground[cell] = Ground::Wall;
             else if (code >= tileCode(TileType::TARGET)) position.ground[cell] = Ground::Target;
             else position.ground[cell] = Ground::Floor;
-            if (HoldsBox(code)) position.boxes.push_back(cell);
+            if (HoldsBox(line, row)) position.boxes.push_back(cell);
             if (code == tileCode(TileType::PLAYER) || code == tileCode(TileType::PLAYER_TARGET)) position.player = cell;
         }
     }
@@ -86,7 +84,7 @@ void ViewGame::TapCell(int line, int row) {
         return;
     }
     const std::int32_t code = CellAt(line, row);
-    if (HoldsBox(code)) {
+    if (HoldsBox(line, row)) {
         if (line == selectedBoxX && row == selectedBoxY) Select(-1, -1);
         else Select(line, row);
         return;
@@ -153,9 +151,9 @@ void ViewGame::OnBoxPushed() {
 void ViewGame::ShowDeadEnd() {
     ShowLine(DEAD_END_MESSAGE);
     deadBoxes.clear();
-    for (leveltool::Cell cell : advisor.deadEnd().boxes) {
-        deadBoxes.push_back({leveltool::lineOf(cell), leveltool::rowOf(cell)});
-        MarkBox(leveltool::lineOf(cell), leveltool::rowOf(cell), false, true);
+    for (puzzle::Cell cell : advisor.deadEnd().boxes) {
+        deadBoxes.push_back({puzzle::lineOf(cell), puzzle::rowOf(cell)});
+        MarkBox(puzzle::lineOf(cell), puzzle::rowOf(cell), false, true);
     }
 }
 
@@ -190,6 +188,7 @@ void ViewGame::ClickHint() {
     hintPosition = CurrentPosition();
     advisor.askHint(hintPosition);
     hintAsked = true;
+    if (advisor.hintStatus() == assist::HintStatus::Searching) ShowLine(HINT_SEARCH_MESSAGE);
 }
 
 void ViewGame::HintFound() {

@@ -1,5 +1,6 @@
-// The board of the puzzle screen: building it from the level grid, the move and push rules,
-// moving one occupant with every count and view update, and the step count.
+// The board of the puzzle screen shown: its pieces built from the level grid, and each move,
+// occupant move and step count of the board (puzzle/core/Board) followed by the pieces, the
+// sounds and the state.
 
 #include <string>
 
@@ -17,14 +18,6 @@ namespace {
 constexpr std::int32_t WALL = tileCode(TileType::WALL);
 constexpr std::int32_t AIR = tileCode(TileType::AIR);
 
-bool IsOnGrid(int line, int row) {
-    return line >= 0 && line < MapContainer::LINE_TOTAL && row >= 0 && row < MapContainer::ROW_TOTAL;
-}
-
-bool IsFree(std::int32_t code) { return code == tileCode(TileType::NULL_) || code == tileCode(TileType::TARGET); }
-
-bool HoldsBox(std::int32_t code) { return code == tileCode(TileType::BOX) || code == tileCode(TileType::BOX_TARGET); }
-
 std::string CellName(const char* kind, int line, int row) {
     return kind + std::to_string(line) + "_" + std::to_string(row);
 }
@@ -35,14 +28,8 @@ void ViewGame::PlaySound(int id) {
     if (AudioManager::instance) AudioManager::instance->PlaySound(id);
 }
 
-std::int32_t ViewGame::CellAt(int line, int row) const {
-    // A grid that breaks the enclosure rule reads as air beyond its edge, so moves stop there.
-    return IsOnGrid(line, row) ? snapshoot[line][row] : AIR;
-}
-
 void ViewGame::InitMap() {
-    targetNum = 0;
-    currentCompleteNum = 0;
+    CountBoard();
 
     for (int line = 0; line < MapContainer::LINE_TOTAL; ++line) {
         for (int row = 0; row < MapContainer::ROW_TOTAL; ++row) {
@@ -58,19 +45,15 @@ void ViewGame::InitMap() {
                     player = piece->GetComponent<Player>();
                     if (player) player->InitData();
                 }
-                playerIndX = line;
-                playerIndY = row;
-            } else if (HoldsBox(code)) {
+            } else if (HoldsBox(line, row)) {
                 if (platform::GameObject* piece = PlacePiece(boxPrefab, line, row, false)) {
                     piece->setName("Box");
                     boxes[line][row] = piece->GetComponent<Box>();
                     if (code == tileCode(TileType::BOX_TARGET) && boxes[line][row])
                         boxes[line][row]->SetSpriteToOnTargetSprite();
                 }
-                if (code == tileCode(TileType::BOX_TARGET)) ++currentCompleteNum;
             } else if (code == tileCode(TileType::TARGET)) {
                 if (platform::GameObject* piece = PlacePiece(targetPrefab, line, row, false)) piece->setName("Target");
-                ++targetNum;
             }
         }
     }
@@ -81,7 +64,6 @@ void ViewGame::InitMap() {
             const std::int32_t code = snapshoot[line][row];
             if (code != tileCode(TileType::PLAYER_TARGET) && code != tileCode(TileType::BOX_TARGET)) continue;
             if (platform::GameObject* piece = PlacePiece(targetPrefab, line, row, false)) piece->setName("Target");
-            ++targetNum;
         }
     }
 
@@ -104,63 +86,39 @@ void ViewGame::Move(Direction dir) {
     if (d < 0 || d >= static_cast<int>(direction.size())) return;
     if (player) player->PlayPlayerAnimation(dir);
 
-    const int dl = direction[d][0];
-    const int dr = direction[d][1];
-    const int pLine = playerIndX, pRow = playerIndY;
-    const int nLine = pLine + dl, nRow = pRow + dr;
-    const std::int32_t c = CellAt(nLine, nRow);
-
-    if (IsFree(c)) {
-        ChangeStep(1);
-        AddStepBackData(nLine, nRow, pLine, pRow, -1, -1, -1, -1);
-        dirBackArray[static_cast<std::size_t>(curStep)] = dir;
-        MoveTile(pLine, pRow, nLine, nRow, TileType::PLAYER);
-        PlaySound(AudioManager::SoundFoot);
-    } else if (HoldsBox(c)) {
-        const int bLine = nLine + dl, bRow = nRow + dr;
-        if (IsFree(CellAt(bLine, bRow))) {
-            ChangeStep(1);
-            AddStepBackData(nLine, nRow, pLine, pRow, bLine, bRow, nLine, nRow);
-            dirBackArray[static_cast<std::size_t>(curStep)] = dir;
-            MoveTile(nLine, nRow, bLine, bRow, TileType::BOX);
-            MoveTile(pLine, pRow, nLine, nRow, TileType::PLAYER);
-            PlaySound(AudioManager::SoundFoot);
-            OnBoxPushed();
-        } else {
-            ClearHeldDirections();
-        }
-    }
+    const MovePlan plan = Plan(dir);
+    if (plan.outcome == Outcome::BoxBlocked) ClearHeldDirections();
     // A wall or air: blocked; a held button keeps trying.
+    if (!plan.moves()) return;
+
+    const int pLine = playerIndX, pRow = playerIndY;
+    RecordStep(dir, plan);
+    ShowStep();
+    if (plan.outcome == Outcome::Push)
+        MoveTile(plan.nextLine, plan.nextRow, plan.boxToLine, plan.boxToRow, TileType::BOX);
+    MoveTile(pLine, pRow, plan.nextLine, plan.nextRow, TileType::PLAYER);
+    PlaySound(AudioManager::SoundFoot);
+    if (plan.outcome == Outcome::Push) OnBoxPushed();
 }
 
 void ViewGame::MoveTile(int originX, int originY, int aimX, int aimY, TileType tileType) {
-    if (!IsOnGrid(originX, originY) || !IsOnGrid(aimX, aimY)) return;
-    std::int32_t& origin = snapshoot[originX][originY];
-    std::int32_t& aim = snapshoot[aimX][aimY];
-    constexpr std::int32_t BOX_TARGET = tileCode(TileType::BOX_TARGET);
-
-    if (origin == BOX_TARGET) {
-        platform::DebugLog::debug("----------------currentCompleteNum = " + std::to_string(currentCompleteNum) + "," +
+    const std::int32_t completeBefore = currentCompleteNum;
+    const OccupantMove moved = MoveOccupant(originX, originY, aimX, aimY, tileType);
+    if (!moved.moved) return;
+    if (moved.leftTarget)
+        platform::DebugLog::debug("----------------currentCompleteNum = " + std::to_string(completeBefore) + "," +
                                   std::to_string(targetNum));
-        --currentCompleteNum;
-    }
-    aim += tileCode(tileType);
-    origin -= tileCode(tileType);
-    if (aim == BOX_TARGET) {
-        platform::DebugLog::debug("+++++++++++++++++currentCompleteNum = " + std::to_string(currentCompleteNum) + "," +
-                                  std::to_string(targetNum));
-        ++currentCompleteNum;
-        if (currentCompleteNum == targetNum) {
-            ClearHeldDirections();
-            SetGameState(GameState::GameWin);
-        }
+    if (moved.reachedTarget)
+        platform::DebugLog::debug("+++++++++++++++++currentCompleteNum = " +
+                                  std::to_string(currentCompleteNum - 1) + "," + std::to_string(targetNum));
+    if (moved.won) {
+        ClearHeldDirections();
+        SetGameState(GameState::GameWin);
     }
 
     switch (tileType) {
         case TileType::PLAYER:
         case TileType::PLAYER_TARGET:
-            playerIndX = aimX;
-            playerIndY = aimY;
             if (player) player->SlideTo(GetLocalPosition(aimY, aimX));
             PlaySound(AudioManager::SoundFoot);
             if (player) SortPiece(player->gameObject());
@@ -171,7 +129,7 @@ void ViewGame::MoveTile(int originX, int originY, int aimX, int aimY, TileType t
             boxes[aimX][aimY] = box;
             boxes[originX][originY] = {};
             if (box) box->SlideTo(GetLocalPosition(aimY, aimX));
-            if (aim == BOX_TARGET) {
+            if (moved.reachedTarget) {
                 if (box) box->SetSpriteToOnTargetSprite();
                 PlaySound(AudioManager::SoundRight);
             } else if (box) {
@@ -186,8 +144,11 @@ void ViewGame::MoveTile(int originX, int originY, int aimX, int aimY, TileType t
 }
 
 void ViewGame::ChangeStep(int _value) {
-    curStep += _value;
-    if (curStep <= 0 && _value <= 0) curStep = 0;
+    CountStep(_value);
+    ShowStep();
+}
+
+void ViewGame::ShowStep() {
     if (textStep) textStep->text = std::to_string(curStep);
     if (imageBtnBack) imageBtnBack->sprite = spriteBtnBack[curStep > 0 ? 1 : 0];
 }

@@ -1,5 +1,5 @@
-// The undo history of the puzzle screen: one record per counted step, taken back newest
-// first for 50 gold each. Visitors pay at once; account holders pay through the server and
+// Taking moves back on the puzzle screen: the board's records (one per counted step) are
+// taken back newest first for 50 gold each. Visitors pay at once; account holders pay through the server and
 // the step is taken back when the server confirms.
 
 #include <string>
@@ -22,25 +22,6 @@ void ShowMessage(const std::string& text) {
 }
 
 }  // namespace
-
-void ViewGame::ResetStepRecords() {
-    dirBackArray.assign(1, Direction::DOWN);
-    pBackXY.assign(1, StepRecord{});
-    bBackXY.assign(1, StepRecord{});
-}
-
-void ViewGame::AddStepBackData(int _p0, int _p1, int _p2, int _p3, int _b0, int _b1, int _b2, int _b3) {
-    if (curStep < 0) return;
-    // No fixed limit: the tables grow with the step count.
-    const auto k = static_cast<std::size_t>(curStep);
-    if (pBackXY.size() <= k) {
-        dirBackArray.resize(k + 1, Direction::DOWN);
-        pBackXY.resize(k + 1, StepRecord{});
-        bBackXY.resize(k + 1, StepRecord{});
-    }
-    pBackXY[k] = {_p0, _p1, _p2, _p3};
-    bBackXY[k] = {_b0, _b1, _b2, _b3};
-}
 
 void ViewGame::BackStepMore() {
     // Entry 0 holds no step: nothing to take back at the level start.

@@ -69,30 +69,42 @@ GameObject* AddFocusMarker(GameObject& parent, const SpriteLoader& sprite) {
     return &AddPicture(parent, "imgFocus", sprite("ui/focus_hand.svg"), {0, 0, 0})->gameObject();
 }
 
-void AccountFieldRows::AddToKeys(AccountScreenKeys& keys) const {
-    // The four fields in a row, so that Tab never stops on a button between two of them.
-    keys.AddField(textAcc);
-    keys.AddField(textPass);
-    keys.AddField(textPassCor);
-    keys.AddField(textCode);
-    keys.AddButton(buttonCode);
-    keys.AddButton(buttonPassInfo);
-}
-
-AccountFieldRows AddAccountFieldRows(GameObject& dialog, const SpriteLoader& sprite, const std::string& passwordHint,
-                                     const std::string& passwordAgainHint, const std::string& codeCaption) {
-    AccountFieldRows rows;
-    rows.textAcc = AddInputField(dialog, sprite, "textAcc", "ui/icon_mail.svg", "E-mail address", {20, 180, 0}, 540);
-    rows.textPass = AddInputField(dialog, sprite, "textPass", "ui/icon_lock.svg", passwordHint, {20, 96, 0}, 540, true);
-    rows.buttonPassInfo = AddIconButton(dialog, "buttonPassInfo", sprite("ui/button_info.svg"), {335, 96, 0});
-    rows.textPassCor =
-        AddInputField(dialog, sprite, "textPassCor", "ui/icon_lock.svg", passwordAgainHint, {20, 12, 0}, 540, true);
-    rows.textCode = AddInputField(dialog, sprite, "textCode", "ui/icon_key.svg", "Code", {-110, -72, 0}, 280);
-    rows.buttonCode = AddTextButton(dialog, sprite, "buttonCode", "ui/frame_button_wide_blue.svg", codeCaption,
-                                    {165, -72, 0}, 22, {250, 76});
-    rows.textButtonCode = rows.buttonCode->gameObject().Find("caption")->GetComponent<Label>();
-    rows.textPassInfo = &AddLabel(dialog, "textPassInfo", "At least 3 characters, typed the same twice.", 26,
+AccountFormButtons BuildAccountForm(GameObject& panel, AccountForm& form, const SpriteLoader& sprite,
+                                    const AccountFormLook& look) {
+    GameObject& dialog = *AddAccountDialog(panel, sprite, look.dialogArt, look.title, 96);
+    form.textAcc = AddInputField(dialog, sprite, "textAcc", "ui/icon_mail.svg", "E-mail address", {20, 180, 0}, 540);
+    form.textPass =
+        AddInputField(dialog, sprite, "textPass", "ui/icon_lock.svg", look.passwordHint, {20, 96, 0}, 540, true);
+    form.buttonPassInfo = AddIconButton(dialog, "buttonPassInfo", sprite("ui/button_info.svg"), {335, 96, 0});
+    form.textPassCor =
+        AddInputField(dialog, sprite, "textPassCor", "ui/icon_lock.svg", look.passwordAgainHint, {20, 12, 0}, 540, true);
+    form.textCode = AddInputField(dialog, sprite, "textCode", "ui/icon_key.svg", "Code", {-110, -72, 0}, 280);
+    form.buttonCode = AddTextButton(dialog, sprite, "buttonCode", "ui/frame_button_wide_blue.svg",
+                                    AccountForm::CODE_BUTTON_IDLE, {165, -72, 0}, 22, {250, 76});
+    form.textButtonCode = form.buttonCode->gameObject().Find("caption")->GetComponent<Label>();
+    form.textPassInfo = &AddLabel(dialog, "textPassInfo", "At least 3 characters, typed the same twice.", 26,
                                   {20, -142, 0}, {640, 36}, screenstyle::INK)
                              ->gameObject();
-    return rows;
+
+    AccountFormButtons buttons;
+    buttons.main =
+        AddTextButton(dialog, sprite, look.mainName, "ui/frame_button_green.svg", look.mainCaption, {-175, -250, 0});
+    buttons.back =
+        AddTextButton(dialog, sprite, look.backName, "ui/frame_button_blue.svg", look.backCaption, {175, -250, 0});
+
+    // The four fields in a row, so that Tab never stops on a button between two of them.
+    AccountScreenKeys& keys = form.keys;
+    keys.AddField(form.textAcc);
+    keys.AddField(form.textPass);
+    keys.AddField(form.textPassCor);
+    keys.AddField(form.textCode);
+    keys.AddButton(form.buttonCode);
+    keys.AddButton(form.buttonPassInfo);
+    keys.AddButton(buttons.main);
+    keys.AddButton(buttons.back);
+    keys.submitField = form.textCode;
+    keys.mainButton = buttons.main;
+    keys.backButton = buttons.back;
+    keys.marker = AddFocusMarker(dialog, sprite);
+    return buttons;
 }

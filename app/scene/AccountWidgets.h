@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "account/AccountForm.h"
 #include "account/AccountScreenKeys.h"
 #include "app/scene/ScreenWidgets.h"
 #include "app/scene/SpriteLoader.h"
@@ -43,40 +44,26 @@ platform::GameObject* AddAccountDialog(platform::GameObject& panel, const Sprite
 // The focus hand of the screen's key navigation, drawn over the dialog's content.
 platform::GameObject* AddFocusMarker(platform::GameObject& parent, const SpriteLoader& sprite);
 
-// The field rows of the registration and password dialogs: the e-mail address, the password
-// with the hint button at its right, the password again, the code field beside the code
-// button, and the password hint line below them. Each object is named after the screen field
-// that holds it.
-struct AccountFieldRows {
-    platform::InputField* textAcc = nullptr;
-    platform::InputField* textPass = nullptr;
-    platform::Button* buttonPassInfo = nullptr;
-    platform::InputField* textPassCor = nullptr;
-    platform::InputField* textCode = nullptr;
-    platform::Button* buttonCode = nullptr;
-    platform::Label* textButtonCode = nullptr;  // the code button's caption
-    platform::GameObject* textPassInfo = nullptr;
-
-    // Puts the rows on the key ring from top to bottom, each button after its field.
-    void AddToKeys(AccountScreenKeys& keys) const;
+// What tells the registration and password forms apart on screen: the dialog art and title,
+// the two password hints, and the main (left) and back (right) buttons along the bottom.
+struct AccountFormLook {
+    std::string dialogArt;
+    std::string title;
+    std::string passwordHint;
+    std::string passwordAgainHint;
+    std::string mainName, mainCaption;
+    std::string backName, backCaption;
 };
 
-// Builds the field rows in the dialog; passwordHint and passwordAgainHint are the hints of
-// the two password fields, codeCaption the code button's caption while it waits.
-AccountFieldRows AddAccountFieldRows(platform::GameObject& dialog, const SpriteLoader& sprite,
-                                     const std::string& passwordHint, const std::string& passwordAgainHint,
-                                     const std::string& codeCaption);
+struct AccountFormButtons {
+    platform::Button* main = nullptr;
+    platform::Button* back = nullptr;
+};
 
-// Hands the rows to the screen that drives them; ViewRegister and ViewChangePassword hold
-// them under the rows' names.
-template <class AccountScreen>
-void WireAccountFieldRows(AccountScreen& screen, const AccountFieldRows& rows) {
-    screen.textAcc = rows.textAcc;
-    screen.textPass = rows.textPass;
-    screen.buttonPassInfo = rows.buttonPassInfo;
-    screen.textPassCor = rows.textPassCor;
-    screen.textCode = rows.textCode;
-    screen.buttonCode = rows.buttonCode;
-    screen.textButtonCode = rows.textButtonCode;
-    screen.textPassInfo = rows.textPassInfo;
-}
+// The registration or password form on its panel: the dialog, then the e-mail address, the
+// password with the hint button at its right, the password again, the code field beside the
+// code button and the password hint line, each named after the form field that holds it; the
+// two bottom buttons; the key ring (the four fields, then the code and hint buttons, then the
+// bottom buttons) with the code field submitting, and the focus marker.
+AccountFormButtons BuildAccountForm(platform::GameObject& panel, AccountForm& form, const SpriteLoader& sprite,
+                                    const AccountFormLook& look);

@@ -277,6 +277,8 @@ ViewGame* BuildGamePanel(GameObject& parent, const SpriteLoader& sprite) {
     place(*left, cross + Vec3{-step, 0, 0});
     place(*right, cross + Vec3{step, 0, 0});
     place(*game->objHand, cross + Vec3{-step, 0, 0} + Vec3{25, -35, 0});
+    // The hint in the corner above the right arrow, its caption clear of it.
+    place(game->buttonHint->gameObject(), cross + Vec3{step + 22, step + 50, 0});
 
     const std::array<SpriteId, 2> landscapeLooks = game->spriteMapBack;
     const std::array<SpriteId, 2> portraitLooks = {sprite("portrait/scenery_0.svg"), sprite("portrait/scenery_1.svg")};

@@ -1,7 +1,8 @@
 // The game on the SDL front end (offscreen, software renderer by default), in one process:
 //
 //   crateline_bench_game frame [renderer]    Google Benchmark of one frame of the level with
-//                                            the most pieces while the player walks, in a
+//                                            the most pieces while the player walks (and
+//                                            while the solver works on a hint), in a
 //                                            1280 x 720 window (/0) and upright, 720 x 1280 (/1)
 //   crateline_bench_game idle [seconds] [handle_type]   CPU share of one core on the main
 //                                            menu (with the remote-control hand pulsing, or 0: off),
@@ -37,7 +38,7 @@
 #include "player/SaveStore.h"
 #include "puzzle/GameController.h"
 #include "puzzle/MapContainer.h"
-#include "puzzle/TileType.h"
+#include "puzzle/core/TileType.h"
 #include "puzzle/ViewGame.h"
 #include "screens/ViewController.h"
 
@@ -140,7 +141,10 @@ std::string gRenderer = "software";
 // The window of a frame benchmark: 1280 x 720, or 720 x 1280 for the upright layout.
 Vec2 frameWindow(const benchmark::State& state) { return state.range(0) ? Vec2{720, 1280} : Vec2{1280, 720}; }
 
-void BM_FrameOfTheBusiestLevel(benchmark::State& state) {
+// Frames of the busiest level while the player walks; with `solving`, the solver works on a
+// hint from the position in play all the while (asked again, with nothing remembered, each
+// time it has answered), so that the frame carries its slice of solving too.
+void frameOfTheBusiestLevel(benchmark::State& state, bool solving) {
     Game game(gRenderer, true, 1, false, frameWindow(state));
     int pieces = 0;
     const int level = busiestLevel(pieces);
@@ -151,7 +155,13 @@ void BM_FrameOfTheBusiestLevel(benchmark::State& state) {
     for (int i = 0; i < 10; ++i) game.engine->runFrame();
     ViewGame* view = controller->game;
     int frame = 0;
+    int answers = 0;
     for (auto _ : state) {
+        if (solving && !view->advisor.busy()) {
+            answers += view->advisor.hintStatus() == assist::HintStatus::None ? 0 : 1;
+            view->advisor.forgetKnownSolution();
+            view->advisor.askHint(view->CurrentPosition());
+        }
         // Every other frame the player tries a step, alternating left and right, so that the
         // board changes and is drawn again.
         const int arrow = (frame / 2) % 2 ? Key::LeftArrow : Key::RightArrow;
@@ -166,7 +176,12 @@ void BM_FrameOfTheBusiestLevel(benchmark::State& state) {
     state.counters["drawn"] = static_cast<double>(game.backend->framesDrawn());
     state.counters["drawn_share"] = static_cast<double>(game.backend->framesDrawn()) / std::max(frame, 1);
     state.counters["peak_MB"] = static_cast<double>(peakKilobytes()) / 1024.0;
+    if (solving) state.counters["hints_answered"] = answers;
 }
+
+void BM_FrameOfTheBusiestLevel(benchmark::State& state) { frameOfTheBusiestLevel(state, false); }
+
+void BM_FrameOfTheBusiestLevelWhileSolving(benchmark::State& state) { frameOfTheBusiestLevel(state, true); }
 
 long cpuTicks() {
     std::ifstream stat("/proc/self/stat");
@@ -260,6 +275,7 @@ int menu(int frames, int handleType) {
 
 // Argument 0: a landscape window; 1: upright (portrait layout).
 BENCHMARK(BM_FrameOfTheBusiestLevel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FrameOfTheBusiestLevelWhileSolving)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "idle") == 0) return idle(argc > 2 ? std::atof(argv[2]) : 10.0, argc > 3 ? std::atoi(argv[3]) : 1);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/levels/Solver.h"
+#include "puzzle/core/Solver.h"
 #include "tools/levels/Validator.h"
 
 namespace {

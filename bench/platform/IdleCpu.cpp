@@ -13,7 +13,7 @@
 #include <string>
 
 #include "app/AppPaths.h"
-#include "app/DemoScene.h"
+#include "tests/support/demo/DemoScene.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"

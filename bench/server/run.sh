@@ -2,7 +2,7 @@
 # Load figure for the game server: requests per second and latency percentiles of login and
 # consumeGold with 50 concurrent clients (wrk), and the servers' peak memory (VmHWM).
 # Production password cost (interactive Argon2id), rate limits and the per-address connection
-# cap off (every wrk connection comes from 127.0.0.1), only 127.0.0.1.
+# cap off (every client is 127.0.0.1, as behind a proxy), only 127.0.0.1.
 #
 #   bench/server/run.sh [BUILD_DIR] [SECONDS]     (defaults: build, 10)
 #   SERVER_FLAGS="--database-sync normal --hash-concurrency 4" bench/server/run.sh
@@ -55,7 +55,7 @@ for i in $(seq "$instances"); do
   HOME=$work "$binary" --port 0 --data-dir "$data" --log-level info "${database_flags[@]}" \
     --set limit_codes_per_account=off --set limit_codes_per_address=off \
     --set limit_login_failures_per_account=off --set limit_logins_per_address=off \
-  --set max_connections_per_address=1000 \
+    --set max_connections_per_address=100000 \
     ${SERVER_FLAGS:-} >"$work/server$i.log" 2>&1 &
   server_pids+=($!)
   for _ in $(seq 200); do

@@ -2,9 +2,10 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <map>
 #include <sstream>
-#include <vector>
 
 namespace platform {
 namespace {
@@ -15,23 +16,113 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
+// A finite number; "inf", "nan" and trailing characters are refused.
 bool parseNumber(std::string_view word, double& out) {
-    std::string text(word);
+    const std::string text(word);
     if (text.empty()) return false;
     char* end = nullptr;
     out = std::strtod(text.c_str(), &end);
-    return end == text.c_str() + text.size();
+    return end == text.c_str() + text.size() && std::isfinite(out);
 }
 
 std::vector<std::string_view> words(std::string_view s) {
     std::vector<std::string_view> out;
     while (!(s = trim(s)).empty()) {
-        size_t space = 0;
-        while (space < s.size() && !std::isspace(static_cast<unsigned char>(s[space]))) ++space;
-        out.push_back(s.substr(0, space));
-        s.remove_prefix(space);
+        size_t end = 0;
+        while (end < s.size() && !std::isspace(static_cast<unsigned char>(s[end]))) ++end;
+        out.push_back(s.substr(0, end));
+        s.remove_prefix(end);
     }
     return out;
+}
+
+// The headless driver as a script's player.
+class DriverPlayer : public ScriptPlayer {
+public:
+    explicit DriverPlayer(HeadlessDriver& driver) : driver_(driver) {}
+
+    void step(int frames) override { driver_.step(frames); }
+    void advance(double seconds) override { driver_.advance(seconds); }
+    void pressKey(int key) override { driver_.pressKey(key); }
+    void releaseKey(int key) override { driver_.releaseKey(key); }
+    void tapKey(int key) override { driver_.tapKey(key); }
+    void pointer(InputEvent::Type type, Vec2 canvas) override {
+        if (type == InputEvent::Type::PointerDown) driver_.pointerDown(canvas);
+        else if (type == InputEvent::Type::PointerMove) driver_.pointerMove(canvas);
+        else driver_.pointerUp(canvas);
+    }
+    bool tapObject(const std::string& name, std::string& why) override {
+        if (!driver_.scene().Find(name)) {
+            why = "no active object " + name;
+            return false;
+        }
+        if (driver_.tapObject(name)) return true;
+        why = "the tap on " + name + " landed on something drawn over it";
+        return false;
+    }
+    void type(std::string_view text) override { driver_.type(text); }
+    bool saveScreenshot(const std::string& file) override { return driver_.backend().saveScreenshot(file); }
+    Scene& scene() override { return driver_.scene(); }
+
+private:
+    HeadlessDriver& driver_;
+};
+
+// One step of the shared language; Unknown when the command is none of them.
+ScriptPlayer::StepResult runSharedStep(ScriptPlayer& player, std::string_view command, std::string_view rest,
+                                    const std::vector<std::string_view>& args, std::string& why) {
+    using Result = ScriptPlayer::StepResult;
+    auto fail = [&why](std::string text) {
+        why = std::move(text);
+        return Result::Failed;
+    };
+    if (command == "step" || command == "wait") {
+        double amount = 0;
+        if (args.size() != 1 || !parseNumber(args[0], amount) || amount < 0 || amount > 1e6)
+            return fail(std::string(command) + " needs one non-negative number");
+        if (command == "step") player.step(static_cast<int>(amount));
+        else player.advance(amount);
+        return Result::Passed;
+    }
+    if (command == "key" || command == "press" || command == "release") {
+        const int code = args.size() == 1 ? HeadlessScript::keyCode(args[0]) : -1;
+        if (code < 0) return fail("unknown key '" + std::string(rest) + "'");
+        if (command == "key") player.tapKey(code);
+        else if (command == "press") player.pressKey(code);
+        else player.releaseKey(code);
+        return Result::Passed;
+    }
+    if (command == "tap") {
+        if (args.size() != 1) return fail("tap needs one object name");
+        return player.tapObject(std::string(args[0]), why) ? Result::Passed : Result::Failed;
+    }
+    if (command == "down" || command == "move" || command == "up") {
+        double x = 0, y = 0;
+        if (args.size() != 2 || !parseNumber(args[0], x) || !parseNumber(args[1], y))
+            return fail(std::string(command) + " needs X and Y in canvas units");
+        const InputEvent::Type type = command == "down"   ? InputEvent::Type::PointerDown
+                                      : command == "move" ? InputEvent::Type::PointerMove
+                                                          : InputEvent::Type::PointerUp;
+        player.pointer(type, {static_cast<float>(x), static_cast<float>(y)});
+        return Result::Passed;
+    }
+    if (command == "type") {
+        player.type(rest);
+        return Result::Passed;
+    }
+    if (command == "screenshot") {
+        if (rest.empty()) return fail("screenshot needs a file name");
+        if (player.saveScreenshot(std::string(rest))) return Result::Passed;
+        return fail("cannot write the screenshot " + std::string(rest));
+    }
+    if (command == "expect-active" || command == "expect-hidden") {
+        if (args.size() != 1) return fail(std::string(command) + " needs one object name");
+        const bool active = player.scene().Find(args[0]) != nullptr;
+        if (command == "expect-active" && !active) return fail("no active object " + std::string(args[0]));
+        if (command == "expect-hidden" && active) return fail(std::string(args[0]) + " is shown");
+        return Result::Passed;
+    }
+    return Result::Unknown;
 }
 
 }  // namespace
@@ -51,63 +142,34 @@ int HeadlessScript::keyCode(std::string_view word) {
     return -1;
 }
 
-bool HeadlessScript::run(HeadlessDriver& driver, std::string_view script, std::string& error) {
+bool HeadlessScript::run(ScriptPlayer& player, std::string_view script, std::string& error) {
     std::istringstream lines{std::string(script)};
     std::string raw;
     int number = 0;
-    auto fail = [&](const std::string& why) {
-        error = "line " + std::to_string(number) + ": " + why;
-        return false;
-    };
     while (std::getline(lines, raw)) {
         ++number;
-        std::string_view line = trim(raw);
+        const std::string_view line = trim(raw);
         if (line.empty() || line.front() == '#') continue;
-        size_t space = line.find_first_of(" \t");
-        std::string_view command = line.substr(0, space);
-        std::string_view rest = space == std::string_view::npos ? std::string_view{} : trim(line.substr(space));
-        std::vector<std::string_view> args = words(rest);
-
-        if (command == "step" || command == "wait") {
-            double amount = 0;
-            if (args.size() != 1 || !parseNumber(args[0], amount) || amount < 0 || amount > 1e6)
-                return fail(std::string(command) + " needs one non-negative number");
-            if (command == "step") driver.step(static_cast<int>(amount));
-            else driver.advance(amount);
-        } else if (command == "key" || command == "press" || command == "release") {
-            int code = args.size() == 1 ? keyCode(args[0]) : -1;
-            if (code < 0) return fail("unknown key '" + std::string(rest) + "'");
-            if (command == "key") driver.tapKey(code);
-            else if (command == "press") driver.pressKey(code);
-            else driver.releaseKey(code);
-        } else if (command == "tap") {
-            if (args.size() != 1) return fail("tap needs one object name");
-            std::string name(args[0]);
-            if (!driver.scene().Find(name)) return fail("no active object " + name);
-            if (!driver.tapObject(name)) return fail("the tap on " + name + " landed on something drawn over it");
-        } else if (command == "down" || command == "move" || command == "up") {
-            double x = 0, y = 0;
-            if (args.size() != 2 || !parseNumber(args[0], x) || !parseNumber(args[1], y))
-                return fail(std::string(command) + " needs X and Y in canvas units");
-            Vec2 at{static_cast<float>(x), static_cast<float>(y)};
-            if (command == "down") driver.pointerDown(at);
-            else if (command == "move") driver.pointerMove(at);
-            else driver.pointerUp(at);
-        } else if (command == "type") {
-            driver.type(rest);
-        } else if (command == "screenshot") {
-            if (rest.empty()) return fail("screenshot needs a file name");
-            if (!driver.backend().saveScreenshot(std::string(rest))) return fail("cannot write " + std::string(rest));
-        } else if (command == "expect-active" || command == "expect-hidden") {
-            if (args.size() != 1) return fail(std::string(command) + " needs one object name");
-            bool active = driver.scene().Find(args[0]) != nullptr;
-            if (command == "expect-active" && !active) return fail("no active object " + std::string(args[0]));
-            if (command == "expect-hidden" && active) return fail(std::string(args[0]) + " is shown");
-        } else {
-            return fail("unknown command '" + std::string(command) + "'");
+        const size_t space = line.find_first_of(" \t");
+        const std::string_view command = line.substr(0, space);
+        const std::string_view rest = space == std::string_view::npos ? std::string_view{} : trim(line.substr(space));
+        const std::vector<std::string_view> args = words(rest);
+        std::string why;
+        ScriptPlayer::StepResult result = runSharedStep(player, command, rest, args, why);
+        if (result == ScriptPlayer::StepResult::Unknown) result = player.runOwnStep(command, args, why);
+        if (result == ScriptPlayer::StepResult::Unknown) why = "unknown step '" + std::string(command) + "'";
+        if (result != ScriptPlayer::StepResult::Passed) {
+            error = "line " + std::to_string(number) + ": " + why;
+            return false;
         }
+        if (player.finished()) return true;
     }
     return true;
+}
+
+bool HeadlessScript::run(HeadlessDriver& driver, std::string_view script, std::string& error) {
+    DriverPlayer player(driver);
+    return run(player, script, error);
 }
 
 }  // namespace platform

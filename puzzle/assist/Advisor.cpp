@@ -3,14 +3,14 @@
 #include <cctype>
 
 #include "puzzle/assist/Paths.h"
-#include "tools/levels/Reach.h"
+#include "puzzle/core/Reach.h"
 
 namespace assist {
 
-using leveltool::SolveGoal;
-using leveltool::SolverOptions;
-using leveltool::SolverRun;
-using leveltool::SolveStatus;
+using puzzle::SolveGoal;
+using puzzle::SolverOptions;
+using puzzle::SolverRun;
+using puzzle::SolveStatus;
 
 namespace {
 
@@ -31,7 +31,7 @@ Advisor::~Advisor() = default;
 void Advisor::checkDeadEnd(const Level& position) {
     forgetDeadEnd();
     checkPosition_ = position;
-    if (leveltool::checkConditions(position)) return;  // a board beyond the solver says nothing
+    if (puzzle::checkConditions(position)) return;  // a board beyond the solver says nothing
     deadEnd_ = visibleDeadEnd(position);
     if (deadEnd_.dead() || knownAlive(position)) return;
     SolverOptions options;
@@ -48,7 +48,7 @@ void Advisor::forgetDeadEnd() {
 void Advisor::askHint(const Level& position) {
     forgetHint();
     hintPosition_ = position;
-    if (leveltool::checkConditions(position)) {
+    if (puzzle::checkConditions(position)) {
         hintStatus_ = HintStatus::NotFound;
         return;
     }
@@ -70,6 +70,12 @@ void Advisor::forgetHint() {
     hintMoves_.clear();
 }
 
+void Advisor::forgetKnownSolution() {
+    known_.clear();
+    knownMoves_.clear();
+    knownShortest_ = false;
+}
+
 void Advisor::work(const std::function<bool()>& timeUp) {
     while (busy()) {
         if (hint_) {
@@ -82,7 +88,7 @@ void Advisor::work(const std::function<bool()>& timeUp) {
 }
 
 void Advisor::finishHint() {
-    const leveltool::SolveResult& result = hint_->result();
+    const puzzle::SolveResult& result = hint_->result();
     lastHintStates_ = result.statesStored;
     switch (result.status) {
         case SolveStatus::Optimal:
@@ -102,7 +108,7 @@ void Advisor::finishHint() {
 }
 
 void Advisor::finishCheck() {
-    const leveltool::SolveResult& result = check_->result();
+    const puzzle::SolveResult& result = check_->result();
     lastCheckStates_ = result.statesStored;
     if (result.status == SolveStatus::Unsolvable) proveDead(checkPosition_);
     else if (result.status == SolveStatus::Solved) learnSolution(checkPosition_, result.moves, false);
@@ -139,14 +145,14 @@ const Advisor::Checkpoint* Advisor::knownAt(const Level& position) const {
 
 bool Advisor::knownAlive(const Level& position) const {
     // The same boxes with the player in the same area: the rest of the known solution works.
-    leveltool::BoxMap map{};
+    puzzle::BoxMap map{};
     for (Cell box : position.boxes) map[box] = 1;
-    leveltool::Distances reach;
+    puzzle::Distances reach;
     bool reachComputed = false;
     for (const Checkpoint& checkpoint : known_) {
         if (checkpoint.position.boxes != position.boxes) continue;
         if (!reachComputed) {
-            leveltool::walkDistances(position, map, position.player, reach);
+            puzzle::walkDistances(position, map, position.player, reach);
             reachComputed = true;
         }
         if (reach[checkpoint.position.player] >= 0) return true;

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "puzzle/assist/DeadEnds.h"
-#include "tools/levels/Solver.h"
+#include "puzzle/core/Solver.h"
 
 namespace assist {
 
@@ -52,6 +52,8 @@ public:
     // Starts looking for the next push of a shortest solution from this position.
     void askHint(const Level& position);
     void forgetHint();
+    // Drops the solution learnt last, so that the next hint is searched afresh.
+    void forgetKnownSolution();
     HintStatus hintStatus() const { return hintStatus_; }
     const std::string& hintMoves() const { return hintMoves_; }
 
@@ -80,12 +82,12 @@ private:
 
     AdvisorLimits limits_;
 
-    std::unique_ptr<leveltool::SolverRun> hint_;
+    std::unique_ptr<puzzle::SolverRun> hint_;
     Level hintPosition_;
     HintStatus hintStatus_ = HintStatus::None;
     std::string hintMoves_;
 
-    std::unique_ptr<leveltool::SolverRun> check_;
+    std::unique_ptr<puzzle::SolverRun> check_;
     Level checkPosition_;
     DeadEnd deadEnd_;
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "tools/levels/Deadlocks.h"
-#include "tools/levels/PushDistances.h"
+#include "puzzle/core/Deadlocks.h"
+#include "puzzle/core/PushDistances.h"
 
 namespace assist {
 
-using namespace leveltool;
+using namespace puzzle;
 
 DeadEnd visibleDeadEnd(const Level& position) {
     DeadEnd result;

@@ -6,12 +6,12 @@
 
 #include <vector>
 
-#include "tools/levels/Level.h"
+#include "puzzle/core/Level.h"
 
 namespace assist {
 
-using leveltool::Cell;
-using leveltool::Level;
+using puzzle::Cell;
+using puzzle::Level;
 
 enum class DeadEndKind {
     None,

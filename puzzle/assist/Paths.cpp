@@ -6,11 +6,11 @@
 #include <tuple>
 #include <vector>
 
-#include "tools/levels/Reach.h"
+#include "puzzle/core/Reach.h"
 
 namespace assist {
 
-using namespace leveltool;
+using namespace puzzle;
 
 namespace {
 

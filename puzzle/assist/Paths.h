@@ -6,12 +6,12 @@
 #include <optional>
 #include <string>
 
-#include "tools/levels/Level.h"
+#include "puzzle/core/Level.h"
 
 namespace assist {
 
-using leveltool::Cell;
-using leveltool::Level;
+using puzzle::Cell;
+using puzzle::Level;
 
 // A shortest walk of the player to `to` among the boxes; empty when the player stands there,
 // nothing when `to` cannot be reached.

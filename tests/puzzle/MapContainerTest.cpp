@@ -8,7 +8,7 @@
 
 #include "puzzle/GameController.h"
 #include "puzzle/MapContainer.h"
-#include "puzzle/TileType.h"
+#include "puzzle/core/TileType.h"
 
 namespace {
 

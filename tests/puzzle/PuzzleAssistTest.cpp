@@ -18,7 +18,7 @@
 #include "tests/puzzle/PuzzleScene.h"
 #include "tests/support/WaitUntil.h"
 #include "tools/levels/Catalogue.h"
-#include "tools/levels/Solver.h"
+#include "puzzle/core/Solver.h"
 
 using puzzle_test::PuzzleScene;
 using puzzle_test::SceneOptions;

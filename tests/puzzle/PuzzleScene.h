@@ -13,7 +13,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/headless/HeadlessDriver.h"
-#include "puzzle/Direction.h"
+#include "puzzle/core/Direction.h"
 #include "puzzle/MapContainer.h"
 #include "puzzle/ViewGame.h"
 #include "screens/ViewController.h"

@@ -10,6 +10,9 @@
 
 namespace leveltool {
 
+// The tool works in the puzzle core's terms: levels, cells, directions, board and solver.
+using namespace puzzle;
+
 std::string writePool(const std::vector<Candidate>& pool, std::uint64_t seed);
 // False with a message when the text is not a pool file.
 bool readPool(const std::string& text, std::vector<Candidate>& pool, std::string& error);

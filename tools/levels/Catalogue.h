@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "tools/levels/Level.h"
+#include "puzzle/core/Level.h"
 
 namespace leveltool {
+
+// The tool works in the puzzle core's terms: levels, cells, directions, board and solver.
+using namespace puzzle;
 
 struct Fault {
     int level = 0;  // level number, 0 when the fault belongs to no level

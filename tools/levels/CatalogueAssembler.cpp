@@ -7,7 +7,7 @@
 
 #include "tools/levels/FixedLevels.h"
 #include "tools/levels/RoomShape.h"
-#include "tools/levels/Solver.h"
+#include "puzzle/core/Solver.h"
 
 namespace leveltool {
 

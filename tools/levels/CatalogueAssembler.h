@@ -15,6 +15,9 @@
 
 namespace leveltool {
 
+// The tool works in the puzzle core's terms: levels, cells, directions, board and solver.
+using namespace puzzle;
+
 struct CurveTarget {
     int boxes = 0;
     int moves = 0;

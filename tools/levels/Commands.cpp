@@ -11,7 +11,7 @@
 #include "tools/levels/CatalogueAssembler.h"
 #include "tools/levels/Generator.h"
 #include "tools/levels/GridTableWriter.h"
-#include "tools/levels/Solver.h"
+#include "puzzle/core/Solver.h"
 #include "tools/levels/Validator.h"
 
 namespace leveltool {

@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "tools/levels/Grid.h"
+#include "puzzle/core/Grid.h"
 
 namespace leveltool {
+
+// The tool works in the puzzle core's terms: levels, cells, directions, board and solver.
+using namespace puzzle;
 
 struct FixedLevel {
     int number;

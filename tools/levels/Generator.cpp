@@ -6,12 +6,12 @@
 #include <optional>
 #include <thread>
 
-#include "tools/levels/Deadlocks.h"
-#include "tools/levels/Random.h"
-#include "tools/levels/Reach.h"
+#include "puzzle/core/Deadlocks.h"
+#include "puzzle/core/Random.h"
+#include "puzzle/core/Reach.h"
 #include "tools/levels/ReversePlay.h"
 #include "tools/levels/RoomBuilder.h"
-#include "tools/levels/Solver.h"
+#include "puzzle/core/Solver.h"
 
 namespace leveltool {
 

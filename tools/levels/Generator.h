@@ -11,10 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "tools/levels/Level.h"
+#include "puzzle/core/Level.h"
 #include "tools/levels/SolutionMetrics.h"
 
 namespace leveltool {
+
+// The tool works in the puzzle core's terms: levels, cells, directions, board and solver.
+using namespace puzzle;
 
 struct GeneratorOptions {
     std::uint64_t seed = 1;

@@ -8,6 +8,9 @@
 
 namespace leveltool {
 
+// The tool works in the puzzle core's terms: levels, cells, directions, board and solver.
+using namespace puzzle;
+
 std::string gridTableSource(const std::vector<CatalogueEntry>& entries, const std::string& sourceName);
 
 }  // namespace leveltool

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "tools/levels/Reach.h"
-#include "tools/levels/StateTable.h"
+#include "puzzle/core/Reach.h"
+#include "puzzle/core/StateTable.h"
 
 namespace leveltool {
 

@@ -7,9 +7,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/levels/Level.h"
+#include "puzzle/core/Level.h"
 
 namespace leveltool {
+
+// The tool works in the puzzle core's terms: levels, cells, directions, board and solver.
+using namespace puzzle;
 
 struct PulledPosition {
     std::vector<Cell> boxes;  // sorted

@@ -6,10 +6,13 @@
 
 #include <optional>
 
-#include "tools/levels/Level.h"
-#include "tools/levels/Random.h"
+#include "puzzle/core/Level.h"
+#include "puzzle/core/Random.h"
 
 namespace leveltool {
+
+// The tool works in the puzzle core's terms: levels, cells, directions, board and solver.
+using namespace puzzle;
 
 struct RoomPlan {
     int lines = 9;       // interior height, at most 12

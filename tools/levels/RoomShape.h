@@ -6,9 +6,12 @@
 #include <array>
 #include <cstdint>
 
-#include "tools/levels/Level.h"
+#include "puzzle/core/Level.h"
 
 namespace leveltool {
+
+// The tool works in the puzzle core's terms: levels, cells, directions, board and solver.
+using namespace puzzle;
 
 class RoomShape {
 public:

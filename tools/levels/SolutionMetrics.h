@@ -5,9 +5,12 @@
 
 #include <string>
 
-#include "tools/levels/Level.h"
+#include "puzzle/core/Level.h"
 
 namespace leveltool {
+
+// The tool works in the puzzle core's terms: levels, cells, directions, board and solver.
+using namespace puzzle;
 
 struct SolutionMetrics {
     int moves = 0;

@@ -9,6 +9,9 @@
 
 namespace leveltool {
 
+// The tool works in the puzzle core's terms: levels, cells, directions, board and solver.
+using namespace puzzle;
+
 struct ValidationOptions {
     int expectedLevels = 100;
 };

@@ -6,7 +6,7 @@
 
 #include "puzzle/assist/Advisor.h"
 #include "puzzle/assist/Paths.h"
-#include "tests/levels/TestLevels.h"
+#include "tests/tools/levels/TestLevels.h"
 #include "tools/levels/Catalogue.h"
 
 namespace {

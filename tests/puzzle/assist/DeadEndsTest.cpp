@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "puzzle/assist/DeadEnds.h"
-#include "tests/levels/TestLevels.h"
+#include "tests/tools/levels/TestLevels.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cctype>
 
 #include "puzzle/assist/Paths.h"
-#include "tests/levels/TestLevels.h"
+#include "tests/tools/levels/TestLevels.h"
 
 namespace {
 

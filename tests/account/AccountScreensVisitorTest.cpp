@@ -1,0 +1,96 @@
+// Entering as a visitor: the first time on a device (a generated account shown on the visitor
+// panel) and every later time (straight in), and the random text the account is made of.
+
+#include <array>
+#include <map>
+#include <regex>
+#include <set>
+
+#include "account/DataLogin.h"
+#include "account/TavrinnetRegex.h"
+#include "player/LocalData.h"
+#include "player/Utils.h"
+#include "screens/HandController.h"
+#include "screens/UIStep.h"
+#include "screens/ViewController.h"
+#include "tests/account/AccountScreensScene.h"
+
+namespace account_screens_test {
+namespace {
+
+TEST_F(AccountScreensTest, TheFirstVisitorLoginMakesAnAccountAndShowsItOnThePanel) {
+    Start({"", "", "", 1, 0, "", "", 0});
+    Tap("ViewRegister", "buttonLogin");
+    LocalData::GetInstance().goldVisitor = 260;
+    LocalData::GetInstance().Gold = 9;
+    Tap("ViewLogin", "buttonLoginVisitor");
+
+    const std::string acc = FieldText("ViewLogin", "textAcc");
+    const std::string pass = FieldText("ViewLogin", "textPass");
+    EXPECT_TRUE(std::regex_match(acc, std::regex(R"([A-Za-z0-9]{8}\.@crateline\.test)"))) << acc;
+    EXPECT_TRUE(std::regex_match(pass, std::regex(R"([A-Za-z0-9]{8})"))) << pass;
+    EXPECT_TRUE(TavrinCommonSupport::TavrinnetRegex::IsEmail(acc));
+    EXPECT_TRUE(Shown("ViewLogin/transVisitorPanel"));
+    EXPECT_EQ(LabelText("ViewLogin/transVisitorPanel/imgBackRect/textVisitorAcc"), "Account:" + acc);
+    EXPECT_EQ(LabelText("ViewLogin/transVisitorPanel/imgBackRect/textVisitorPass"), "Password:" + pass);
+    EXPECT_EQ(LocalData::GetInstance().Gold, 260);
+    EXPECT_EQ(account->LoginType, 0);
+    EXPECT_EQ(store->getString("visitorAcc", ""), acc);
+    EXPECT_EQ(store->getString("visitorPass", ""), pass);
+    EXPECT_TRUE(store->hasKey("LoginType"));
+    // The login screen stays under the panel, and the menu's hand stays away, until closed.
+    EXPECT_TRUE(Shown("ViewLogin"));
+    EXPECT_FALSE(hand->gameObject().activeInHierarchy());
+    EXPECT_FALSE(driver().tapObject("ViewLogin/imgBackRect/buttonLogin"));
+
+    Tap("ViewLogin", "transVisitorPanel/imgBackRect/buttonVisitorClose");
+    EXPECT_FALSE(Shown("ViewLogin"));
+    EXPECT_FALSE(Shown("ViewMenu/buttonCopy"));
+    driver().step();
+    EXPECT_TRUE(hand->gameObject().activeInHierarchy());
+    EXPECT_EQ(hand->currentButtonIndex, HandController::MENU_START);
+    EXPECT_EQ(controller->currentUIStep, UIStep::Menu);
+}
+
+TEST_F(AccountScreensTest, ALaterVisitorLoginGoesStraightInWithTheVisitorBalance) {
+    Start({"old@example.com", "pw1", "5", 1, 0, "Qw3rTy12.@crateline.test", "Zx9Cv8Bn", 480});
+    EXPECT_EQ(FieldText("ViewLogin", "textAcc"), "Qw3rTy12.@crateline.test");
+    Tap("ViewLogin", "buttonLoginVisitor");
+    EXPECT_FALSE(Shown("ViewLogin"));
+    EXPECT_FALSE(Shown("ViewLogin/transVisitorPanel"));
+    EXPECT_EQ(LocalData::GetInstance().visitorAcc, "Qw3rTy12.@crateline.test");
+    EXPECT_EQ(LocalData::GetInstance().visitorPass, "Zx9Cv8Bn");
+    EXPECT_EQ(LocalData::GetInstance().Gold, 480);
+    EXPECT_EQ(account->LoginType, 0);
+    EXPECT_EQ(store->getInt("LoginType", -1), 0);
+    EXPECT_FALSE(Shown("ViewMenu/buttonCopy"));
+}
+
+TEST(AccountScreensRandomText, HasTheAskedLengthAndOnlyLettersAndDigits) {
+    EXPECT_EQ(Utils::GetRanomStr(0), "");
+    for (int length : {1, 8, 255}) {
+        std::string text = Utils::GetRanomStr(static_cast<std::uint8_t>(length));
+        EXPECT_EQ(text.size(), static_cast<size_t>(length));
+        EXPECT_TRUE(std::regex_match(text, std::regex("[A-Za-z0-9]*"))) << text;
+    }
+    // Two visitor passwords are not the same (a chance of one in 62 to the 8th).
+    std::set<std::string> seen;
+    for (int i = 0; i < 100; ++i) seen.insert(Utils::GetRanomStr(8));
+    EXPECT_EQ(seen.size(), 100u);
+}
+
+TEST(AccountScreensRandomText, EveryCharacterIsEquallyLikely) {
+    // 620000 characters: 10000 expected of each, give or take 100. A byte taken modulo 62
+    // would favour the first eight characters by a quarter.
+    std::map<char, int> counts;
+    for (int i = 0; i < 2500; ++i)
+        for (char c : Utils::GetRanomStr(248)) ++counts[c];
+    EXPECT_EQ(counts.size(), 62u);
+    for (const auto& [c, n] : counts) {
+        EXPECT_GT(n, 9500) << c;
+        EXPECT_LT(n, 10500) << c;
+    }
+}
+
+}  // namespace
+}  // namespace account_screens_test

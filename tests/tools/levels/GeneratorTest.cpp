@@ -1,0 +1,154 @@
+// The generator: the same seed gives the same levels on any number of threads, every candidate
+// keeps the catalogue conditions with a proven optimal solution, and the parts it is built
+// from (rooms, metrics, shape comparison, the curve) behave.
+
+#include <gtest/gtest.h>
+
+#include "TestLevels.h"
+#include "tools/levels/CatalogueAssembler.h"
+#include "tools/levels/FixedLevels.h"
+#include "tools/levels/Generator.h"
+#include "tools/levels/RoomBuilder.h"
+#include "tools/levels/RoomShape.h"
+#include "puzzle/core/Solver.h"
+#include "tools/levels/Validator.h"
+
+namespace leveltool {
+namespace {
+
+using testing::levelFromPicture;
+
+GeneratorOptions smallOptions() {
+    GeneratorOptions options;
+    options.seed = 99;
+    options.tasks = 10;
+    options.solverStates = 150'000;
+    options.pullStates = 20'000;
+    options.attempts = 12;
+    return options;
+}
+
+TEST(GeneratorTest, SameSeedSameLevelsOnAnyNumberOfThreads) {
+    GeneratorOptions options = smallOptions();
+    const std::vector<Candidate> single = generatePool(options);
+    options.threads = 3;
+    const std::vector<Candidate> threaded = generatePool(options);
+    ASSERT_FALSE(single.empty());
+    ASSERT_EQ(single.size(), threaded.size());
+    for (std::size_t i = 0; i < single.size(); ++i) {
+        EXPECT_EQ(single[i].task, threaded[i].task);
+        EXPECT_EQ(single[i].level, threaded[i].level);
+        EXPECT_EQ(single[i].solution, threaded[i].solution);
+    }
+    options.seed = 100;
+    const std::vector<Candidate> other = generatePool(options);
+    bool differs = other.size() != single.size();
+    for (std::size_t i = 0; !differs && i < other.size(); ++i) differs = !(other[i].level == single[i].level);
+    EXPECT_TRUE(differs);
+}
+
+TEST(GeneratorTest, CandidatesKeepTheConditionsWithProvenOptimalSolutions) {
+    const std::vector<Candidate> pool = generatePool(smallOptions());
+    ASSERT_FALSE(pool.empty());
+    for (const Candidate& candidate : pool) {
+        SCOPED_TRACE("task " + std::to_string(candidate.task));
+        EXPECT_FALSE(checkConditions(candidate.level).has_value());
+        EXPECT_EQ(candidate.level.targets().size(), candidate.level.boxes.size());
+        EXPECT_EQ(replaySolution(candidate.level, candidate.solution), "");
+        EXPECT_EQ(dullness(candidate.metrics), "");
+        const SolveResult again = solveLevel(candidate.level);
+        ASSERT_EQ(again.status, SolveStatus::Optimal);
+        EXPECT_EQ(again.moveCount(), static_cast<int>(candidate.solution.size()));
+    }
+}
+
+TEST(GeneratorTest, RoomsAreClosedByWallsAndCentredInTheGrid) {
+    Random random(3);
+    int built = 0;
+    for (int i = 0; i < 300; ++i) {
+        RoomPlan plan;
+        plan.lines = random.between(3, 12);
+        plan.rows = random.between(3, 14);
+        plan.style = random.below(4);
+        plan.minFloor = 8;
+        plan.maxFloor = 200;
+        auto room = buildRoom(plan, random);
+        if (!room) continue;
+        ++built;
+        // Give it a box, a target and a player so that the whole condition check applies.
+        std::vector<Cell> cells;
+        for (Cell c = 0; c < kCells; ++c)
+            if (room->walkable(c)) cells.push_back(c);
+        ASSERT_GE(cells.size(), 3u);
+        room->boxes = {cells[0]};
+        room->ground[cells[1]] = Ground::Target;
+        room->player = cells[2];
+        const auto fault = checkConditions(*room);
+        EXPECT_FALSE(fault.has_value()) << fault->message;
+    }
+    EXPECT_GT(built, 100);
+}
+
+TEST(GeneratorTest, MetricsOfASolution) {
+    // Push right twice, walk round, push down: two box lines, one turn, one box.
+    const Level level = levelFromPicture({"#######", "#-----#", "#@$---#", "#-----#", "#---.-#", "#######"});
+    const SolutionMetrics m = measureSolution(level, "RRurDD");
+    EXPECT_EQ(m.moves, 6);
+    EXPECT_EQ(m.pushes, 4);
+    EXPECT_EQ(m.boxLines, 2);
+    EXPECT_EQ(m.boxChanges, 0);
+    EXPECT_EQ(m.directionChanges, 1);
+    EXPECT_EQ(m.boxesMoved, 1);
+    EXPECT_EQ(replaySolution(level, "RRurDD"), "");
+    EXPECT_NEAR(m.coverage, 8.0 / 20.0, 1e-9);
+}
+
+TEST(GeneratorTest, DullSolutionsAreRejected) {
+    SolutionMetrics straight;
+    straight.moves = 30;
+    straight.pushes = 6;
+    straight.boxes = 3;
+    straight.boxesMoved = 3;
+    straight.boxLines = 3;
+    straight.boxChanges = 2;
+    straight.directionChanges = 0;
+    straight.coverage = 0.9;
+    EXPECT_NE(dullness(straight), "");
+    SolutionMetrics lively = straight;
+    lively.boxLines = 9;
+    lively.boxChanges = 5;
+    lively.directionChanges = 4;
+    EXPECT_EQ(dullness(lively), "");
+    lively.boxesMoved = 2;
+    EXPECT_EQ(dullness(lively), "a box never moves");
+}
+
+TEST(GeneratorTest, RoomShapesTellNearDuplicatesApart) {
+    const Level room = levelFromPicture({"#######", "#-----#", "#-#---#", "#---#-#", "#@$.--#", "#######"});
+    const Level mirrored = levelFromPicture({"#######", "#-----#", "#---#-#", "#-#---#", "#--.$@#", "#######"});
+    const Level other = levelFromPicture({"#########", "#-------#", "#-#####-#", "#@$---.-#", "#########"});
+    EXPECT_DOUBLE_EQ(RoomShape(room).similarity(RoomShape(mirrored)), 1.0);
+    EXPECT_LT(RoomShape(room).similarity(RoomShape(other)), 0.75);
+}
+
+TEST(GeneratorTest, CurveRisesToTheHardLevels) {
+    int previousMoves = 0;
+    for (int n = 11; n <= 100; ++n) {
+        const CurveTarget target = curveTarget(n);
+        EXPECT_GE(target.moves, previousMoves);
+        previousMoves = target.moves;
+    }
+    EXPECT_GE(curveTarget(100).moves, 150);
+    EXPECT_GE(curveTarget(100).boxes, 6);
+    EXPECT_LE(curveTarget(100).boxes, 10);
+    int boxOnTarget = 0, playerOnTarget = 0;
+    for (int n = 1; n <= 100; ++n) {
+        boxOnTarget += curveTarget(n).boxOnTarget ? 1 : 0;
+        playerOnTarget += curveTarget(n).playerOnTarget ? 1 : 0;
+    }
+    EXPECT_GE(boxOnTarget, 12);
+    EXPECT_GE(playerOnTarget, 1);
+}
+
+}  // namespace
+}  // namespace leveltool

@@ -1,0 +1,158 @@
+// The move-optimal solver: known optima, agreement with an exhaustive search on random small
+// levels (which a push-optimal or an unsound pruning solver would fail), deadlocks, budget.
+
+#include <gtest/gtest.h>
+
+#include "TestLevels.h"
+#include "puzzle/core/Random.h"
+#include "tools/levels/RoomBuilder.h"
+#include "puzzle/core/Solver.h"
+#include "tools/levels/Validator.h"
+
+namespace leveltool {
+namespace {
+
+using testing::bruteForceMoves;
+using testing::levelFromPicture;
+
+struct KnownLevel {
+    const char* name;
+    std::vector<std::string> picture;
+    int moves;
+    int pushes;
+};
+
+TEST(SolverTest, FindsKnownOptimaAndReplaysToAWin) {
+    const KnownLevel levels[] = {
+        {"one push", {"######", "#-.$@#", "######"}, 1, 1},
+        {"walk behind the box", {"#######", "#-----#", "#-$-.-#", "#-@---#", "#######"}, 4, 2},
+        {"level 2 of the catalogue",
+         {"", "", "", "   #####", "   #---#", "   #-$-# ###", "   #-$@# #.#", "   ###$###.#", "    ##----.#",
+          "    #---#--#", "    #---####", "    #####"},
+         85, 29},
+        {"level 4 of the catalogue",
+         {"", "", "", "    ####", "   ##--#", "   #@$-#", "   ##$-##", "   ##-$-#", "   #.$--#", "   #..*.#",
+          "   ######"},
+         33, 14},
+    };
+    for (const KnownLevel& known : levels) {
+        SCOPED_TRACE(known.name);
+        const Level level = levelFromPicture(known.picture);
+        const SolveResult result = solveLevel(level);
+        ASSERT_EQ(result.status, SolveStatus::Optimal) << result.message;
+        EXPECT_EQ(result.moveCount(), known.moves);
+        EXPECT_EQ(result.pushes, known.pushes);
+        EXPECT_EQ(result.lowerBound, known.moves);
+        EXPECT_EQ(replaySolution(level, result.moves), "");
+        EXPECT_GT(result.statesStored, 0u);
+        EXPECT_GT(result.memoryBytes, 0u);
+    }
+}
+
+// Random small rooms with random boxes, targets and player, solvable or not: the solver must
+// give exactly the fewest moves that the exhaustive search finds, or prove what it proves.
+TEST(SolverTest, AgreesWithExhaustiveSearchOnRandomSmallLevels) {
+    Random random(20240611);
+    int compared = 0, solvable = 0, unsolvable = 0;
+    for (int attempt = 0; attempt < 6000 && (solvable < 100 || unsolvable < 30); ++attempt) {
+        RoomPlan plan;
+        plan.lines = random.between(3, 6);
+        plan.rows = random.between(3, 7);
+        plan.minFloor = 8;
+        plan.maxFloor = 24;
+        plan.style = random.below(4);
+        auto room = buildRoom(plan, random);
+        if (!room) continue;
+        Level level = *room;
+        std::vector<Cell> cells;
+        for (Cell c = 0; c < kCells; ++c)
+            if (level.walkable(c)) cells.push_back(c);
+        const int boxes = random.between(1, 3);
+        const int targets = random.chance(20) && boxes > 1 ? boxes - 1 : boxes;
+        for (int i = 0; i < targets; ++i) level.ground[cells[random.below(static_cast<int>(cells.size()))]] = Ground::Target;
+        while (static_cast<int>(level.boxes.size()) < boxes) {
+            const Cell c = cells[random.below(static_cast<int>(cells.size()))];
+            if (!level.hasBox(c)) {
+                level.boxes.push_back(c);
+                std::sort(level.boxes.begin(), level.boxes.end());
+            }
+        }
+        level.player = cells[random.below(static_cast<int>(cells.size()))];
+        if (level.hasBox(level.player) || checkConditions(level)) continue;
+        const int expected = bruteForceMoves(level);
+        if (expected == -2) continue;
+        ++compared;
+        const SolveResult result = solveLevel(level);
+        std::string picture;
+        for (const std::string& line : gridText(level)) picture += line + "\n";
+        SCOPED_TRACE(picture);
+        if (expected < 0) {
+            ++unsolvable;
+            EXPECT_EQ(result.status, SolveStatus::Unsolvable);
+        } else {
+            ++solvable;
+            ASSERT_EQ(result.status, SolveStatus::Optimal) << result.message;
+            EXPECT_EQ(result.moveCount(), expected);
+            EXPECT_EQ(replaySolution(level, result.moves), "");
+        }
+    }
+    EXPECT_GE(compared, 130);
+    EXPECT_GE(solvable, 100);
+    EXPECT_GE(unsolvable, 30);
+}
+
+TEST(SolverTest, ProvesDeadlockedLevelsUnsolvable) {
+    const std::vector<std::vector<std::string>> deadlocked = {
+        // The box stands in a corner away from the target.
+        {"######", "#$---#", "#--.-#", "#-@--#", "######"},
+        // Two boxes side by side against the top wall: neither can ever move.
+        {"#######", "#-$$--#", "#-----#", "#-..@-#", "#######"},
+        // The box can only go along the top wall, where there is no target.
+        {"#######", "#--$--#", "#-----#", "#-.--@#", "#######"},
+    };
+    for (const auto& picture : deadlocked) {
+        const Level level = levelFromPicture(picture);
+        ASSERT_EQ(bruteForceMoves(level), -1);
+        const SolveResult result = solveLevel(level);
+        EXPECT_EQ(result.status, SolveStatus::Unsolvable) << picture[1];
+        EXPECT_TRUE(result.moves.empty());
+    }
+}
+
+TEST(SolverTest, BudgetGivesUpCleanlyOrFallsBackToAnySolution) {
+    const Level level = levelFromPicture({"", "", "", "   #####", "   #---#", "   #-$-# ###", "   #-$@# #.#",
+                                          "   ###$###.#", "    ##----.#", "    #---#--#", "    #---####", "    #####"});
+    SolverOptions tight;
+    tight.maxStates = 50;
+    tight.findAnyOnGiveUp = false;
+    const SolveResult gaveUp = solveLevel(level, tight);
+    EXPECT_EQ(gaveUp.status, SolveStatus::GaveUp);
+    EXPECT_TRUE(gaveUp.moves.empty());
+    EXPECT_LE(gaveUp.lowerBound, 85);
+    EXPECT_GT(gaveUp.lowerBound, 0);
+
+    tight.findAnyOnGiveUp = true;
+    tight.fallbackStates = 100'000;
+    const SolveResult any = solveLevel(level, tight);
+    ASSERT_EQ(any.status, SolveStatus::Solved) << any.message;
+    EXPECT_GE(any.moveCount(), 85);
+    EXPECT_EQ(replaySolution(level, any.moves), "");
+}
+
+TEST(SolverTest, LevelStartingSolvedNeedsAPushOntoATarget) {
+    // Every target already holds a box: the game wins only when a box enters a target.
+    const Level level = levelFromPicture({"#######", "#-----#", "#-*@--#", "#-----#", "#######"});
+    const SolveResult result = solveLevel(level);
+    ASSERT_EQ(result.status, SolveStatus::Optimal);
+    EXPECT_EQ(result.moveCount(), 10);
+    EXPECT_EQ(bruteForceMoves(level), 10);
+    EXPECT_EQ(replaySolution(level, result.moves), "");
+}
+
+TEST(SolverTest, RefusesLevelsThatBreakTheConditions) {
+    Level open = levelFromPicture({"#####", "#@$.-", "#####"});  // walkable cell next to air
+    EXPECT_EQ(solveLevel(open).status, SolveStatus::Invalid);
+}
+
+}  // namespace
+}  // namespace leveltool
