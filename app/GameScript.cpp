@@ -7,7 +7,11 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "player/LocalData.h"
+#include "puzzle/MapContainer.h"
+#include "puzzle/ViewGame.h"
+#include "screens/TipsPanel.h"
 #include "screens/ViewController.h"
+#include "screens/ViewSystemTips.h"
 
 using platform::InputEvent;
 
@@ -138,7 +142,64 @@ platform::ScriptPlayer::StepResult GameScript::runOwnStep(std::string_view comma
         why = "expected " + std::to_string(expected) + " gold, the balance is " + std::to_string(actual);
         return StepResult::Failed;
     }
+    if (command == "tap-cell") {
+        long line = 0, row = 0;
+        if (args.size() != 2 || !parseInteger(args[0], line) || !parseInteger(args[1], row) || line < 0 ||
+            line >= MapContainer::LINE_TOTAL || row < 0 || row >= MapContainer::ROW_TOTAL) {
+            why = "tap-cell needs a line and a row of the board, 0 to 15";
+            return StepResult::Failed;
+        }
+        if (!gameIsRunning(why)) return StepResult::Failed;
+        ViewGame* game = ViewController::GetInstance()->game;
+        if (!game || !game->gameObject().activeInHierarchy()) {
+            why = "tap-cell needs the puzzle screen";
+            return StepResult::Failed;
+        }
+        const platform::Vec2 at = game->CellCanvasPoint(static_cast<int>(line), static_cast<int>(row));
+        pointer(InputEvent::Type::PointerDown, at);
+        pointer(InputEvent::Type::PointerUp, at);
+        return StepResult::Passed;
+    }
+    if (command == "expect-steps") {
+        long expected = 0;
+        if (args.size() != 1 || !parseInteger(args[0], expected)) {
+            why = "expect-steps needs a whole number";
+            return StepResult::Failed;
+        }
+        if (!gameIsRunning(why)) return StepResult::Failed;
+        const ViewGame* game = ViewController::GetInstance()->game;
+        const long actual = game ? game->curStep : 0;
+        if (actual == expected) return StepResult::Passed;
+        why = "expected " + std::to_string(expected) + " steps, the step counter shows " + std::to_string(actual);
+        return StepResult::Failed;
+    }
+    if (command == "expect-message") {
+        if (args.empty()) {
+            why = "expect-message needs a text";
+            return StepResult::Failed;
+        }
+        if (!gameIsRunning(why)) return StepResult::Failed;
+        // The text as written, inner spaces kept: from the first word to the end of the last.
+        const std::string_view text(args.front().data(),
+                                    static_cast<std::size_t>(args.back().data() + args.back().size() - args.front().data()));
+        const std::vector<std::string> shown = shownMessages();
+        for (const std::string& message : shown)
+            if (message.find(text) != std::string::npos) return StepResult::Passed;
+        why = "expected a message with \"" + std::string(text) + "\", " +
+              (shown.empty() ? std::string("no message is shown") : "the message is \"" + shown.front() + "\"");
+        return StepResult::Failed;
+    }
     return StepResult::Unknown;
+}
+
+std::vector<std::string> GameScript::shownMessages() {
+    std::vector<std::string> shown;
+    const ViewSystemTips* line = ViewSystemTips::instance;
+    if (line && line->textTips && line->gameObject().activeInHierarchy()) shown.push_back(line->textTips->text);
+    const ViewController* controller = ViewController::GetInstance();
+    const TipsPanel* panel = controller ? controller->tipsPanel : nullptr;
+    if (panel && panel->textInfo && panel->gameObject().activeInHierarchy()) shown.push_back(panel->textInfo->text);
+    return shown;
 }
 
 bool GameScript::run(std::string_view script, std::string& error) {

@@ -1,10 +1,13 @@
 #pragma once
 // Scripted runs of the real game (`crateline --script FILE`) on any front end (headless, or the
 // SDL window with the offscreen video driver for real pictures). The steps are the shared
-// script language (platform/headless/HeadlessScript.h); the game adds its own two:
+// script language (platform/headless/HeadlessScript.h); the game adds its own:
 //
-//   expect-step NAME the screen controller's current step (Menu, SelectLevel, Game, Win ...)
-//   expect-gold N    the gold balance
+//   expect-step NAME     the screen controller's current step (Menu, SelectLevel, Game, Win ...)
+//   expect-gold N        the gold balance
+//   tap-cell LINE ROW    a tap on the centre of a board cell, where the board is drawn now
+//   expect-steps N       the puzzle's step counter
+//   expect-message TEXT  the message line or the message panel shows a text containing TEXT
 //
 // A failing line stops the run with "line N: why"; a run ends early, passed, when the game
 // quits.
@@ -48,6 +51,8 @@ protected:
 private:
     // False with the reason when the game scene is not the running scene.
     bool gameIsRunning(std::string& why);
+    // The texts of the message line and the message panel, where shown.
+    static std::vector<std::string> shownMessages();
 
     platform::Engine& engine_;
     ScriptBackend& backend_;

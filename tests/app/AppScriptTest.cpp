@@ -123,6 +123,29 @@ expect-step Game
     EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
+// Level 2 by touch and with a hint: the hint makes the first push of a shortest solution for
+// 50 gold, a tap walks two cells, and a push against the wall without targets is reported.
+TEST(AppScript, TapsHintsAndDeadEndsInAScript) {
+    TempFolder folder;
+    const std::string script = WriteScript(folder, "help.txt", kLevelOne + R"(tap buttonNext
+expect-step Game
+expect-steps 0
+key h
+wait 0.5
+expect-steps 1
+expect-gold 150
+tap-cell 6 6
+wait 0.5
+expect-steps 3
+key left
+wait 0.1
+expect-steps 4
+expect-message No way to finish from here: undo or restart
+)");
+    const ProgramRun run = RunProgram("--script " + script);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
 TEST(AppScript, AFailingExpectationNamesItsLineAndFailsTheRun) {
     TempFolder folder;
     const std::string script = WriteScript(folder, "wrong.txt", kLevelOne + "expect-gold 300\n");
@@ -140,6 +163,11 @@ TEST(AppScript, ExpectationsBeforeTheGameIsThereFailClearly) {
         {"key p\nwait 0.5\nexpect-gold lots\n", "line 3: expect-gold needs a whole number"},
         {"key p\nwait 0.5\ntap buttonMissing\n", "line 3: no active object buttonMissing"},
         {"jump 3\n", "line 1: unknown step 'jump'"},
+        {"key p\nwait 0.5\ntap-cell 16 2\n", "line 3: tap-cell needs a line and a row of the board, 0 to 15"},
+        {"key p\nwait 0.5\ntap-cell 3 4\n", "line 3: tap-cell needs the puzzle screen"},
+        {"key p\nwait 0.5\nexpect-steps 1\n", "line 3: expected 1 steps, the step counter shows 0"},
+        {"key p\nwait 0.5\nexpect-message\n", "line 3: expect-message needs a text"},
+        {"key p\nwait 0.5\nexpect-message gold  not\n", "line 3: expected a message with \"gold  not\""},
     };
     for (const auto& [text, message] : cases) {
         const ProgramRun run = RunProgram("--script " + WriteScript(folder, "s.txt", text));

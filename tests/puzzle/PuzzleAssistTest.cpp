@@ -42,8 +42,7 @@ protected:
 
     // A tap on the centre of a board cell, where the board is drawn now.
     void tapCell(int line, int row) {
-        const platform::Vec3 local = game().GetLocalPosition(row, line);
-        const platform::Vec2 canvas = game().objsParent->worldTransform().toCanvas({local.x, local.y});
+        const platform::Vec2 canvas = game().CellCanvasPoint(line, row);
         driver().pointerDown(canvas);
         driver().pointerUp(canvas);
     }
@@ -238,8 +237,7 @@ TEST(PuzzleAssistGuide, TheFirstLevelGuideTakesNoTapsAndNoHints) {
     ViewGame& game = guided.game();
     ASSERT_TRUE(game.GetGuidShow());
     // A tap on the cell right of the player, which it could walk to.
-    const platform::Vec3 local = game.GetLocalPosition(game.playerIndY + 1, game.playerIndX);
-    const platform::Vec2 canvas = game.objsParent->worldTransform().toCanvas({local.x, local.y});
+    const platform::Vec2 canvas = game.CellCanvasPoint(game.playerIndX, game.playerIndY + 1);
     guided.driver().pointerDown(canvas);
     guided.driver().pointerUp(canvas);
     guided.driver().tapKey('h');
