@@ -73,12 +73,14 @@ run() {
 # up to "Play as visitor", confirm, confirm the visitor panel.
 to_menu=(p Escape Up Return Return)
 fresh() {  # a fresh save with the sprite cache of the first run
-  mkdir -p "$work/$1" && cp -r "$work/cold/cache" "$work/$1/"
+  mkdir -p "$work/$1"
+  cp -r "$work/cold/cache" "$work/$1/" 2>/dev/null || echo "(no sprite cache from the first run: $1 starts cold)" >&2
   echo "$work/$1"
 }
 run "menu, cold cache" "$work/cold" 1 "${to_menu[@]}"
 run "menu, warm cache" "$(fresh warm)" 1 "${to_menu[@]}"
 run "menu, hand off" "$(fresh off)" 0 "${to_menu[@]}"
 run "level 1, cold cache" "$work/level" 1 "${to_menu[@]}" p p
-mkdir -p "$work/level-warm" && cp -r "$work/level/cache" "$work/level-warm/"
+mkdir -p "$work/level-warm"
+cp -r "$work/level/cache" "$work/level-warm/" 2>/dev/null || echo "(no sprite cache from the cold level run)" >&2
 run "level 1, warm cache" "$work/level-warm" 1 "${to_menu[@]}" p p

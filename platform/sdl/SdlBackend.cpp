@@ -303,6 +303,7 @@ void SdlBackend::render(const DrawList& list) {
         dirty_ = true;
     }
     if (hasFrame_ && !dirty_ && DrawListDiff::sameList(list, lastList_)) return;
+    sprites_->releaseUnlisted(list);  // before drawing: a new screen's pictures take their place
 
     // The software renderer draws into the window surface, which keeps the last frame, so
     // only the changed area is drawn again. A GL back buffer is undefined after a present,

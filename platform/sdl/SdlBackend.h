@@ -74,6 +74,8 @@ public:
     // how many of them were drawn only in part.
     long framesDrawn() const { return framesDrawn_; }
     long partialFrames() const { return partialFrames_; }
+    // Pixel memory of the sprites' textures.
+    size_t spriteTextureBytes() const { return sprites_->textureBytes(); }
     // Sprites taken from the disk cache instead of being rasterised.
     int spriteCacheHits() const { return spriteCache_->hits(); }
     const CanvasTransform& transform() const { return transform_; }

@@ -127,6 +127,20 @@ const AtlasRegion* SpriteStore::region(SpriteId id) {
     return sprite.region.texture ? &sprite.region : nullptr;
 }
 
+void SpriteStore::releaseUnlisted(const DrawList& list) {
+    std::vector<bool> listed(sprites_.size(), false);
+    for (const DrawItem& item : list.items)
+        if (item.kind == DrawItem::Kind::Sprite && item.sprite >= 0 && item.sprite < static_cast<SpriteId>(listed.size()))
+            listed[static_cast<size_t>(item.sprite)] = true;
+    for (size_t i = 0; i < sprites_.size(); ++i) {
+        Sprite& sprite = sprites_[i];
+        if (listed[i] || !sprite.placed || !sprite.region.ownTexture) continue;
+        atlas_.release(sprite.region);
+        sprite.region = {};
+        sprite.placed = false;
+    }
+}
+
 void SpriteStore::setScale(float scale) {
     if (std::fabs(scale - scale_) < 1e-4f) return;
     scale_ = scale;

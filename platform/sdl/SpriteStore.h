@@ -33,6 +33,11 @@ public:
     float scale() const { return scale_; }
     // The vector sprites are rasterised again for a new window scale, the atlas repacked.
     void setScale(float scale);
+    // Frees the pictures of large sprites (a texture of their own, such as a screen's
+    // background) that the list does not show: they leave memory with their screen and come
+    // back from the disk cache when shown again.
+    void releaseUnlisted(const DrawList& list);
+    size_t textureBytes() const { return atlas_.bytes(); }
 
 private:
     struct Sprite {

@@ -55,6 +55,24 @@ void TextureAtlas::clear() {
     pages_.clear();
 }
 
+void TextureAtlas::release(const AtlasRegion& region) {
+    if (!region.ownTexture) return;
+    auto page = std::find_if(pages_.begin(), pages_.end(), [&](const Page& p) { return p.texture == region.texture; });
+    if (page == pages_.end()) return;
+    SDL_DestroyTexture(page->texture);
+    pages_.erase(page);
+}
+
+size_t TextureAtlas::bytes() const {
+    size_t total = 0;
+    for (const Page& page : pages_) {
+        int width = 0, height = 0;
+        SDL_QueryTexture(page.texture, nullptr, nullptr, &width, &height);
+        total += static_cast<size_t>(width) * static_cast<size_t>(height) * SDL_BYTESPERPIXEL(format_);
+    }
+    return total;
+}
+
 SDL_Texture* TextureAtlas::createTexture(int width, int height) {
     SDL_Texture* texture =
         SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STATIC, width, height);
@@ -91,6 +109,7 @@ AtlasRegion TextureAtlas::add(SDL_Surface* image) {
         targetHeight = image->h;
         target = createTexture(image->w, image->h);
         if (target) pages_.push_back({target, nullptr});
+        region.ownTexture = true;
     } else {
         for (Page& page : pages_) {
             if (page.packer && page.packer->place(image->w, image->h, x, y)) {

@@ -16,6 +16,7 @@ struct AtlasRegion {
     SDL_Rect rect{0, 0, 0, 0};
     int textureWidth = 0, textureHeight = 0;
     bool opaque = false;  // every pixel fully opaque: hides whatever lies beneath it
+    bool ownTexture = false;  // larger than a page: the texture holds this image alone
 };
 
 class TextureAtlas {
@@ -29,6 +30,10 @@ public:
     AtlasRegion add(SDL_Surface* image);
     // Drops every page; earlier regions become invalid.
     void clear();
+    // Frees the texture of a region that has one of its own (ownTexture); the region becomes invalid.
+    void release(const AtlasRegion& region);
+    // Pixel memory of every page and texture.
+    size_t bytes() const;
     int pageCount() const { return static_cast<int>(pages_.size()); }
 
 private:

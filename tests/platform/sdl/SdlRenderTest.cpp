@@ -230,6 +230,32 @@ TEST(SdlSpriteCache, ALargeQueueIsWrittenRightAfterTheFrame) {
     EXPECT_LE(written, 2);  // what fits in the queue waits for an idle moment
 }
 
+// A screen's background (a texture of its own) leaves memory when the next screen no longer
+// shows it, before that screen's pictures are made, and comes back from the disk cache.
+TEST(SdlSpriteCache, ALargePictureLeavesMemoryWithItsScreenAndComesBack) {
+    sdltest::TempDir dir;
+    auto backend = sdltest::openBackend("software", 1280, 720, true, dir.file("cache"));
+    ASSERT_TRUE(backend);
+    auto background = [&](const char* name, const char* colour) {
+        return backend->loadSprite(dir.write(name, std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" width="1280" height="720">)") +
+                                                       R"(<rect width="1280" height="720" fill=")" + colour + R"("/></svg>)"));
+    };
+    const int red = background("red.svg", "#ff0000");
+    const int blue = background("blue.svg", "#0000ff");
+    const size_t fullWindow = 1280u * 720u * 4u;
+    auto show = [&](int id, Rgba colour, const char* what) {
+        DrawList list;
+        list.items = {sprite(id, {0, 0, 1280, 720})};
+        backend->render(list);
+        ASSERT_TRUE(backend->saveScreenshot(dir.file("shot.png")));
+        expectColor(Picture(dir.file("shot.png")), 640, 360, colour, what);
+        EXPECT_EQ(backend->spriteTextureBytes(), fullWindow) << what << ": one background in memory";
+    };
+    show(red, {255, 0, 0, 255}, "first screen");
+    show(blue, {0, 0, 255, 255}, "second screen");
+    show(red, {255, 0, 0, 255}, "first screen again");
+}
+
 // Software only: the offscreen driver's GL surface cannot change its size.
 TEST(SdlRenderResize, SpritesAreRasterisedAgainWhenTheWindowGrows) {
     sdltest::TempDir dir;
