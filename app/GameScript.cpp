@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <sstream>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
@@ -204,4 +205,25 @@ std::vector<std::string> GameScript::shownMessages() {
 
 bool GameScript::run(std::string_view script, std::string& error) {
     return platform::HeadlessScript::run(*this, script, error);
+}
+
+void GameScript::begin(std::string_view script) {
+    lines_.clear();
+    nextLine_ = 0;
+    std::istringstream text{std::string(script)};
+    std::string raw;
+    while (std::getline(text, raw)) lines_.push_back(raw);
+}
+
+GameScript::LineOutcome GameScript::runNextLine(std::string& error) {
+    // Blank and comment lines go by without handing back to the host.
+    while (nextLine_ < lines_.size()) {
+        const std::string& line = lines_[nextLine_++];
+        const LineOutcome outcome =
+            platform::HeadlessScript::runLine(*this, line, static_cast<int>(nextLine_), error);
+        if (outcome != LineOutcome::Ran) return outcome;
+        const auto first = line.find_first_not_of(" \t\r");
+        if (first != std::string::npos && line[first] != '#') return LineOutcome::Ran;
+    }
+    return LineOutcome::Finished;
 }

@@ -27,6 +27,13 @@ public:
     // Runs the script to its end or its first failing line; false then, with the message.
     bool run(std::string_view script, std::string& error);
 
+    // The same a line at a time, for a front end that must return to its host between lines
+    // (the web page, where server replies arrive only then): begin(), then runNextLine()
+    // until it says Finished or Failed (with the message).
+    using LineOutcome = platform::HeadlessScript::LineOutcome;
+    void begin(std::string_view script);
+    LineOutcome runNextLine(std::string& error);
+
     // Single steps, as the script's lines use them.
     void step(int frames = 1) override;
     void advance(double seconds) override;
@@ -56,4 +63,6 @@ private:
 
     platform::Engine& engine_;
     ScriptBackend& backend_;
+    std::vector<std::string> lines_;
+    std::size_t nextLine_ = 0;
 };

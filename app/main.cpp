@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,9 +13,9 @@
 #include "app/AppPaths.h"
 #include "app/CommandLine.h"
 #include "app/GameScript.h"
+#include "app/ProgramSetup.h"
 #include "app/ScriptBackend.h"
 #include "app/scene/GameScene.h"
-#include "assets/AssetPaths.h"
 #include "crateline/Version.h"
 #include "platform/config/Settings.h"
 #include "platform/engine/Engine.h"
@@ -59,35 +58,6 @@ std::unique_ptr<platform::Backend> openBackend(const CommandLine& flags, const p
     return platform::SdlBackend::open(options, error);
 }
 
-// The settings layers over the defaults, with the remote-control mode on: on a desktop the
-// keyboard and a gamepad drive every screen unless the settings say otherwise.
-platform::Settings loadSettings(const AppPaths& paths, const CommandLine& flags, std::vector<std::string>& unknown) {
-    platform::Settings settings;
-    settings.set("handle_type", "1", "desktop default");
-    settings.loadFile(paths.settingsFile);
-    settings.loadEnvironment(environ);
-    unknown = settings.loadCommandLine(flags.settingArguments);
-    settings.applyLogSettings();
-    settings.logReport();
-    return settings;
-}
-
-GameSceneOptions gameOptions(const AppPaths& paths, const platform::Settings& settings) {
-    GameSceneOptions options;
-    options.artDir = paths.assetDir / "art";
-    if (paths.soundDir.empty()) {
-        platform::DebugLog::warning("no rendered sounds found: the game runs silent");
-    } else {
-        for (const char* file : assets::kMusicFiles) options.musicFiles.push_back(paths.soundDir / file);
-        for (const char* file : assets::kEffectFiles) options.effectFiles.push_back(paths.soundDir / file);
-    }
-    options.server = {settings.serverUrl(), settings.appId(), settings.httpTimeout()};
-    options.visitorDomain = settings.visitorDomain();
-    options.handleType = settings.handleType();
-    options.joystick = settings.flag("joystick", false);
-    return options;
-}
-
 // A fresh folder for a scripted run without --data-dir, removed when the run ends, so that a
 // script never reads or changes the player's own save.
 struct ScratchFolder {
@@ -101,35 +71,6 @@ struct ScratchFolder {
         if (!path.empty()) std::filesystem::remove_all(path, ignored);
     }
 };
-
-// A script is a short text file: a folder, or a file longer than this (an endless one such
-// as /dev/zero), is refused with a reason instead of being read without end.
-constexpr std::size_t kMaxScriptBytes = 1 << 20;
-
-bool readScript(const std::string& file, std::string& text, std::string& error) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) {
-        error = "the script " + file + " is a folder, not a file of steps";
-        return false;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot read the script " + file;
-        return false;
-    }
-    text.assign(kMaxScriptBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad()) {
-        error = "cannot read the script " + file;
-        return false;
-    }
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    if (text.size() > kMaxScriptBytes) {
-        error = "the script " + file + " is longer than 1 MiB; a script is a short text file of steps";
-        return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -161,7 +102,7 @@ int main(int argc, char** argv) {
     if (!paths.createFolders(error)) return failure(error);
 
     std::vector<std::string> unknown;
-    platform::Settings settings = loadSettings(paths, flags, unknown);
+    platform::Settings settings = loadProgramSettings(paths, flags.settingArguments, environ, unknown);
     if (!unknown.empty()) return usageError("unknown option " + unknown.front());
     if (flags.fullscreen) settings.set("window_fullscreen", "1", "command line");
     if (flags.windowWidth > 0) {
@@ -186,7 +127,7 @@ int main(int argc, char** argv) {
     std::optional<ScriptBackend> scriptBackend;
     if (scripted) scriptBackend.emplace(*backend);
     platform::Engine engine(scripted ? static_cast<platform::Backend&>(*scriptBackend) : *backend);
-    GameScene::Register(engine, gameOptions(paths, settings));
+    GameScene::Register(engine, gameSceneOptions(paths, settings));
     engine.LoadScene(GameScene::kLogoName);
 
     if (scripted) {

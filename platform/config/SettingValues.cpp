@@ -4,6 +4,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 namespace platform::setting_values {
 namespace {
@@ -173,9 +175,12 @@ std::optional<long long> parseMilliseconds(std::string_view text) {
     }
     text = trim(text);
     if (text.empty() || !(isDigit(text.front()) || text.front() == '.')) return std::nullopt;
-    double number = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(number)) return std::nullopt;
+    // strtod, not the floating-point from_chars that libc++ 14 lacks; no hexadecimal numbers.
+    if (text.find_first_of("xX") != std::string_view::npos) return std::nullopt;
+    const std::string digits(text);
+    char* end = nullptr;
+    const double number = std::strtod(digits.c_str(), &end);
+    if (end != digits.c_str() + digits.size() || !std::isfinite(number)) return std::nullopt;
     double milliseconds = std::round(number * scale);
     if (milliseconds < 1 || milliseconds > 3600.0 * 1000.0) return std::nullopt;
     return static_cast<long long>(milliseconds);

@@ -44,7 +44,8 @@ void DelayedCalls::runDue(double now) {
         if (e.due <= now + kTimeSlack) due.emplace_back(e.due, e.sequence);
     std::sort(due.begin(), due.end());
     for (const auto& [dueTime, sequence] : due) {
-        auto it = std::find_if(entries_.begin(), entries_.end(), [sequence](const Entry& e) { return e.sequence == sequence; });
+        const long long wanted = sequence;  // a lambda cannot capture a structured binding in clang 14
+        auto it = std::find_if(entries_.begin(), entries_.end(), [wanted](const Entry& e) { return e.sequence == wanted; });
         if (it == entries_.end() || !alive(*it)) continue;
         std::function<void()> call = it->call;
         if (it->interval >= 0) {

@@ -147,24 +147,32 @@ bool HeadlessScript::run(ScriptPlayer& player, std::string_view script, std::str
     std::string raw;
     int number = 0;
     while (std::getline(lines, raw)) {
-        ++number;
-        const std::string_view line = trim(raw);
-        if (line.empty() || line.front() == '#') continue;
-        const size_t space = line.find_first_of(" \t");
-        const std::string_view command = line.substr(0, space);
-        const std::string_view rest = space == std::string_view::npos ? std::string_view{} : trim(line.substr(space));
-        const std::vector<std::string_view> args = words(rest);
-        std::string why;
-        ScriptPlayer::StepResult result = runSharedStep(player, command, rest, args, why);
-        if (result == ScriptPlayer::StepResult::Unknown) result = player.runOwnStep(command, args, why);
-        if (result == ScriptPlayer::StepResult::Unknown) why = "unknown step '" + std::string(command) + "'";
-        if (result != ScriptPlayer::StepResult::Passed) {
-            error = "line " + std::to_string(number) + ": " + why;
-            return false;
+        switch (runLine(player, raw, ++number, error)) {
+            case LineOutcome::Ran: break;
+            case LineOutcome::Finished: return true;
+            case LineOutcome::Failed: return false;
         }
-        if (player.finished()) return true;
     }
     return true;
+}
+
+HeadlessScript::LineOutcome HeadlessScript::runLine(ScriptPlayer& player, std::string_view raw, int number,
+                                                    std::string& error) {
+    const std::string_view line = trim(raw);
+    if (line.empty() || line.front() == '#') return LineOutcome::Ran;
+    const size_t space = line.find_first_of(" \t");
+    const std::string_view command = line.substr(0, space);
+    const std::string_view rest = space == std::string_view::npos ? std::string_view{} : trim(line.substr(space));
+    const std::vector<std::string_view> args = words(rest);
+    std::string why;
+    ScriptPlayer::StepResult result = runSharedStep(player, command, rest, args, why);
+    if (result == ScriptPlayer::StepResult::Unknown) result = player.runOwnStep(command, args, why);
+    if (result == ScriptPlayer::StepResult::Unknown) why = "unknown step '" + std::string(command) + "'";
+    if (result != ScriptPlayer::StepResult::Passed) {
+        error = "line " + std::to_string(number) + ": " + why;
+        return LineOutcome::Failed;
+    }
+    return player.finished() ? LineOutcome::Finished : LineOutcome::Ran;
 }
 
 bool HeadlessScript::run(HeadlessDriver& driver, std::string_view script, std::string& error) {

@@ -59,6 +59,12 @@ public:
     // names the line ("line 4: no active object buttonStart").
     static bool run(ScriptPlayer& player, std::string_view script, std::string& error);
     static bool run(HeadlessDriver& driver, std::string_view script, std::string& error);
+
+    // One line of a script, for a player that must return to its host between lines (a web
+    // page): Ran (blank and comment lines too), Finished (the program asked to quit) or Failed
+    // with the message naming line `number`.
+    enum class LineOutcome { Ran, Finished, Failed };
+    static LineOutcome runLine(ScriptPlayer& player, std::string_view line, int number, std::string& error);
     // The game key code of a KEY word; -1 when it names no key.
     static int keyCode(std::string_view word);
 };

@@ -1,6 +1,7 @@
 #include "platform/http/HttpClient.h"
 
 #include "platform/http/CurlLibrary.h"
+#include "platform/http/DueCompletions.h"
 
 #include <algorithm>
 #include <cstring>
@@ -196,17 +197,7 @@ void HttpClient::poll() {
         }
     }
 
-    // A request started after poll k is delivered from poll k + 2 on: never in its own frame.
-    std::vector<RequestId> due;
-    for (const auto& [id, transfer] : transfers_)
-        if (transfer->finished && transfer->startFrame + 1 < frame_) due.push_back(id);
-    for (RequestId id : due) {
-        auto it = transfers_.find(id);
-        if (it == transfers_.end()) continue;  // cancelled by an earlier completion
-        std::unique_ptr<Transfer> transfer = std::move(it->second);
-        transfers_.erase(it);
-        if (transfer->completion) transfer->completion(transfer->response);
-    }
+    deliverDueCompletions(transfers_, frame_);
 }
 
 }  // namespace platform

@@ -67,7 +67,7 @@ private:
                     Completion completion);
     static std::size_t receive(char* data, std::size_t size, std::size_t count, void* transfer);
 
-    void* multi_ = nullptr;
+    [[maybe_unused]] void* multi_ = nullptr;  // libcurl's multi handle; the web build has none
     std::chrono::milliseconds timeout_;
     std::uint64_t frame_ = 0;
     RequestId nextId_ = 1;

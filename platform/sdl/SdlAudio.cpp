@@ -21,6 +21,7 @@ constexpr int kEffectChannels = 16;
 // libasound prints its own errors to stderr (a machine without a sound card gets a screenful
 // at every start). SDL loads libasound itself; loading it first here and pointing its error
 // handler at the debug log leaves the one warning below as the only line by default.
+#ifdef __linux__
 void alsaErrorToLog(const char* file, int line, const char* function, int error, const char* format, ...) {
     char text[512];
     va_list arguments;
@@ -32,14 +33,17 @@ void alsaErrorToLog(const char* file, int line, const char* function, int error,
     (void)error;
     DebugLog::debug(std::string("ALSA: ") + (function ? function : "") + ": " + text);
 }
+#endif
 
 void routeAlsaErrorsToLog() {
+#ifdef __linux__  // ALSA is Linux's; a browser has none
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
     using SetHandler = int (*)(Handler);
     static void* library = dlopen("libasound.so.2", RTLD_LAZY);  // stays loaded: SDL uses it too
     if (!library) return;
     auto setHandler = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"));
     if (setHandler) setHandler(alsaErrorToLog);
+#endif
 }
 
 int mixerVolume(float volume) {

@@ -105,6 +105,12 @@ void SdlInput::translate(const SDL_Event& event, std::vector<InputEvent>& out) {
             int key = InputMapping::gameKeyForKeycode(event.key.keysym.sym);
             if (key == 0) break;
             bool down = event.type == SDL_KEYDOWN;
+#ifdef __EMSCRIPTEN__
+            // A TV browser's remote has arrows, Enter and Back: Enter confirms as the gamepad's
+            // A button does, except while a field takes typing (there it stays Return).
+            if (key == Key::Return && (down ? !textInputActive_ : keysDown_.count(Key::Return) == 0))
+                key = Key::JoystickButton0;
+#endif
             if (down) {
                 if (event.key.repeat && !(textInputActive_ && InputMapping::repeatsWhileTyping(key))) break;
                 if (textInputActive_ && InputMapping::isPrintable(key)) break;  // comes as Text

@@ -6,7 +6,8 @@
 namespace platform {
 
 CredentialStore::CredentialStore(std::filesystem::path folder, Backend backend) : file_(std::move(folder)) {
-    if (backend == Backend::FileOnly) return;
+    memoryOnly_ = backend == Backend::MemoryOnly;
+    if (backend != Backend::Automatic) return;
     std::string reason;
     useSecretService_ = SecretService::available(reason);
     if (!useSecretService_)
@@ -15,6 +16,11 @@ CredentialStore::CredentialStore(std::filesystem::path folder, Backend backend) 
 }
 
 std::optional<std::string> CredentialStore::get(std::string_view name) const {
+    if (memoryOnly_) {
+        auto it = memory_.find(name);
+        if (it == memory_.end()) return std::nullopt;
+        return it->second;
+    }
     if (useSecretService_) {
         std::string error;
         std::optional<std::string> value = SecretService::lookup(name, error);
@@ -25,6 +31,10 @@ std::optional<std::string> CredentialStore::get(std::string_view name) const {
 }
 
 bool CredentialStore::set(std::string_view name, std::string_view value) {
+    if (memoryOnly_) {
+        memory_.insert_or_assign(std::string(name), std::string(value));
+        return true;
+    }
     if (useSecretService_) {
         std::string error;
         if (SecretService::store(name, value, error)) {
@@ -39,6 +49,7 @@ bool CredentialStore::set(std::string_view name, std::string_view value) {
 }
 
 bool CredentialStore::remove(std::string_view name) {
+    if (memoryOnly_) return memory_.erase(std::string(name)) > 0;
     bool removed = file_.remove(name);
     if (useSecretService_) {
         std::string error;
@@ -51,6 +62,7 @@ bool CredentialStore::remove(std::string_view name) {
 }
 
 std::string CredentialStore::protection() const {
+    if (memoryOnly_) return "memory only, for as long as the page is open";
     if (useSecretService_) return "the desktop's Secret Service (session keyring)";
     return "owner-only files (mode 0600 in folder 0700) in " + file_.folder().string();
 }

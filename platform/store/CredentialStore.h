@@ -5,11 +5,13 @@
 // (headless runs, no D-Bus session, no keyring daemon) to owner-only files in the given
 // folder: the folder has mode 0700, each file mode 0600 and is replaced atomically.
 // A value left in a file by an earlier run without keyring is still found, and moves into
-// the keyring with the next write.
+// the keyring with the next write. In a browser nothing protects storage from other scripts of
+// the origin, so there the values live in memory only and end with the page.
 
 #include "platform/store/CredentialFile.h"
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +23,7 @@ public:
     enum class Backend {
         Automatic,  // Secret Service when it answers, else owner-only files
         FileOnly,   // owner-only files, never the Secret Service
+        MemoryOnly, // kept in memory for this run only (the web build)
     };
 
     // `folder` is the credential folder in the user's data folder; created when missing.
@@ -39,6 +42,8 @@ public:
 private:
     CredentialFile file_;
     bool useSecretService_ = false;
+    bool memoryOnly_ = false;
+    std::map<std::string, std::string, std::less<>> memory_;
 };
 
 }  // namespace platform

@@ -218,7 +218,8 @@ bool KeyValueStore::flush() {
     changes.reserve(changedKeys_.size());
     for (const std::string& key : changedKeys_) {
         auto it = values_.find(key);
-        changes.push_back({key, it == values_.end() ? nullptr : &it->second});
+        const bool stored = it != values_.end() && memoryOnlyKeys_.count(key) == 0;
+        changes.push_back({key, stored ? &it->second : nullptr});
     }
     SaveDatabase::Failure failure;
     if (!database_->commit(changes, failure)) {
@@ -229,7 +230,13 @@ bool KeyValueStore::flush() {
     }
     changedKeys_.clear();
     notSavingReason_.clear();
+    if (onCommitted_) onCommitted_();
     return true;
+}
+
+void KeyValueStore::keepInMemoryOnly(std::set<std::string, std::less<>> keys) {
+    memoryOnlyKeys_ = std::move(keys);
+    for (const std::string& key : memoryOnlyKeys_) markChanged(key);  // so that a stored copy goes
 }
 
 bool KeyValueStore::persistent() const {

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -49,6 +50,13 @@ public:
     // Commits all changed and deleted keys in one durable transaction. Returns false (and
     // keeps the changes pending for the next flush) when the file cannot be written.
     bool flush();
+    // Keys whose values live in memory only: never written, and a copy found in the file is
+    // removed with the next flush (the web build keeps passwords out of the browser's storage).
+    void keepInMemoryOnly(std::set<std::string, std::less<>> keys);
+
+    // Runs after every flush that committed changes (the web build hands the file on to the
+    // browser's storage there).
+    void onCommitted(std::function<void()> hook) { onCommitted_ = std::move(hook); }
 
     // False when the store runs in memory only because no save file could be used.
     bool persistent() const;
@@ -77,6 +85,8 @@ private:
     std::string notSavingReason_;
     std::map<std::string, Value, std::less<>> values_;
     std::set<std::string, std::less<>> changedKeys_;
+    std::function<void()> onCommitted_;
+    std::set<std::string, std::less<>> memoryOnlyKeys_;
 };
 
 }  // namespace platform

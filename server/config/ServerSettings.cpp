@@ -173,6 +173,7 @@ private:
              }},
             {"tls_cert", "the path of a PEM certificate file", path(s.tlsCertificate)},
             {"tls_key", "the path of a PEM private key file", path(s.tlsKey)},
+            {"web_root", "the folder of the built web game (build/web/dist), served at /", path(s.webRoot)},
             {"log_level", "error, warning, info or debug",
              [&s](const std::string& v) { return platform::DebugLog::parseLevel(v, s.logLevel); }},
             {"log_destination", "stderr, none or a file path",

@@ -36,6 +36,7 @@ struct ServerSettings {
     std::string appId = kDefaultAppId;
     std::filesystem::path tlsCertificate;
     std::filesystem::path tlsKey;
+    std::filesystem::path webRoot;  // the built web game, served at /; empty: none
     platform::LogLevel logLevel = platform::LogLevel::Info;
     std::string logDestination = "stderr";
     PasswordCost passwordCost = PasswordCost::Interactive;

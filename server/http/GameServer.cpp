@@ -102,6 +102,14 @@ GameServer::GameServer(const ServerSettings& settings, const Clock& clock) : set
     accounts_ = std::make_unique<AccountHandlers>(*context_);
     gold_ = std::make_unique<GoldHandlers>(*context_);
     passwords_ = std::make_unique<PasswordHandlers>(*context_);
+    if (!settings.webRoot.empty()) {
+        std::string error;
+        web_ = std::make_unique<WebFiles>(settings.webRoot, error);
+        if (!error.empty()) throw StartupError(error);
+        platform::DebugLog::info("web game: " + std::to_string(web_->fileCount()) + " files from " +
+                                 settings.webRoot.string() + ", " + std::to_string(web_->transferBytes()) +
+                                 " bytes compressed");
+    }
 
     if (settings.tlsEnabled()) {
         for (const std::filesystem::path& file : {settings.tlsCertificate, settings.tlsKey}) {
@@ -149,6 +157,21 @@ void GameServer::addRoutes() {
                     response.status == 200 ? "success" : "unhealthy", {}, elapsed.count()});
         return response;
     });
+    if (web_) router_.addPrefix("GET", "/", [this](const HttpRequest& q) { return serveWebFile(q); });
+}
+
+// Every path beside the API's own: a file of the web game, or 404 in the game's JSON shape.
+HttpResponse GameServer::serveWebFile(const HttpRequest& request) const {
+    std::optional<WebReply> reply;
+    if (request.path.rfind("/api/", 0) != 0)
+        reply = web_->serve(request.path, request.header("Accept-Encoding"), request.header("If-None-Match"));
+    if (!reply) return refusalReply(404, "unknown request");
+    HttpResponse response;
+    response.status = reply->status;
+    response.contentType = std::move(reply->contentType);
+    response.body = std::move(reply->body);
+    response.headers = std::move(reply->headers);
+    return response;
 }
 
 HttpResponse GameServer::serve(const HttpRequest& request, const Handler& handler) {

@@ -11,6 +11,7 @@
 #include "server/http/HttpServer.h"
 #include "server/http/Router.h"
 #include "server/util/Clock.h"
+#include "server/web/WebFiles.h"
 
 #include "platform/json/Json.h"
 
@@ -60,12 +61,14 @@ private:
     void addRoutes();
     HttpResponse serve(const HttpRequest& request, const Handler& handler);
     HttpResponse health();
+    HttpResponse serveWebFile(const HttpRequest& request) const;
 
     const ServerSettings& settings_;
     std::unique_ptr<ServerContext> context_;
     std::unique_ptr<AccountHandlers> accounts_;
     std::unique_ptr<GoldHandlers> gold_;
     std::unique_ptr<PasswordHandlers> passwords_;
+    std::unique_ptr<WebFiles> web_;  // the web game at /, when web_root is set
     Router router_;
     std::unique_ptr<HttpServer> http_;
     int port_ = 0;

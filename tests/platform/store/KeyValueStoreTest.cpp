@@ -367,3 +367,31 @@ TEST(StoreRecovery, CreatesMissingFolders) {
     }
     EXPECT_EQ(KeyValueStore(file).getString("userID", ""), "17");
 }
+
+// The web build keeps a password key in memory only: it reads back in this run, never reaches
+// the file, and a copy an earlier run left in the file is removed by the next flush.
+TEST(StoreValues, MemoryOnlyKeysNeverReachTheFile) {
+    TempFolder folder;
+    const auto file = folder / "save.db";
+    {
+        KeyValueStore earlier(file);
+        earlier.setString("visitorPass", "left by an earlier run");
+        ASSERT_TRUE(earlier.flush());
+    }
+    {
+        KeyValueStore store(file);
+        int commits = 0;
+        store.onCommitted([&commits] { ++commits; });
+        store.keepInMemoryOnly({"visitorPass"});
+        store.setString("visitorPass", "secret");
+        store.setInt("gold", 200);
+        EXPECT_EQ(store.getString("visitorPass", ""), "secret");
+        ASSERT_TRUE(store.flush());
+        EXPECT_EQ(commits, 1);
+        EXPECT_TRUE(store.flush());  // nothing changed: no commit
+        EXPECT_EQ(commits, 1);
+    }
+    KeyValueStore reopened(file);
+    EXPECT_EQ(reopened.getInt("gold", 0), 200);
+    EXPECT_FALSE(reopened.hasKey("visitorPass"));
+}

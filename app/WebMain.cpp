@@ -1,0 +1,202 @@
+// crateline in a browser: the same game on the SDL front end, whose frames the browser drives
+// (requestAnimationFrame through emscripten_set_main_loop). The page (web/index.html) mounts
+// the browser's persistent storage at /save before main() and passes the arguments: the
+// server is the page's own origin, and `--script FILE` plays a scripted run in the page, one
+// line per browser frame, on the player's own save data.
+//
+// The save data is SQLite in /save, handed to the browser's storage after every commit, so a
+// finished save outlives a reload or a closed tab. Passwords stay in memory only: nothing in
+// a browser keeps them from other scripts of the origin, so "remember me" keeps the account
+// name and the player types the password again in a new page; the visitor account's generated
+// password is kept for the page's lifetime too (a visitor enters without it).
+
+#include <emscripten.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/AppPaths.h"
+#include "app/CommandLine.h"
+#include "app/GameScript.h"
+#include "app/ProgramSetup.h"
+#include "app/ScriptBackend.h"
+#include "app/scene/GameScene.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "platform/sdl/SdlBackend.h"
+#include "platform/store/CredentialStore.h"
+#include "platform/store/KeyValueStore.h"
+#include "player/LocalData.h"
+#include "player/SaveStore.h"
+#include "screens/ViewController.h"
+
+extern char** environ;
+
+namespace {
+
+// Everything the running game needs; it lives as long as the page.
+struct WebGame {
+    std::unique_ptr<platform::SdlBackend> backend;
+    std::unique_ptr<platform::KeyValueStore> store;
+    std::unique_ptr<platform::CredentialStore> credentials;
+    std::optional<ScriptBackend> scriptBackend;
+    std::unique_ptr<platform::Engine> engine;
+    std::unique_ptr<GameScript> script;
+};
+
+WebGame* game = nullptr;
+
+AppPaths browserPaths() {
+    AppPaths paths;
+    paths.configDir = "/save";
+    paths.dataDir = "/save";
+    paths.settingsFile = "/save/settings.conf";
+    paths.saveFile = "/save/save.db";
+    paths.credentialsDir = "/save/credentials";
+    paths.assetDir = "/assets";
+    paths.soundDir = "/sounds";
+    return paths;
+}
+
+// The page's JavaScript reports progress and results to whoever drives the page.
+void tellPage(const char* what, const std::string& detail) {
+    EM_ASM({ if (Module.onGameEvent) Module.onGameEvent(UTF8ToString($0), UTF8ToString($1)); }, what,
+           detail.c_str());
+}
+
+void persistSaveFolder() {
+    EM_ASM({
+        FS.syncfs(false, function(error) {
+            if (error) console.error("crateline: the save could not be stored in the browser: " + error);
+            if (Module.onGameEvent) Module.onGameEvent("saved", error ? String(error) : "");
+        });
+    });
+}
+
+void runFrame() {
+    static bool firstFrameTold = false;
+    game->engine->runFrame();
+    if (!firstFrameTold) {
+        firstFrameTold = true;
+        tellPage("first-frame", "");
+    }
+    if (game->engine->quitRequested()) {
+        emscripten_cancel_main_loop();
+        tellPage("quit", "");
+    }
+}
+
+// One line of the scripted run per browser frame: in between, the browser shows the frame and
+// delivers the server's replies.
+void runScriptLine() {
+    std::string error;
+    switch (game->script->runNextLine(error)) {
+        case GameScript::LineOutcome::Ran:
+            return;
+        case GameScript::LineOutcome::Finished:
+            std::printf("crateline: the script passed\n");
+            tellPage("script-passed", "");
+            break;
+        case GameScript::LineOutcome::Failed:
+            std::fprintf(stderr, "crateline: the script failed: %s\n", error.c_str());
+            tellPage("script-failed", error);
+            break;
+    }
+    emscripten_cancel_main_loop();  // the page keeps the last frame
+}
+
+int runScript(const std::string& file) {
+    std::string text, error;
+    if (!readScript(file, text, error)) {
+        tellPage("script-failed", error);
+        return 1;
+    }
+    platform::Engine& engine = *game->engine;
+    engine.setFixedDeltaTime(static_cast<float>(game->scriptBackend->frameSeconds()));
+    game->script = std::make_unique<GameScript>(engine, *game->scriptBackend);
+    game->script->step();
+    game->script->begin(text);
+    emscripten_set_main_loop(runScriptLine, 0, false);
+    return 0;
+}
+
+}  // namespace
+
+// For the page and its tests: where the active object `name` is drawn, as "x y" in canvas
+// element pixels from the top-left corner; empty when no active object has that name.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* crateline_locate(const char* name) {
+    static std::string answer;
+    answer.clear();
+    if (!game || !game->engine) return answer.c_str();
+    platform::GameObject* target = game->engine->scene().Find(name);
+    if (!target) return answer.c_str();
+    const platform::Vec3 centre = target->worldPosition();
+    const platform::Vec2 pixel = game->engine->canvasFit().toWindow({centre.x, centre.y});
+    const platform::Vec2 window = game->backend->windowPixels();
+    answer = std::to_string(pixel.x) + " " + std::to_string(window.y - pixel.y);
+    return answer.c_str();
+}
+
+// The screen step and the gold balance as JSON, e.g. {"scene":"Game","step":"Win","gold":200}.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* crateline_state() {
+    static std::string answer;
+    std::string scene = game && game->engine ? game->engine->scene().name() : "";
+    std::string step = ViewController::GetInstance()
+                           ? GameScript::stepName(static_cast<int>(ViewController::GetInstance()->currentUIStep))
+                           : "";
+    answer = "{\"scene\":\"" + scene + "\",\"step\":\"" + step +
+             "\",\"gold\":" + std::to_string(LocalData::GetInstance().Gold) + "}";
+    return answer.c_str();
+}
+
+int main(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    CommandLine flags;
+    std::string error;
+    if (!CommandLine::parse(arguments, flags, error)) {
+        std::fprintf(stderr, "crateline: %s\n", error.c_str());
+        tellPage("failed", error);
+        return 2;
+    }
+    const AppPaths paths = browserPaths();
+    std::vector<std::string> unknown;
+    platform::Settings settings = loadProgramSettings(paths, flags.settingArguments, environ, unknown);
+    if (!unknown.empty()) {
+        tellPage("failed", "unknown option " + unknown.front());
+        return 2;
+    }
+
+    game = new WebGame();
+    platform::SdlBackendOptions options;
+    options.windowWidth = settings.windowWidth();
+    options.windowHeight = settings.windowHeight();
+    options.renderer = settings.text("renderer", "");
+    game->backend = platform::SdlBackend::open(options, error);
+    if (!game->backend) {
+        std::fprintf(stderr, "crateline: %s\n", error.c_str());
+        tellPage("failed", error);
+        return 1;
+    }
+    game->store = std::make_unique<platform::KeyValueStore>(paths.saveFile);
+    game->store->onCommitted(persistSaveFolder);
+    game->store->keepInMemoryOnly({"visitorPass"});  // the visitor account's generated password
+    game->credentials =
+        std::make_unique<platform::CredentialStore>(paths.credentialsDir, platform::CredentialStore::Backend::MemoryOnly);
+    SaveStore::Use(game->store.get(), game->credentials.get());
+
+    const bool scripted = !flags.script.empty();
+    if (scripted) game->scriptBackend.emplace(*game->backend);
+    game->engine = std::make_unique<platform::Engine>(
+        scripted ? static_cast<platform::Backend&>(*game->scriptBackend) : *game->backend);
+    GameScene::Register(*game->engine, gameSceneOptions(paths, settings));
+    game->engine->LoadScene(GameScene::kLogoName);
+    tellPage("started", "");
+
+    if (scripted) return runScript(flags.script);
+    emscripten_set_main_loop(runFrame, 0, false);
+    return 0;
+}
