@@ -5,6 +5,7 @@
 
 const test = require("node:test");
 const assert = require("node:assert");
+const fs = require("fs");
 const path = require("path");
 const { startServer, GamePage, testArguments } = require("./WebGame.js");
 
@@ -30,7 +31,10 @@ test("touches alone enter as a visitor, win level 1, and the gold outlives a rel
     await page.tap("buttonLevel1");
     await page.waitForState((s) => s.step === "Game", "the puzzle screen");
     for (const button of ["buttonRight", "buttonUp", "buttonDown"]) await page.tap(button);
-    if (args.shots) await page.browser.screenshot(path.join(args.shots, "puzzle-touch.png"));
+    if (args.shots) {
+      fs.mkdirSync(args.shots, { recursive: true });
+      await page.browser.screenshot(path.join(args.shots, "puzzle-touch.png"));
+    }
     const savesBefore = await page.saveCount();
     await page.tap("buttonLeft");
     const won = await page.waitForState((s) => s.step === "Win", "the win screen");
