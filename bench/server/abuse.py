@@ -11,13 +11,14 @@ header-flood  8 connections each send up to 46 MB of short header lines: the ser
 slow-clients  1000 connections (25 from each of 127.0.0.10-49) send one header line every
               3 s; meanwhile a probe sends 500 requests one after another (for at most 60 s):
               p50/p99/max, and how many got no answer within 5 s.
-burst         1000 connections opened at once: how many took a second or more (a dropped SYN).
-logins        200 parallel wrong passwords against one account (limit 10 per 15 minutes, the
-              per-address login limit off): how many passwords were checked.
-mint          a logged-in client sends addGold of 100000 from 8 connections for 10 s: the gold
-              credited.
-enumerate     2000 getCode and 2000 retrievePassword requests from 50 connections: how many
-              replies told whether an address is registered.
+burst         1000 connections opened at once (25 from each of 127.0.0.10-49): how many took a
+              second or more (a dropped SYN), and how many were answered.
+logins        200 parallel wrong passwords against one account, from 40 addresses (limit 10
+              per 15 minutes, the per-address login limit off): how many passwords were checked.
+mint          a logged-in client sends addGold of 100000, then of 4500, from 8 connections for
+              5 s each: the gold credited.
+enumerate     2000 getCode and 2000 retrievePassword requests from 25 connections of one
+              address: how many replies told whether an address is registered.
 """
 
 import argparse
@@ -147,8 +148,9 @@ async def header_flood(build):
     await asyncio.sleep(1)
     after = server.memory()
     server.stop()
-    print(f"header-flood: server memory before {before['VmRSS']} MB; peak {after['VmHWM']} MB, "
-          f"after {after['VmRSS']} MB; MB sent per connection: {[round(s / 2**20, 1) for s in sent]}")
+    print(f"header-flood: server memory before {before['VmRSS']} MB (peak so far {before['VmHWM']} MB); "
+          f"peak {after['VmHWM']} MB, after {after['VmRSS']} MB; MB sent per connection: "
+          f"{[round(s / 2**20, 1) for s in sent]}")
 
 
 async def slow_clients(build):
@@ -206,10 +208,11 @@ async def slow_clients(build):
 async def burst(build):
     server = Server(build)
 
-    async def one():
+    async def one(i):
         start = time.monotonic()
         try:
-            reader, writer = await asyncio.wait_for(asyncio.open_connection("127.0.0.1", server.port), 10)
+            reader, writer = await asyncio.wait_for(asyncio.open_connection(
+                "127.0.0.1", server.port, local_addr=(f"127.0.0.{10 + i % 40}", 0)), 10)
         except (OSError, asyncio.TimeoutError):
             return None, False
         took = time.monotonic() - start
@@ -223,7 +226,7 @@ async def burst(build):
         writer.close()
         return took, answered
 
-    results = await asyncio.gather(*(one() for _ in range(1000)))
+    results = await asyncio.gather(*(one(i) for i in range(1000)))
     server.stop()
     slow = sum(1 for took, _ in results if took is not None and took >= 0.9)
     failed = sum(1 for took, _ in results if took is None)
@@ -239,7 +242,8 @@ async def logins(build):
     async def attempt(i):
         body = f'{{"account":"victim@example.com","pwd":"wrong{i}"}}'
         try:
-            return (await exchange(server.port, request_bytes("POST", API + "login", body), timeout=60))[1]
+            return (await exchange(server.port, request_bytes("POST", API + "login", body),
+                                   source=f"127.0.0.{10 + i % 40}", timeout=60))[1]
         except (OSError, asyncio.TimeoutError, asyncio.IncompleteReadError) as error:
             return f"no reply: {error!r}"
 
@@ -254,27 +258,30 @@ async def logins(build):
 async def mint(build):
     server = Server(build)
     token, user = await register(server, "minter@example.com", "password")
-    body = f'{{"gold":100000,"userId":"{user}"}}'
-    data = request_bytes("POST", API + "addGold", body, [f"Authorization: Bearer {token}"])
-    deadline = time.monotonic() + 10
-    counts = {"credited": 0, "refused": 0}
+    counts = {}
 
-    async def worker():
+    async def worker(amount, deadline):
+        data = request_bytes("POST", API + "addGold", f'{{"gold":{amount},"userId":"{user}"}}',
+                             [f"Authorization: Bearer {token}"])
         reader, writer = await asyncio.open_connection("127.0.0.1", server.port)
         while time.monotonic() < deadline:
             writer.write(data)
             await writer.drain()
             _, reply = await read_reply(reader)
-            counts["credited" if '"status":"success"' in reply else "refused"] += 1
+            key = (amount, "credited" if '"status":"success"' in reply else "refused")
+            counts[key] = counts.get(key, 0) + 1
         writer.close()
 
-    await asyncio.gather(*(worker() for _ in range(8)))
+    for amount in (100000, 4500):
+        deadline = time.monotonic() + 5
+        await asyncio.gather(*(worker(amount, deadline) for _ in range(8)))
     _, reply = await exchange(server.port, request_bytes("GET", f"{API}account?userId={user}",
                                                          headers=[f"Authorization: Bearer {token}"]))
     server.stop()
     gold = re.search(r'"gold":(\d+)', reply).group(1)
-    print(f"mint: addGold 100000 for 10 s: {counts['credited']} credited, {counts['refused']} refused; "
-          f"balance {gold}")
+    summary = ", ".join(f"{amount}: {counts.get((amount, 'credited'), 0)} credited, "
+                        f"{counts.get((amount, 'refused'), 0)} refused" for amount in (100000, 4500))
+    print(f"mint: addGold from 8 connections, 5 s per amount: {summary}; balance {gold}")
 
 
 async def enumerate_accounts(build):
@@ -282,7 +289,7 @@ async def enumerate_accounts(build):
     await register(server, "known@example.com", "password")
     queue = [request_bytes("GET", f"{API}getCode?account=known@example.com") for _ in range(2000)]
     queue += [request_bytes("POST", API + "retrievePassword", f"email=probe{i}@example.com&userId=",
-                            "application/x-www-form-urlencoded") for i in range(2000)]
+                            content_type="application/x-www-form-urlencoded") for i in range(2000)]
     telling = {"getCode": 0, "retrievePassword": 0}
     start = time.monotonic()
 
@@ -293,13 +300,15 @@ async def enumerate_accounts(build):
             writer.write(data)
             await writer.drain()
             _, reply = await read_reply(reader)
+            if "too many connections" in reply:
+                break
             if "already registered" in reply:
                 telling["getCode"] += 1
             elif "no account with this" in reply:
                 telling["retrievePassword"] += 1
         writer.close()
 
-    await asyncio.gather(*(worker() for _ in range(50)))
+    await asyncio.gather(*(worker() for _ in range(25)))
     took = time.monotonic() - start
     server.stop()
     print(f"enumerate: 4000 requests in {took:.2f} s: {telling['getCode']} getCode and "

@@ -154,28 +154,35 @@ private:
         if (error) {
             if (!isRequestError(error)) return lowest().close();
             ParseRefusal refusal = parser_->refusalFor(error);
-            platform::DebugLog::debug("refused a request from " + address_ + ": " + refusal.message);
+            platform::DebugLog::debug("refused a request from " + address_ + ": " + refusal.message + " (" +
+                                      error.message() + ")");
             refused_ = true;
             return write(state_.refusal(refusal.status, refusal.message), false);
         }
         lowest().expires_never();
         bool keepAlive = parser_->keep_alive();
+        bool headOnly = parser_->request().method == "HEAD";
         HttpRequest request = std::move(parser_->request());
         parser_.reset();
         request.remoteAddress = address_;
         auto work = asio::make_work_guard(state_.events);
         asio::post(state_.workers, [self = this->shared_from_this(), request = std::move(request), keepAlive,
-                                    work = std::move(work)]() mutable {
+                                    headOnly, work = std::move(work)]() mutable {
             HttpResponse response = self->state_.dispatch(request);
             asio::io_context& events = self->state_.events;
-            asio::post(events, [self = std::move(self), response = std::move(response), keepAlive,
-                                work = std::move(work)]() mutable { self->write(std::move(response), keepAlive); });
+            asio::post(events, [self = std::move(self), response = std::move(response), keepAlive, headOnly,
+                                work = std::move(work)]() mutable {
+                self->write(std::move(response), keepAlive, headOnly);
+            });
         });
     }
 
-    void write(HttpResponse&& response, bool keepAlive) {
+    // `headOnly`: the reply to a HEAD request, whose Content-Length tells the size of a body
+    // that is not sent.
+    void write(HttpResponse&& response, bool keepAlive, bool headOnly = false) {
         keepAlive = keepAlive && !state_.stopping;
         auto message = std::make_shared<http::response<http::string_body>>(toMessage(std::move(response), keepAlive));
+        if (headOnly) message->body().clear();
         lowest().expires_after(state_.limits.writeTimeout);
         http::async_write(stream_, *message,
                           [self = this->shared_from_this(), message, keepAlive](error_code error, std::size_t) {

@@ -89,7 +89,7 @@ bool RawConnection::send(std::string_view bytes, std::chrono::milliseconds timeo
     return true;
 }
 
-std::optional<RawReply> RawConnection::readReply(std::chrono::milliseconds timeout) {
+std::optional<RawReply> RawConnection::readReply(std::chrono::milliseconds timeout, bool toHead) {
     Clock::time_point deadline = Clock::now() + timeout;
     while (true) {
         std::size_t headEnd = received_.find("\r\n\r\n");
@@ -98,11 +98,13 @@ std::optional<RawReply> RawConnection::readReply(std::chrono::milliseconds timeo
             std::size_t length = 0;
             std::size_t field = head.find("\r\nContent-Length: ");
             if (field != std::string::npos) length = std::strtoul(head.c_str() + field + 18, nullptr, 10);
-            if (received_.size() >= headEnd + 4 + length) {
+            std::size_t bodyLength = toHead ? 0 : length;
+            if (received_.size() >= headEnd + 4 + bodyLength) {
                 RawReply reply;
                 if (head.rfind("HTTP/1.", 0) == 0 && head.size() > 12) reply.status = std::atoi(head.c_str() + 9);
-                reply.body = received_.substr(headEnd + 4, length);
-                received_.erase(0, headEnd + 4 + length);
+                reply.contentLength = length;
+                reply.body = received_.substr(headEnd + 4, bodyLength);
+                received_.erase(0, headEnd + 4 + bodyLength);
                 return reply;
             }
         }

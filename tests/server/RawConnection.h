@@ -14,6 +14,7 @@ namespace server_test {
 
 struct RawReply {
     int status = 0;
+    std::size_t contentLength = 0;
     std::string body;
 };
 
@@ -33,8 +34,9 @@ public:
     // False when the bytes could not all be sent within `timeout` (the server stopped reading
     // or closed).
     bool send(std::string_view bytes, std::chrono::milliseconds timeout = std::chrono::seconds(5));
-    // One reply (status line, headers, Content-Length body); nullopt when none came in time.
-    std::optional<RawReply> readReply(std::chrono::milliseconds timeout);
+    // One reply (status line, headers, Content-Length body, none for the reply to a HEAD
+    // request); nullopt when none came in time.
+    std::optional<RawReply> readReply(std::chrono::milliseconds timeout, bool toHead = false);
     // Whether the server closed the connection (end of stream or reset) within `timeout`;
     // whatever it sent before is dropped.
     bool closedByServer(std::chrono::milliseconds timeout);

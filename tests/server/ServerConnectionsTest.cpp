@@ -84,6 +84,18 @@ TEST(ServerConnections, RequestsTheServerCannotReadGetTheJsonErrorShape) {
     EXPECT_TRUE(isJsonRefusal(after.readReply(10s), 200, "please log in first"));
 }
 
+TEST(ServerConnections, AHeadRequestGetsTheHeadAloneAndTheConnectionGoesOn) {
+    ServerHarness server;
+    RawConnection connection(server.port());
+    connection.send("HEAD " + kAccountTarget + " HTTP/1.1\r\nHost: a\r\nappId: 100001\r\n\r\n" + rawGet(kAccountTarget));
+    std::optional<RawReply> head = connection.readReply(10s, true);
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->status, 404);
+    EXPECT_GT(head->contentLength, 0u) << "the size of the body a GET would get";
+    EXPECT_TRUE(isJsonRefusal(connection.readReply(10s), 200, "please log in first"))
+        << "a body after the head would be read as the next reply";
+}
+
 TEST(ServerConnections, AHeaderFloodIsCutOffEarly) {
     ServerHarness server;
     RawConnection flood(server.port());
