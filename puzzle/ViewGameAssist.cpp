@@ -170,7 +170,7 @@ void ViewGame::ResetAssist() {
     advisor.forgetDeadEnd();
     advisor.forgetHint();
     hintAsked = false;
-    hintAwaitsGold = false;
+    // A payment in flight stays awaited: the server takes the gold whatever the board does.
     hintPaid = false;
 }
 
@@ -237,12 +237,13 @@ void ViewGame::OnHintPaid() {
     ShowGold();
     CreateGoldJian(-HINT_PRICE);
     if (currentGameState != GameState::GamePlay) return;
+    // The player moved or restarted while the server answered: the paid hint is looked for
+    // again where the player stands.
     const assist::Level now = CurrentPosition();
     if (now.player == hintPosition.player && now.boxes == hintPosition.boxes) {
         WalkAlong(hintMoves);
         return;
     }
-    // The player moved while the server answered: the paid hint is looked for again here.
     hintPaid = true;
     hintPosition = now;
     advisor.askHint(hintPosition);

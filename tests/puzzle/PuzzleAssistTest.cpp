@@ -282,6 +282,19 @@ TEST_F(PuzzleAssistAccount, TheHintIsMadeWhenTheServerHasTakenTheGold) {
     EXPECT_EQ(scene.code(2, 4), 3);
 }
 
+TEST_F(PuzzleAssistAccount, ARestartWhileTheServerAnswersKeepsThePaymentAndTheHint) {
+    game().buttonHint->Press();
+    test_support::stepUntil([this] { return game().hintAwaitsGold; }, [this] { scene.driver().step(); },
+                            std::chrono::seconds(10), std::chrono::milliseconds(1));
+    game().buttonAgain->Press();
+    waitForServer();
+    EXPECT_EQ(server.received().size(), 1u);
+    EXPECT_EQ(LocalData::GetInstance().GetGold(), 70);
+    // The paid hint is made on the restarted level: one walk and a push.
+    scene.driver().advance(3.0);
+    EXPECT_GE(game().curStep, 1);
+}
+
 TEST_F(PuzzleAssistAccount, ARefusedPaymentMakesNoHint) {
     server.reply("consumeGold", 200, R"({"status":"fail","message":"gold not enough"})");
     game().buttonHint->Press();
