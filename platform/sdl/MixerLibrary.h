@@ -1,6 +1,6 @@
 #pragma once
 // SDL2_mixer, opened once SDL has found an audio device: without one the game plays silently
-// and never maps the mixer and the codec libraries it is built with (about 4 MB resident).
+// and never maps the mixer and the codec libraries it is built with (about 2 MB resident).
 
 #include <SDL2/SDL_mixer.h>
 

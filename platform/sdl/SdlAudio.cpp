@@ -50,11 +50,37 @@ int mixerVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
+// Whether SDL can open an audio device at all. Asked before the mixer is loaded, so that a
+// machine without sound never maps the mixer and its codec libraries (about 2 MB resident).
+bool audioDeviceOpens() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the mixer is linked in, and a page opens its sound once
+#else
+    SDL_AudioSpec wanted{};
+    wanted.freq = MIX_DEFAULT_FREQUENCY;
+    wanted.format = MIX_DEFAULT_FORMAT;
+    wanted.channels = 2;
+    wanted.samples = 1024;
+    SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, SDL_AUDIO_ALLOW_ANY_CHANGE);
+    if (device == 0) return false;
+    SDL_CloseAudioDevice(device);
+    return true;
+#endif
+}
+
 }  // namespace
 
+// When no device opens, SDL's audio stays up until the end: quitting it joins SDL's device-watch
+// thread, which can take a tenth of a second, and would hold up the first frame.
 SdlAudio::SdlAudio() {
     routeAlsaErrorsToLog();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        DebugLog::warning(std::string("audio: no audio device, playing silently (") +
+                          SDL_GetError() + ")");
+        return;
+    }
+    sdlAudioUp_ = true;
+    if (!audioDeviceOpens()) {
         DebugLog::warning(std::string("audio: no audio device, playing silently (") +
                           SDL_GetError() + ")");
         return;
@@ -63,7 +89,6 @@ SdlAudio::SdlAudio() {
     const MixerLibrary* mix = MixerLibrary::get(unavailable);
     if (!mix) {
         DebugLog::warning("audio: " + unavailable + ", playing silently");
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
     mix->init(MIX_INIT_OGG);
@@ -71,7 +96,6 @@ SdlAudio::SdlAudio() {
         DebugLog::warning(std::string("audio: no audio device, playing silently (") +
                           Mix_GetError() + ")");
         mix->quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
     mix->allocateChannels(kEffectChannels);
@@ -80,7 +104,11 @@ SdlAudio::SdlAudio() {
 }
 
 SdlAudio::~SdlAudio() {
-    if (!opened_) return;  // nothing was loaded
+    if (!sdlAudioUp_) return;
+    if (!opened_) {  // nothing was loaded
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
     mix_->haltMusic();
     mix_->haltChannel(-1);
     for (Clip& clip : clips_) {

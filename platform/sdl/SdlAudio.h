@@ -39,6 +39,7 @@ private:
     };
     Clip* find(ClipId clip);
 
+    bool sdlAudioUp_ = false;  // SDL's audio subsystem was started here
     bool opened_ = false;
     const MixerLibrary* mix_ = nullptr;  // set while opened_
     std::vector<Clip> clips_;

@@ -3,6 +3,7 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -187,10 +188,10 @@ SdlBackend::~SdlBackend() {
     sprites_.reset();
     spriteCache_.reset();  // writes what is still queued
     text_.setRenderer(nullptr);
-    audio_.reset();
     input_.closeControllers();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
+    audio_.reset();  // after the window: closing SDL's audio can take a tenth of a second
     if (startCounter_ != 0) {
         IMG_Quit();
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -331,7 +332,13 @@ void SdlBackend::render(const DrawList& list) {
     hasFrame_ = true;
     bufferHoldsLast_ = keepsFrame;
     dirty_ = false;
-    ++framesDrawn_;
+    if (++framesDrawn_ == 1) {
+        // For start-up benchmarks, which compare it with the moment they started the program.
+        auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+        DebugLog::debug("first frame shown at " +
+                        std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(sinceEpoch).count()) +
+                        " us since the epoch");
+    }
     if (partial) ++partialFrames_;
 }
 

@@ -7,6 +7,7 @@
 #endif
 
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 
 #include "platform/log/DebugLog.h"
@@ -28,41 +29,52 @@ std::uint64_t fnv1a(const void* data, size_t size, std::uint64_t hash) {
 
 size_t pictureBytes(const SDL_Surface* picture) { return static_cast<size_t>(picture->pitch) * picture->h; }
 
-// The picture in the file when it is width by height (give or take one row), else nullptr.
-// On the desktop libpng decodes it straight into the atlas's byte order: one copy of the
-// pixels at a time instead of SDL_image's picture plus its converted copy.
-SDL_Surface* readPicture(const std::filesystem::path& file, int width, int height) {
-#ifdef __EMSCRIPTEN__
-    SDL_Surface* loaded = IMG_Load(file.c_str());
-    SDL_Surface* picture = nullptr;
-    if (loaded && loaded->w == width && loaded->h >= height - 1 && loaded->h <= height + 1)
-        picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    return picture;
-#else
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, file.c_str())) return nullptr;
-    int rows = static_cast<int>(image.height);
-    if (static_cast<int>(image.width) != width || rows < height - 1 || rows > height + 1) {
-        png_image_free(&image);
-        return nullptr;
-    }
-    image.format = PNG_FORMAT_BGRA;  // bytes B, G, R, A: SDL's ARGB8888 on this machine
-    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, width, rows, 32, SDL_PIXELFORMAT_BGRA32);
-    if (!picture) {
-        png_image_free(&image);
-        return nullptr;
-    }
-    if (!png_image_finish_read(&image, nullptr, picture->pixels, picture->pitch, nullptr)) {
-        SDL_FreeSurface(picture);
-        return nullptr;
-    }
-    return picture;
-#endif
+void dropUnreadable(const std::filesystem::path& file) {
+    DebugLog::info("sprite cache: dropping unreadable " + file.string());
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
 }
 
 }  // namespace
+
+// On the desktop libpng decodes straight into the caller's memory in the atlas's byte order;
+// the browser build has SDL_image alone.
+#ifdef __EMSCRIPTEN__
+struct CachedPicture::Decoder {
+    SDL_Surface* picture = nullptr;  // ARGB8888
+    ~Decoder() { SDL_FreeSurface(picture); }
+};
+#else
+struct CachedPicture::Decoder {
+    png_image image{};
+    ~Decoder() { png_image_free(&image); }
+};
+#endif
+
+CachedPicture::CachedPicture(std::filesystem::path file, std::unique_ptr<Decoder> decoder, int width, int height,
+                             int& hits)
+    : file_(std::move(file)), decoder_(std::move(decoder)), width_(width), height_(height), hits_(hits) {}
+
+CachedPicture::~CachedPicture() = default;
+
+bool CachedPicture::readInto(void* pixels, int pitch) {
+#ifdef __EMSCRIPTEN__
+    SDL_Surface* picture = decoder_->picture;
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(static_cast<Uint8*>(pixels) + y * pitch, static_cast<const Uint8*>(picture->pixels) + y * picture->pitch,
+                    static_cast<size_t>(width_) * 4);
+    ++hits_;
+    return true;
+#else
+    decoder_->image.format = PNG_FORMAT_BGRA;  // bytes B, G, R, A: SDL's ARGB8888 on this machine
+    if (png_image_finish_read(&decoder_->image, nullptr, pixels, pitch, nullptr)) {
+        ++hits_;
+        return true;
+    }
+    dropUnreadable(file_);
+    return false;
+#endif
+}
 
 SpriteCache::SpriteCache(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
@@ -85,19 +97,37 @@ std::filesystem::path SpriteCache::fileFor(std::uint64_t key, int width) const {
     return folder_ / name;
 }
 
-SDL_Surface* SpriteCache::find(std::uint64_t key, int width, int height) {
+std::unique_ptr<CachedPicture> SpriteCache::open(std::uint64_t key, int width, int height) {
     // height is what the width implies, give or take the rasteriser's rounding.
     if (!enabled()) return nullptr;
     std::filesystem::path file = fileFor(key, width);
     std::error_code missing;
     if (!std::filesystem::exists(file, missing)) return nullptr;
-    SDL_Surface* picture = readPicture(file, width, height);
-    if (!picture) {
-        DebugLog::info("sprite cache: dropping unreadable " + file.string());
-        std::filesystem::remove(file, missing);
+    auto decoder = std::make_unique<CachedPicture::Decoder>();
+    int rows = 0;
+#ifdef __EMSCRIPTEN__
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    if (loaded && loaded->w == width) decoder->picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (decoder->picture) rows = decoder->picture->h;
+#else
+    decoder->image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&decoder->image, file.c_str()) && static_cast<int>(decoder->image.width) == width)
+        rows = static_cast<int>(decoder->image.height);
+#endif
+    if (rows < height - 1 || rows > height + 1 || rows <= 0) {
+        dropUnreadable(file);
         return nullptr;
     }
-    ++hits_;
+    return std::unique_ptr<CachedPicture>(new CachedPicture(std::move(file), std::move(decoder), width, rows, hits_));
+}
+
+SDL_Surface* SpriteCache::decode(CachedPicture& cached) {
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, cached.width(), cached.height(), 32, SDL_PIXELFORMAT_ARGB8888);
+    if (picture && !cached.readInto(picture->pixels, picture->pitch)) {
+        SDL_FreeSurface(picture);
+        return nullptr;
+    }
     return picture;
 }
 

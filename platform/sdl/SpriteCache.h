@@ -11,10 +11,35 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace platform {
+
+// A picture in the cache whose size is read; its pixels are decoded when asked, into memory
+// of the caller's (a texture's own pixels, say).
+class CachedPicture {
+public:
+    ~CachedPicture();
+    CachedPicture(const CachedPicture&) = delete;
+    CachedPicture& operator=(const CachedPicture&) = delete;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // ARGB8888 rows; false when the file turns out damaged (it is removed).
+    bool readInto(void* pixels, int pitch);
+
+private:
+    friend class SpriteCache;
+    struct Decoder;
+    CachedPicture(std::filesystem::path file, std::unique_ptr<Decoder> decoder, int width, int height, int& hits);
+
+    std::filesystem::path file_;
+    std::unique_ptr<Decoder> decoder_;
+    int width_, height_;
+    int& hits_;  // the cache's count of pictures decoded
+};
 
 class SpriteCache {
 public:
@@ -26,8 +51,10 @@ public:
     bool enabled() const { return !folder_.empty(); }
     static std::uint64_t keyFor(const std::vector<char>& svgText);
 
-    // The cached picture (ARGB8888, the caller frees it), or nullptr.
-    SDL_Surface* find(std::uint64_t key, int width, int height);
+    // The cached picture with only its size read yet, or nullptr.
+    std::unique_ptr<CachedPicture> open(std::uint64_t key, int width, int height);
+    // Its pixels as a picture of their own (ARGB8888, the caller frees it), or nullptr.
+    static SDL_Surface* decode(CachedPicture& cached);
     // Takes the picture and queues it for writing (frees it at once when the queue is full);
     // writes the queue down to its budget.
     void store(std::uint64_t key, SDL_Surface* picture);

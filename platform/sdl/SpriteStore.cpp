@@ -88,15 +88,12 @@ SpriteId SpriteStore::load(const std::string& path) {
     return id;
 }
 
-SDL_Surface* SpriteStore::rasterise(const Sprite& sprite, bool& fresh) const {
-    int width = std::max(1, static_cast<int>(std::lround(sprite.size.x * scale_)));
-    fresh = false;
-    if (cache_ && cache_->enabled()) {
-        int height = std::max(1, static_cast<int>(std::ceil(sprite.size.y * width / sprite.size.x)));
-        if (SDL_Surface* picture = cache_->find(sprite.cacheKey, width, height)) return picture;
-    }
-    fresh = true;
-    return loadSvg(sprite.svgText, width);
+SDL_Surface* SpriteStore::rasterise(const Sprite& sprite) const {
+    return loadSvg(sprite.svgText, rasterWidth(sprite));
+}
+
+int SpriteStore::rasterWidth(const Sprite& sprite) const {
+    return std::max(1, static_cast<int>(std::lround(sprite.size.x * scale_)));
 }
 
 void SpriteStore::place(Sprite& sprite) {
@@ -105,11 +102,27 @@ void SpriteStore::place(Sprite& sprite) {
         sprite.region = atlas_.add(sprite.pixels);
         return;
     }
-    bool fresh = false;
-    SDL_Surface* raster = rasterise(sprite, fresh);
+    const bool cached = cache_ && cache_->enabled();
+    if (cached) {
+        int width = rasterWidth(sprite);
+        int height = std::max(1, static_cast<int>(std::ceil(sprite.size.y * width / sprite.size.x)));
+        if (std::unique_ptr<CachedPicture> picture = cache_->open(sprite.cacheKey, width, height)) {
+            if (atlas_.needsOwnTexture(picture->width(), picture->height())) {
+                // A large picture is decoded straight into its texture.
+                sprite.region = atlas_.addOwn(picture->width(), picture->height(),
+                                              [&](void* pixels, int pitch) { return picture->readInto(pixels, pitch); });
+                if (sprite.region.texture) return;
+            } else if (SDL_Surface* small = cache_->decode(*picture)) {
+                sprite.region = atlas_.add(small);
+                SDL_FreeSurface(small);
+                return;
+            }
+        }
+    }
+    SDL_Surface* raster = rasterise(sprite);
     if (!raster) DebugLog::warning("sprite cannot be rasterised: " + sprite.path);
     sprite.region = atlas_.add(raster);
-    if (fresh && raster && cache_ && cache_->enabled())
+    if (raster && cached)
         cache_->store(sprite.cacheKey, raster);  // the cache keeps the picture until it is written
     else
         SDL_FreeSurface(raster);

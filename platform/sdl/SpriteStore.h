@@ -49,9 +49,9 @@ private:
         AtlasRegion region;
         bool placed = false;  // region is valid (or the sprite failed to rasterise)
     };
-    // The sprite's picture at the current scale; fresh is set when it was rasterised now
-    // (not found in the disk cache).
-    SDL_Surface* rasterise(const Sprite& sprite, bool& fresh) const;
+    // The vector sprite rasterised at the current scale.
+    SDL_Surface* rasterise(const Sprite& sprite) const;
+    int rasterWidth(const Sprite& sprite) const;
     void place(Sprite& sprite);
 
     TextureAtlas atlas_;

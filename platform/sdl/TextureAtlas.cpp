@@ -24,16 +24,28 @@ Uint32 preferredFormat(SDL_Renderer* renderer) {
     return SDL_PIXELFORMAT_ARGB8888;
 }
 
+// Whether every pixel of 32-bit rows has full alpha.
+bool opaquePixels(const void* pixels, int pitch, int width, int height, Uint32 alphaMask) {
+    for (int y = 0; y < height; ++y) {
+        const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) + y * pitch);
+        for (int x = 0; x < width; ++x)
+            if ((row[x] & alphaMask) != alphaMask) return false;
+    }
+    return true;
+}
+
+Uint32 alphaMaskOf(Uint32 format) {
+    int bits = 0;
+    Uint32 r = 0, g = 0, b = 0, a = 0;
+    SDL_PixelFormatEnumToMasks(format, &bits, &r, &g, &b, &a);
+    return a;
+}
+
 // Whether every pixel of a 32-bit image has full alpha.
 bool fullyOpaque(SDL_Surface* image) {
     Uint32 alphaMask = image->format->Amask;
     if (alphaMask == 0) return image->format->BytesPerPixel == 4;
-    for (int y = 0; y < image->h; ++y) {
-        const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(image->pixels) + y * image->pitch);
-        for (int x = 0; x < image->w; ++x)
-            if ((row[x] & alphaMask) != alphaMask) return false;
-    }
-    return true;
+    return opaquePixels(image->pixels, image->pitch, image->w, image->h, alphaMask);
 }
 
 }  // namespace
@@ -73,26 +85,97 @@ size_t TextureAtlas::bytes() const {
     return total;
 }
 
-SDL_Texture* TextureAtlas::createTexture(int width, int height) {
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STATIC, width, height);
+bool TextureAtlas::needsOwnTexture(int width, int height) const {
+    return width + kPadding > pageSize_ || height + kPadding > pageSize_;
+}
+
+SDL_Texture* TextureAtlas::createTexture(int width, int height, int access) {
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, format_, access, width, height);
     if (!texture) {
         DebugLog::error(std::string("texture atlas: cannot create texture: ") + SDL_GetError());
         return nullptr;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    return texture;
+}
+
+SDL_Texture* TextureAtlas::createPage() {
+    SDL_Texture* texture = createTexture(pageSize_, pageSize_, SDL_TEXTUREACCESS_STATIC);
     // The gaps between images must be transparent. Software textures start zeroed; a GL
     // texture's first contents are undefined.
-    if (!software_) {
-        std::vector<Uint32> clearPixels(static_cast<size_t>(width) * height, 0);
-        SDL_UpdateTexture(texture, nullptr, clearPixels.data(), width * 4);
+    if (texture && !software_) {
+        std::vector<Uint32> clearPixels(static_cast<size_t>(pageSize_) * pageSize_, 0);
+        SDL_UpdateTexture(texture, nullptr, clearPixels.data(), pageSize_ * 4);
     }
     return texture;
+}
+
+AtlasRegion TextureAtlas::addOwnInFormat(int width, int height, const Fill& fill) {
+    AtlasRegion region;
+    // Software textures that can be locked are written in place; a GL texture is uploaded.
+    SDL_Texture* texture =
+        createTexture(width, height, software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC);
+    if (!texture) return region;
+    const Uint32 alphaMask = alphaMaskOf(format_);
+    bool written = false;
+    if (software_) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
+            written = fill(pixels, pitch);
+            region.opaque = written && opaquePixels(pixels, pitch, width, height, alphaMask);
+            SDL_UnlockTexture(texture);
+        } else {
+            DebugLog::error(std::string("texture atlas: cannot lock texture: ") + SDL_GetError());
+        }
+    } else {
+        std::vector<Uint32> pixels(static_cast<size_t>(width) * height);
+        written = fill(pixels.data(), width * 4);
+        if (written) {
+            region.opaque = opaquePixels(pixels.data(), width * 4, width, height, alphaMask);
+            SDL_UpdateTexture(texture, nullptr, pixels.data(), width * 4);
+        }
+    }
+    if (!written) {
+        SDL_DestroyTexture(texture);
+        return {};
+    }
+    pages_.push_back({texture, nullptr});
+    region.texture = texture;
+    region.rect = {0, 0, width, height};
+    region.textureWidth = width;
+    region.textureHeight = height;
+    region.ownTexture = true;
+    return region;
+}
+
+AtlasRegion TextureAtlas::addOwn(int width, int height, const Fill& fill) {
+    if (width <= 0 || height <= 0) return {};
+    if (format_ == SDL_PIXELFORMAT_ARGB8888) return addOwnInFormat(width, height, fill);
+    SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!image) return {};
+    AtlasRegion region;
+    if (fill(image->pixels, image->pitch)) region = add(image);
+    SDL_FreeSurface(image);
+    return region;
 }
 
 AtlasRegion TextureAtlas::add(SDL_Surface* image) {
     AtlasRegion region;
     if (!image || image->w <= 0 || image->h <= 0) return region;
+    if (needsOwnTexture(image->w, image->h)) {
+        // Converted straight into the texture: no converted copy of a large picture.
+        if (SDL_MUSTLOCK(image)) SDL_LockSurface(image);
+        region = addOwnInFormat(image->w, image->h, [&](void* pixels, int pitch) {
+            if (SDL_ConvertPixels(image->w, image->h, image->format->format, image->pixels, image->pitch, format_,
+                                  pixels, pitch) == 0)
+                return true;
+            DebugLog::error(std::string("texture atlas: cannot convert image: ") + SDL_GetError());
+            return false;
+        });
+        if (SDL_MUSTLOCK(image)) SDL_UnlockSurface(image);
+        return region;
+    }
     SDL_Surface* converted = image;
     if (image->format->format != format_) {
         converted = SDL_ConvertSurfaceFormat(image, format_, 0);
@@ -103,34 +186,25 @@ AtlasRegion TextureAtlas::add(SDL_Surface* image) {
     }
     int x = 0, y = 0;
     SDL_Texture* target = nullptr;
-    int targetWidth = pageSize_, targetHeight = pageSize_;
-    if (image->w + kPadding > pageSize_ || image->h + kPadding > pageSize_) {
-        targetWidth = image->w;
-        targetHeight = image->h;
-        target = createTexture(image->w, image->h);
-        if (target) pages_.push_back({target, nullptr});
-        region.ownTexture = true;
-    } else {
-        for (Page& page : pages_) {
-            if (page.packer && page.packer->place(image->w, image->h, x, y)) {
-                target = page.texture;
-                break;
-            }
+    for (Page& page : pages_) {
+        if (page.packer && page.packer->place(image->w, image->h, x, y)) {
+            target = page.texture;
+            break;
         }
-        if (!target) {
-            target = createTexture(pageSize_, pageSize_);
-            if (target) {
-                auto packer = std::make_unique<ShelfPacker>(pageSize_, pageSize_, kPadding);
-                packer->place(image->w, image->h, x, y);
-                pages_.push_back({target, std::move(packer)});
-            }
+    }
+    if (!target) {
+        target = createPage();
+        if (target) {
+            auto packer = std::make_unique<ShelfPacker>(pageSize_, pageSize_, kPadding);
+            packer->place(image->w, image->h, x, y);
+            pages_.push_back({target, std::move(packer)});
         }
     }
     if (target) {
         region.texture = target;
         region.rect = {x, y, image->w, image->h};
-        region.textureWidth = targetWidth;
-        region.textureHeight = targetHeight;
+        region.textureWidth = pageSize_;
+        region.textureHeight = pageSize_;
         if (SDL_MUSTLOCK(converted)) SDL_LockSurface(converted);
         SDL_UpdateTexture(target, &region.rect, converted->pixels, converted->pitch);
         region.opaque = SDL_BYTESPERPIXEL(format_) == 4 && fullyOpaque(converted);

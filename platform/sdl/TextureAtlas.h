@@ -1,9 +1,12 @@
 #pragma once
 // Pages of textures that many small images share, so a frame needs few texture switches.
-// Images are converted once to the renderer's own pixel format on the way in.
+// Images are converted once to the renderer's own pixel format on the way in. An image larger
+// than a page gets a texture of its own; with the software renderer its pixels are written
+// straight into that texture, so a large picture is never held twice for long.
 
 #include <SDL2/SDL.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +31,13 @@ public:
 
     // Copies the image into a page (an image larger than a page gets a texture of its own).
     AtlasRegion add(SDL_Surface* image);
+    // Whether an image of this size gets a texture of its own.
+    bool needsOwnTexture(int width, int height) const;
+    // A texture of its own for an image that fill writes as ARGB8888 rows into the memory it
+    // is given (the texture's own pixels where the renderer allows); fill returns false when
+    // it could not, and no region is made.
+    using Fill = std::function<bool(void* pixels, int pitch)>;
+    AtlasRegion addOwn(int width, int height, const Fill& fill);
     // Drops every page; earlier regions become invalid.
     void clear();
     // Frees the texture of a region that has one of its own (ownTexture); the region becomes invalid.
@@ -41,7 +51,10 @@ private:
         SDL_Texture* texture;
         std::unique_ptr<ShelfPacker> packer;  // null for a texture holding one large image
     };
-    SDL_Texture* createTexture(int width, int height);
+    SDL_Texture* createTexture(int width, int height, int access);
+    SDL_Texture* createPage();  // cleared to transparent
+    // A texture of its own, its pixels written by fill in the atlas format.
+    AtlasRegion addOwnInFormat(int width, int height, const Fill& fill);
 
     SDL_Renderer* renderer_;
     int pageSize_;
