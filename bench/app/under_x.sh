@@ -2,7 +2,8 @@
 # The game as a player runs it: a real window on an X server of its own (Xvfb), driven by key
 # presses (xdotool), from a fresh home. For each case it prints the game's CPU share of one core
 # and the X server's over an idle stretch (utime + stime from /proc/PID/stat), the game's
-# peak memory (VmHWM) and how long the window took to map and the screen to settle.
+# peak memory (VmHWM), how long the window took to map and the first frame to show (from the
+# game's debug line "first frame shown at").
 #   bench/app/under_x.sh [path/to/crateline] [display number] [idle seconds]
 # Cases: the menu with the hand pulsing from a cold and a warm sprite cache, the menu with the
 # hand off (handle_type 0, a still screen), level 1 with the player standing (the hand pulsing
@@ -38,10 +39,11 @@ keys() {  # key presses a player makes, a little apart
 run() {
   local name=$1 data=$2 handle=$3
   shift 3
-  local start mapped
+  local start mapped start_us
   start=$(now_ms)
+  start_us=$(( $(date +%s%N) / 1000 ))
   "$program" --data-dir "$data" --handle-type "$handle" \
-    --log-level error >/dev/null 2>&1 &
+    --log-level debug >"$work/log" 2>&1 &
   game_pid=$!
   window=""
   while [[ -z "$window" ]]; do  # xdotool's own --sync looks only every half second
@@ -61,9 +63,12 @@ run() {
   game0=$(ticks "$game_pid"); x0=$(ticks "$xvfb_pid"); t0=$(now_ms)
   sleep "$idle"
   game1=$(ticks "$game_pid"); x1=$(ticks "$xvfb_pid"); t1=$(now_ms)
+  local shown
+  shown=$(sed -n 's/.*first frame shown at \([0-9]*\) us.*/\1/p' "$work/log" | head -1)
   awk -v n="$name" -v g=$((game1 - game0)) -v x=$((x1 - x0)) -v t=$((t1 - t0)) -v c="$clk" -v m="$(hwm "$game_pid")" -v w="$mapped" \
-    'BEGIN { printf "%-28s game %5.2f %% of a core   X server %5.2f %%   VmHWM %5.1f MB   window mapped after %d ms\n",
-             n, 100 * g / c / (t / 1000), 100 * x / c / (t / 1000), m, w }'
+    -v f=$(( (${shown:-0} - start_us) / 1000 )) \
+    'BEGIN { printf "%-28s game %5.2f %% of a core   X server %5.2f %%   VmHWM %5.1f MB   window mapped after %d ms   first frame after %d ms\n",
+             n, 100 * g / c / (t / 1000), 100 * x / c / (t / 1000), m, w, f }'
   kill "$game_pid"
   wait "$game_pid" 2>/dev/null || true
   game_pid=""
