@@ -2,12 +2,15 @@
 
 #include "platform/dynamic/SharedLibrary.h"
 
+#include <optional>
+
 namespace platform {
 namespace {
 
 using shared_library::bind;
 
 struct Loaded {
+    void* handle = nullptr;
     MixerLibrary library;
     std::string error;
 };
@@ -16,6 +19,7 @@ Loaded open() {
     Loaded loaded;
     void* handle = shared_library::open("libSDL2_mixer-2.0.so.0", loaded.error);
     if (!handle) return loaded;
+    loaded.handle = handle;
     MixerLibrary& m = loaded.library;
     std::string& e = loaded.error;
     const bool complete = bind(handle, "Mix_Init", m.init, e) && bind(handle, "Mix_Quit", m.quit, e) &&
@@ -33,12 +37,21 @@ Loaded open() {
     return loaded;
 }
 
+// Only the thread that runs the game opens audio.
+std::optional<Loaded> current;
+
 }  // namespace
 
 const MixerLibrary* MixerLibrary::get(std::string& error) {
-    static const Loaded loaded = open();  // thread-safe, once
-    error = loaded.error;
-    return loaded.error.empty() ? &loaded.library : nullptr;
+    if (!current) current = open();
+    error = current->error;
+    return current->error.empty() ? &current->library : nullptr;
+}
+
+void MixerLibrary::unload() {
+    if (!current) return;
+    if (current->handle) dlclose(current->handle);
+    current.reset();
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
-// SDL2_mixer, opened once SDL has found an audio device: without one the game plays silently
-// and never maps the mixer and the codec libraries it is built with (about 2 MB resident).
+// SDL2_mixer, opened when the game opens its audio. Without an audio device the game plays
+// silently and closes the library again, so the mixer and the codec libraries it is built with
+// (about 2 MB resident) leave memory.
 
 #include <SDL2/SDL_mixer.h>
 
@@ -28,9 +29,12 @@ struct MixerLibrary {
     decltype(&Mix_GroupAvailable) groupAvailable = nullptr;
     decltype(&Mix_GroupOldest) groupOldest = nullptr;
 
-    // The library, opened on the first call and kept for the process; null when it cannot be,
+    // The library, opened on the first call and kept until unload; null when it cannot be,
     // with the reason in error (every later call gives the same answer).
     static const MixerLibrary* get(std::string& error);
+    // Closes the library when nothing of it is in use (no device opened); a later get opens
+    // it afresh. The browser build links the mixer in and keeps it.
+    static void unload();
 };
 
 }  // namespace platform

@@ -15,4 +15,6 @@ const MixerLibrary* MixerLibrary::get(std::string& error) {
     return &linked;
 }
 
+void MixerLibrary::unload() {}
+
 }  // namespace platform

@@ -50,24 +50,6 @@ int mixerVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
-// Whether SDL can open an audio device at all. Asked before the mixer is loaded, so that a
-// machine without sound never maps the mixer and its codec libraries (about 2 MB resident).
-bool audioDeviceOpens() {
-#ifdef __EMSCRIPTEN__
-    return true;  // the mixer is linked in, and a page opens its sound once
-#else
-    SDL_AudioSpec wanted{};
-    wanted.freq = MIX_DEFAULT_FREQUENCY;
-    wanted.format = MIX_DEFAULT_FORMAT;
-    wanted.channels = 2;
-    wanted.samples = 1024;
-    SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, SDL_AUDIO_ALLOW_ANY_CHANGE);
-    if (device == 0) return false;
-    SDL_CloseAudioDevice(device);
-    return true;
-#endif
-}
-
 }  // namespace
 
 // When no device opens, SDL's audio stays up until the end: quitting it joins SDL's device-watch
@@ -80,15 +62,11 @@ SdlAudio::SdlAudio() {
         return;
     }
     sdlAudioUp_ = true;
-    if (!audioDeviceOpens()) {
-        DebugLog::warning(std::string("audio: no audio device, playing silently (") +
-                          SDL_GetError() + ")");
-        return;
-    }
     std::string unavailable;
     const MixerLibrary* mix = MixerLibrary::get(unavailable);
     if (!mix) {
         DebugLog::warning("audio: " + unavailable + ", playing silently");
+        MixerLibrary::unload();
         return;
     }
     mix->init(MIX_INIT_OGG);
@@ -96,6 +74,7 @@ SdlAudio::SdlAudio() {
         DebugLog::warning(std::string("audio: no audio device, playing silently (") +
                           Mix_GetError() + ")");
         mix->quit();
+        MixerLibrary::unload();
         return;
     }
     mix->allocateChannels(kEffectChannels);

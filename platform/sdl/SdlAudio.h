@@ -1,7 +1,7 @@
 #pragma once
 // Audio through SDL2_mixer: one streamed music track and overlapping effect channels.
 // Without an audio device everything plays silently (one log line says so), and the mixer
-// library is not even opened (MixerLibrary).
+// library is closed again (MixerLibrary).
 
 #include <SDL2/SDL_mixer.h>
 

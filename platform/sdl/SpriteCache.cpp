@@ -151,6 +151,13 @@ bool SpriteCache::writeOne() {
     Pending next = pending_.front();
     pending_.pop_front();
     pendingBytes_ -= pictureBytes(next.picture);
+    write(next.key, next.picture);
+    SDL_FreeSurface(next.picture);
+    return true;
+}
+
+bool SpriteCache::write(std::uint64_t key, SDL_Surface* picture) {
+    if (!enabled() || !picture) return false;
     std::error_code failure;
     if (!folderReady_) {
         std::filesystem::create_directories(folder_, failure);
@@ -158,21 +165,20 @@ bool SpriteCache::writeOne() {
         if (failure) {
             DebugLog::info("sprite cache: cannot create " + folder_.string() + ": " + failure.message());
             folder_.clear();  // no cache this run
+            return false;
         }
     }
-    if (folderReady_) {
-        // Written under a temporary name and renamed, so a reader never sees half a file.
-        std::filesystem::path file = fileFor(next.key, next.picture->w);
-        std::filesystem::path temporary = file;
-        temporary += ".tmp" + std::to_string(getpid());
-        bool written = IMG_SavePNG(next.picture, temporary.c_str()) == 0;
-        if (written) std::filesystem::rename(temporary, file, failure);
-        if (!written || failure) {
-            DebugLog::info("sprite cache: cannot write " + file.string());
-            std::filesystem::remove(temporary, failure);
-        }
+    // Written under a temporary name and renamed, so a reader never sees half a file.
+    std::filesystem::path file = fileFor(key, picture->w);
+    std::filesystem::path temporary = file;
+    temporary += ".tmp" + std::to_string(getpid());
+    bool written = IMG_SavePNG(picture, temporary.c_str()) == 0;
+    if (written) std::filesystem::rename(temporary, file, failure);
+    if (!written || failure) {
+        DebugLog::info("sprite cache: cannot write " + file.string());
+        std::filesystem::remove(temporary, failure);
+        return false;
     }
-    SDL_FreeSurface(next.picture);
     return true;
 }
 

@@ -64,6 +64,8 @@ public:
     static constexpr size_t kPendingBudgetBytes = 1u << 20;
     // Writes one queued picture; false when none was queued.
     bool writeOne();
+    // Writes the picture now (the caller keeps it); false when it could not be written.
+    bool write(std::uint64_t key, SDL_Surface* picture);
     void writeAll();
 
     int hits() const { return hits_; }

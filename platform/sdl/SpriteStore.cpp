@@ -103,29 +103,46 @@ void SpriteStore::place(Sprite& sprite) {
         return;
     }
     const bool cached = cache_ && cache_->enabled();
-    if (cached) {
-        int width = rasterWidth(sprite);
-        int height = std::max(1, static_cast<int>(std::ceil(sprite.size.y * width / sprite.size.x)));
-        if (std::unique_ptr<CachedPicture> picture = cache_->open(sprite.cacheKey, width, height)) {
-            if (atlas_.needsOwnTexture(picture->width(), picture->height())) {
-                // A large picture is decoded straight into its texture.
-                sprite.region = atlas_.addOwn(picture->width(), picture->height(),
-                                              [&](void* pixels, int pitch) { return picture->readInto(pixels, pitch); });
-                if (sprite.region.texture) return;
-            } else if (SDL_Surface* small = cache_->decode(*picture)) {
-                sprite.region = atlas_.add(small);
-                SDL_FreeSurface(small);
-                return;
-            }
-        }
-    }
+    if (cached && placeFromCache(sprite)) return;
     SDL_Surface* raster = rasterise(sprite);
-    if (!raster) DebugLog::warning("sprite cannot be rasterised: " + sprite.path);
+    if (!raster) {
+        DebugLog::warning("sprite cannot be rasterised: " + sprite.path);
+        sprite.region = {};
+        return;
+    }
+    if (cached && atlas_.needsOwnTexture(raster->w, raster->h) && cache_->write(sprite.cacheKey, raster)) {
+        // A large new picture: written to the cache first and freed, then decoded into its
+        // texture, so that the picture and its texture are never in memory together.
+        SDL_FreeSurface(raster);
+        if (placeFromCache(sprite)) return;
+        raster = rasterise(sprite);
+        sprite.region = atlas_.add(raster);
+        SDL_FreeSurface(raster);
+        return;
+    }
     sprite.region = atlas_.add(raster);
-    if (raster && cached)
+    if (cached)
         cache_->store(sprite.cacheKey, raster);  // the cache keeps the picture until it is written
     else
         SDL_FreeSurface(raster);
+}
+
+bool SpriteStore::placeFromCache(Sprite& sprite) {
+    int width = rasterWidth(sprite);
+    int height = std::max(1, static_cast<int>(std::ceil(sprite.size.y * width / sprite.size.x)));
+    std::unique_ptr<CachedPicture> picture = cache_->open(sprite.cacheKey, width, height);
+    if (!picture) return false;
+    if (atlas_.needsOwnTexture(picture->width(), picture->height())) {
+        // A large picture is decoded straight into its texture.
+        sprite.region = atlas_.addOwn(picture->width(), picture->height(),
+                                      [&](void* pixels, int pitch) { return picture->readInto(pixels, pitch); });
+        return sprite.region.texture != nullptr;
+    }
+    SDL_Surface* small = SpriteCache::decode(*picture);
+    if (!small) return false;
+    sprite.region = atlas_.add(small);
+    SDL_FreeSurface(small);
+    return true;
 }
 
 Vec2 SpriteStore::size(SpriteId id) const {

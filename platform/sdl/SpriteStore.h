@@ -53,6 +53,8 @@ private:
     SDL_Surface* rasterise(const Sprite& sprite) const;
     int rasterWidth(const Sprite& sprite) const;
     void place(Sprite& sprite);
+    // Places the sprite from the disk cache; false when the cache has no usable picture.
+    bool placeFromCache(Sprite& sprite);
 
     TextureAtlas atlas_;
     SpriteCache* cache_;
