@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "tests/platform/sdl/SdlTestSupport.h"
@@ -52,6 +54,35 @@ TEST(SdlAudio, PlaysMusicAndEffectsAndRefusesBadFiles) {
     audio.playMusic(-1, true, 1.0f);  // unknown ids do nothing
     audio.playEffect(99, 1.0f);
     EXPECT_FALSE(audio.musicPlaying());
+}
+
+bool mixerMapped() {
+    std::ifstream maps("/proc/self/maps");
+    std::stringstream text;
+    text << maps.rdbuf();
+    return text.str().find("libSDL2_mixer") != std::string::npos;
+}
+
+// Without a device the game plays silently and the mixer library leaves memory again; a later
+// audio with a device opens it afresh. ALSA with an empty configuration has no device at all.
+TEST(SdlAudio, WithoutADeviceTheMixerLeavesMemory) {
+    sdltest::useHeadlessDrivers();
+    sdltest::TempDir dir;
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("ALSA_CONFIG_PATH", dir.write("empty.conf", "").c_str(), 1);
+    {
+        platform::SdlAudio audio;
+        unsetenv("ALSA_CONFIG_PATH");
+        if (!SDL_WasInit(SDL_INIT_AUDIO)) GTEST_SKIP() << "this SDL has no ALSA driver";
+        EXPECT_TRUE(audio.silent());
+        EXPECT_FALSE(mixerMapped());
+        EXPECT_GE(audio.loadClip(dir.write("tune.wav", wav(100))), 0);  // silent clips still load
+    }
+    sdltest::useHeadlessDrivers();
+    platform::SdlAudio audio;
+    EXPECT_FALSE(audio.silent());
+    EXPECT_TRUE(mixerMapped());
+    EXPECT_GE(audio.loadClip(dir.file("tune.wav")), 0);
 }
 
 }  // namespace

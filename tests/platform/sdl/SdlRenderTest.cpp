@@ -417,6 +417,27 @@ TEST_P(SdlRender, AnUnchangedDrawListIsNotDrawnAgain) {
     EXPECT_EQ(backend->framesDrawn(), 2);
 }
 
+// A picture larger than an atlas page gets a texture of its own, written straight from the
+// cache file (first start: rasterised, written, decoded; later starts: decoded). Its
+// transparent half must still show what lies beneath.
+TEST_P(SdlRender, ALargePictureFromTheCacheKeepsItsTransparency) {
+    std::string svg = dir.write("half.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="1280" height="720">)"
+                                            R"(<rect width="640" height="720" fill="#ff8000"/></svg>)");
+    std::string cache = dir.file("cache");
+    for (int start = 0; start < 2; ++start) {
+        auto backend = sdltest::openBackend(GetParam(), 1280, 720, true, cache);
+        ASSERT_TRUE(backend);
+        DrawList list;
+        list.items = {fill({0, 0, 1280, 720}, {0, 0, 1, 1}), sprite(backend->loadSprite(svg), {0, 0, 1280, 720})};
+        backend->render(list);
+        EXPECT_EQ(backend->spriteCacheHits(), 1) << "start " << start;
+        ASSERT_TRUE(backend->saveScreenshot(dir.file("shot.png")));
+        Picture picture(dir.file("shot.png"));
+        expectColor(picture, 100, 360, {255, 128, 0}, "opaque half");
+        expectColor(picture, 1180, 360, {0, 0, 255}, "transparent half shows the fill");
+    }
+}
+
 TEST_P(SdlRender, BadFilesAndPathsFailCleanly) {
     auto backend = open();
     ASSERT_TRUE(backend);
