@@ -102,8 +102,9 @@ public:
     platform::Image* imageMat = nullptr;  // the play mat apart from the background (portrait layout)
     std::array<platform::SpriteId, 2> spriteMat{-1, -1};
     std::int32_t curMapIndex = 0;
-    // Where the board is fitted, in the screen's units: the play mat of the background.
-    platform::Rect boardFrame{0, -6, 640, 636};
+    // Where the board is fitted, in the screen's units: the play mat of the background above
+    // the message line (the builder's layout sets it for either canvas).
+    platform::Rect boardFrame{0, 16, 640, 592};
     float maxCellSize = 80;  // tiny levels stop growing at this cell size
 
     // ---- Input ----

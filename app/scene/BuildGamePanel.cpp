@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/scene/PanelFit.h"
+#include "app/scene/ScreenBuilders.h"
 #include "app/scene/ScreenWidgets.h"
 #include "platform/engine/ui/CanvasLayout.h"
 #include "platform/engine/Engine.h"
@@ -32,8 +33,12 @@ constexpr float BUTTON_COLUMN = 69;  // half the distance of the two button colu
 constexpr float DIRECTION_SIZE = 92;
 constexpr Vec3 DIRECTION_CROSS{RIGHT_STRIP_X, -190, 0};
 constexpr float STRIP_CAPTION_SIZE = 26;
-// The board's frame: the mat of the background in landscape; in portrait a mat of its own.
-constexpr Rect LANDSCAPE_FRAME{0, -6, 640, 636};
+// The board's frame: the mat of the background in landscape, above the message line, so that
+// a message never hides a cell; in portrait a mat of its own.
+constexpr float LANDSCAPE_FRAME_TOP = 312;
+constexpr float LANDSCAPE_FRAME_BOTTOM = MESSAGE_LINE_LANDSCAPE.cy + MESSAGE_LINE_LANDSCAPE.h / 2 + 4;
+constexpr Rect LANDSCAPE_FRAME{0, (LANDSCAPE_FRAME_TOP + LANDSCAPE_FRAME_BOTTOM) / 2, 640,
+                               LANDSCAPE_FRAME_TOP - LANDSCAPE_FRAME_BOTTOM};
 constexpr Rect PORTRAIT_FRAME{0, 160, 640, 636};
 constexpr float PORTRAIT_TOP_ROW = 580;     // the three counters
 constexpr float PORTRAIT_PLATE_GAP = 235;   // between the counters' centres

@@ -5,6 +5,7 @@
 // Panels come back hidden, except the main menu, which the game scene starts on.
 
 #include "app/scene/SpriteLoader.h"
+#include "platform/engine/Backend.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 
@@ -30,6 +31,10 @@ ViewPause* BuildPausePanel(platform::GameObject& parent, const SpriteLoader& spr
 ViewWin* BuildWinPanel(platform::GameObject& parent, const SpriteLoader& sprite);
 ViewLose* BuildLosePanel(platform::GameObject& parent, const SpriteLoader& sprite);
 TipsPanel* BuildTipsPanel(platform::GameObject& parent, const SpriteLoader& sprite);
+// The message line's strip in a landscape canvas: at the foot, below the puzzle screen's
+// board frame. Upright it is fitted to the width at the canvas's foot, below the puzzle
+// screen's direction cross.
+inline constexpr platform::Rect MESSAGE_LINE_LANDSCAPE{0, -316, 880, 64};
 // The message line (hidden by itself when created).
 ViewSystemTips* BuildSystemTips(platform::GameObject& parent, const SpriteLoader& sprite);
 // The focus hand; build it last so that it is drawn over every panel. handleType 0 turns the

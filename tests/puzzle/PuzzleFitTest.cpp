@@ -1,6 +1,7 @@
 // The board fills its frame: every level's used cells are scaled and centred in the play mat
 // (up to a cell-size cap for tiny levels), a canvas point maps back to its cell at that fit,
-// and the screen shows the level's number, its best step count and the prices with coins.
+// a message never hides a cell, and the screen shows the level's number, its best step count
+// and the prices with coins.
 
 #include <gtest/gtest.h>
 
@@ -8,10 +9,14 @@
 #include <cmath>
 
 #include "puzzle/BoardFit.h"
+#include "platform/engine/Engine.h"
 #include "puzzle/MapContainer.h"
+#include "puzzle/core/TileType.h"
+#include "screens/ViewSystemTips.h"
 #include "tests/puzzle/PuzzleScene.h"
 
 using puzzle_test::DrawnBoard;
+using puzzle_test::OnCanvas;
 using puzzle_test::PuzzleScene;
 using puzzle_test::SceneOptions;
 
@@ -78,6 +83,50 @@ TEST(PuzzleFit, ACanvasPointMapsToTheCellUnderItAtTheCurrentFit) {
     int line = -1, row = -1;
     EXPECT_FALSE(game.CellAtCanvasPoint({corner.x - half - 1, corner.y}, line, row));
     EXPECT_FALSE(game.CellAtCanvasPoint({corner.x, corner.y + half + 1}, line, row));
+}
+
+bool Overlap(const platform::Rect& a, const platform::Rect& b) {
+    constexpr float TOUCH = 0.01f;  // rects that only share an edge do not overlap
+    return std::abs(a.cx - b.cx) < (a.w + b.w) / 2 - TOUCH && std::abs(a.cy - b.cy) < (a.h + b.h) / 2 - TOUCH;
+}
+
+// The message line shows over no used cell of any level, landscape or upright, and stays
+// readable: whole on the canvas, its text at a readable size, clear of the screen's controls.
+TEST(PuzzleFit, AMessageHidesNoCellOfAnyLevel) {
+    for (platform::Vec2 window : {platform::Vec2{1280, 720}, platform::Vec2{720, 1280}}) {
+        SCOPED_TRACE(std::to_string(window.x) + " x " + std::to_string(window.y));
+        PuzzleScene scene(SceneOptions{.window = window});
+        ViewGame& game = scene.game();
+        const platform::Vec2 canvas = scene.driver().engine().canvasFit().canvas;
+        for (int level = 0; level < MapContainer::LEVEL_TOTAL; ++level) {
+            SCOPED_TRACE(level + 1);
+            scene.startLevel(level);
+            ViewSystemTips::instance->show(ViewGame::DEAD_END_MESSAGE);
+            scene.driver().step();
+            ASSERT_TRUE(scene.shown("ViewSystemTips"));
+            const platform::Rect line = OnCanvas(ViewSystemTips::instance->gameObject());
+            const float cell = game.objsParent->worldTransform().scale.x * static_cast<float>(MapContainer::UNIT_WH);
+            int hidden = 0;
+            for (int cellLine = 0; cellLine < MapContainer::LINE_TOTAL; ++cellLine) {
+                for (int row = 0; row < MapContainer::ROW_TOTAL; ++row) {
+                    if (game.snapshoot[cellLine][row] == tileCode(TileType::AIR)) continue;
+                    const platform::Vec2 centre = game.CellCanvasPoint(cellLine, row);
+                    if (Overlap(line, {centre.x, centre.y, cell, cell})) ++hidden;
+                }
+            }
+            EXPECT_EQ(hidden, 0) << "message line " << line.cy - line.h / 2 << " .. " << line.cy + line.h / 2;
+        }
+        const platform::Rect line = OnCanvas(ViewSystemTips::instance->gameObject());
+        EXPECT_LE(line.w, canvas.x);
+        EXPECT_GE(line.cy - line.h / 2, -canvas.y / 2);
+        const platform::Label& text = *ViewSystemTips::instance->textTips;
+        EXPECT_GE(text.fontSize * text.gameObject().worldTransform().scale.y, 24.0f);
+        for (const char* name : {"buttonPause", "buttonStepBack", "buttonAgain", "buttonJump", "buttonHint", "buttonUp",
+                                 "buttonDown", "buttonLeft", "buttonRight"}) {
+            SCOPED_TRACE(name);
+            EXPECT_FALSE(Overlap(line, OnCanvas(*scene.find(name))));
+        }
+    }
 }
 
 TEST(PuzzleProgress, TheScreenShowsTheLevelItsBestCountOnceSolvedAndCoinPrices) {

@@ -16,17 +16,11 @@
 #include "tests/puzzle/PuzzleScene.h"
 
 using puzzle_test::DrawnBoard;
+using puzzle_test::OnCanvas;
 using puzzle_test::PuzzleScene;
 using puzzle_test::SceneOptions;
 
 namespace {
-
-// An object's rect on the canvas (its size through its ancestors' scales).
-platform::Rect OnCanvas(const platform::GameObject& object) {
-    const platform::WorldTransform world = object.worldTransform();
-    const platform::Vec2 size = object.transform().size;
-    return {world.position.x, world.position.y, std::abs(size.x * world.scale.x), std::abs(size.y * world.scale.y)};
-}
 
 float Top(const platform::Rect& r) { return r.cy + r.h / 2; }
 float Bottom(const platform::Rect& r) { return r.cy - r.h / 2; }

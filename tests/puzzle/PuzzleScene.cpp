@@ -1,5 +1,6 @@
 #include "tests/puzzle/PuzzleScene.h"
 
+#include <cmath>
 #include <filesystem>
 #include <stdexcept>
 
@@ -34,6 +35,12 @@ platform::Rect DrawnBoard(ViewGame& game) {
     const platform::Vec3 last = layer.child({game.GetLocalPosition(used.lastRow, used.lastLine)}).position;
     const float cell = layer.scale.x * static_cast<float>(MapContainer::UNIT_WH);
     return {(first.x + last.x) / 2, (first.y + last.y) / 2, last.x - first.x + cell, first.y - last.y + cell};
+}
+
+platform::Rect OnCanvas(const platform::GameObject& object) {
+    const platform::WorldTransform world = object.worldTransform();
+    const platform::Vec2 size = object.transform().size;
+    return {world.position.x, world.position.y, std::abs(size.x * world.scale.x), std::abs(size.y * world.scale.y)};
 }
 
 const char* PuzzleScene::artDirectory() { return assets::kArtDirectory; }

@@ -84,4 +84,7 @@ int arrowKey(Direction dir);
 // The canvas rectangle covered by the squares of the level's used cells, at the board's fit.
 platform::Rect DrawnBoard(ViewGame& game);
 
+// An object's rect on the canvas (its size through its ancestors' scales).
+platform::Rect OnCanvas(const platform::GameObject& object);
+
 }  // namespace puzzle_test
