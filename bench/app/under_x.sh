@@ -2,8 +2,9 @@
 # The game as a player runs it: a real window on an X server of its own (Xvfb), driven by key
 # presses (xdotool), from a fresh home. For each case it prints the game's CPU share of one core
 # and the X server's over an idle stretch (from /proc/PID/task/*/schedstat), the game's
-# peak memory (VmHWM), how long the window took to map and the first frame to show (from the
-# game's debug line "first frame shown at").
+# peak memory (VmHWM) and how long the window took to map. Then it starts the game on a warm
+# cache again and again and prints how long the first frame took to show (from the game's debug
+# line "first frame shown at"; nothing else talks to the X server meanwhile).
 #   bench/app/under_x.sh [path/to/crateline] [display number] [idle seconds]
 # Cases: the menu with the hand pulsing from a cold and a warm sprite cache, the menu with the
 # hand off (handle_type 0, a still screen), level 1 with the player standing (the hand pulsing
@@ -41,11 +42,10 @@ keys() {  # key presses a player makes, a little apart
 run() {
   local name=$1 data=$2 handle=$3
   shift 3
-  local start mapped start_us
+  local start mapped
   start=$(now_ms)
-  start_us=$(( $(date +%s%N) / 1000 ))
   "$program" --data-dir "$data" --handle-type "$handle" \
-    --log-level debug >"$work/log" 2>&1 &
+    --log-level error >/dev/null 2>&1 &
   game_pid=$!
   window=""
   while [[ -z "$window" ]]; do  # xdotool's own --sync looks only every half second
@@ -64,12 +64,9 @@ run() {
   game0=$(cpu_ns "$game_pid"); x0=$(cpu_ns "$xvfb_pid"); t0=$(now_ms)
   sleep "$idle"
   game1=$(cpu_ns "$game_pid"); x1=$(cpu_ns "$xvfb_pid"); t1=$(now_ms)
-  local shown
-  shown=$(sed -n 's/.*first frame shown at \([0-9]*\) us.*/\1/p' "$work/log" | head -1)
   awk -v n="$name" -v g=$((game1 - game0)) -v x=$((x1 - x0)) -v t=$((t1 - t0)) -v m="$(hwm "$game_pid")" -v w="$mapped" \
-    -v f=$(( (${shown:-0} - start_us) / 1000 )) \
-    'BEGIN { printf "%-28s game %5.2f %% of a core   X server %5.2f %%   VmHWM %5.1f MB   window mapped after %d ms   first frame after %d ms\n",
-             n, 100 * g / 1e9 / (t / 1000), 100 * x / 1e9 / (t / 1000), m, w, f }'
+    'BEGIN { printf "%-28s game %5.2f %% of a core   X server %5.2f %%   VmHWM %5.1f MB   window mapped after %d ms\n",
+             n, 100 * g / 1e9 / (t / 1000), 100 * x / 1e9 / (t / 1000), m, w }'
   kill "$game_pid"
   wait "$game_pid" 2>/dev/null || true
   game_pid=""
@@ -93,3 +90,16 @@ run "level 1, warm cache" "$work/level-warm" 1 "${to_menu[@]}" p p
 mkdir -p "$work/level-off"
 cp -r "$work/level/cache" "$work/level-off/" 2>/dev/null || true
 run "level 1, hand off" "$work/level-off" 0 "${to_menu[@]}" p p
+
+# The first frame of a warm start, as often as there are first-frame runs.
+firsts=()
+for _ in $(seq "${FIRST_FRAME_RUNS:-11}"); do
+  start_us=$(( $(date +%s%N) / 1000 ))
+  "$program" --data-dir "$work/level-warm" --frames 2 --log-level debug >"$work/log" 2>&1
+  shown=$(sed -n 's/.*first frame shown at \([0-9]*\) us.*/\1/p' "$work/log" | head -1)
+  [[ -n "$shown" ]] && firsts+=($(( (shown - start_us) / 1000 )))
+done
+if (( ${#firsts[@]} > 0 )); then
+  sorted=($(printf '%s\n' "${firsts[@]}" | sort -n))
+  echo "first frame of a warm start over ${#sorted[@]} runs: median ${sorted[$(( ${#sorted[@]} / 2 ))]} ms, fastest ${sorted[0]} ms, slowest ${sorted[-1]} ms"
+fi

@@ -165,6 +165,21 @@ void Engine::runFrame() {
 
 void Engine::waitForNextFrame() {
     double now = backend_->realTimeSeconds();
+    // Frames in which only endless tweens move (a pulse) look smooth at the ambient rate too, at
+    // a fraction of the drawing; an idle frame waits for the idle interval or the next delayed
+    // call. Either waits once, for events, which end the wait at once.
+    const bool waiting = !frameRequested_ && !quitRequested_;
+    const bool ambientWait = waiting && ambient_ && ambientFrameRate_ > 0 &&
+                             (targetFrameRate_ == 0 || ambientFrameRate_ < targetFrameRate_);
+    if (ambientWait || (waiting && idle_)) {
+        double wake = ambientWait ? 1.0 / ambientFrameRate_ : idleInterval_;
+        if (!ambientWait)
+            if (auto due = scene_->delayedCalls().nextDue()) wake = std::min(wake, std::max(0.0, *due - time_));
+        if (targetFrameRate_ > 0) wake = std::max(wake, 1.0 / targetFrameRate_);
+        double remaining = lastFrameStart_ + wake - now;
+        if (remaining > 0) backend_->waitEvents(remaining);
+        return;
+    }
     if (targetFrameRate_ > 0 && lastFrameStart_ >= 0) {
         double next = lastFrameStart_ + 1.0 / targetFrameRate_;
         while (now < next && !quitRequested_) {
@@ -174,19 +189,6 @@ void Engine::waitForNextFrame() {
             now = after;
         }
     }
-    if (ambient_ && ambientFrameRate_ > 0 && !frameRequested_ && !quitRequested_ &&
-        (targetFrameRate_ == 0 || ambientFrameRate_ < targetFrameRate_)) {
-        // A pulse looks smooth at this rate too, at a fraction of the drawing; waitEvents
-        // returns as soon as input arrives.
-        double remaining = lastFrameStart_ + 1.0 / ambientFrameRate_ - now;
-        if (remaining > 0) backend_->waitEvents(remaining);
-        return;
-    }
-    if (!idle_ || frameRequested_ || quitRequested_) return;
-    double wake = idleInterval_;
-    if (auto due = scene_->delayedCalls().nextDue()) wake = std::min(wake, std::max(0.0, *due - time_));
-    double remaining = lastFrameStart_ + wake - now;
-    if (remaining > 0) backend_->waitEvents(remaining);
 }
 
 void Engine::run() {

@@ -111,10 +111,9 @@ TEST(FrameLoopTest, CapWaitsForTheRestOfTheFrameAndIdleWaitsForTheNextTimer) {
     d.backend().clearWaits();
     d.backend().advanceClock(0.004);  // the frame's own work took 4 ms
     e.waitForNextFrame();
-    // The cap waits the 6 ms left; then, idle, until 0.1 s (the idle interval) after the frame began.
-    ASSERT_EQ(d.backend().waits().size(), 2u);
-    EXPECT_NEAR(d.backend().waits()[0], 0.006, 1e-9);
-    EXPECT_NEAR(d.backend().waits()[1], 0.09, 1e-9);
+    // Idle: one wait for events until 0.1 s (the idle interval) after the frame began.
+    ASSERT_EQ(d.backend().waits().size(), 1u);
+    EXPECT_NEAR(d.backend().waits()[0], 0.096, 1e-9);
 
     // A delayed call due sooner shortens the idle wait: due 20 ms after the next frame begins.
     c->Invoke("soon", 0.03f, [] {});
@@ -122,9 +121,17 @@ TEST(FrameLoopTest, CapWaitsForTheRestOfTheFrameAndIdleWaitsForTheNextTimer) {
     d.backend().clearWaits();
     d.backend().advanceClock(0.004);
     e.waitForNextFrame();
-    ASSERT_EQ(d.backend().waits().size(), 2u);
+    ASSERT_EQ(d.backend().waits().size(), 1u);
+    EXPECT_NEAR(d.backend().waits()[0], 0.016, 1e-6);
+
+    // A call due sooner than the cap allows still waits for the cap.
+    c->Invoke("sooner", 0.012f, [] {});
+    d.step();
+    d.backend().clearWaits();
+    d.backend().advanceClock(0.004);
+    e.waitForNextFrame();
+    ASSERT_EQ(d.backend().waits().size(), 1u);
     EXPECT_NEAR(d.backend().waits()[0], 0.006, 1e-6);
-    EXPECT_NEAR(d.backend().waits()[1], 0.01, 1e-6);
 
     // Something moving: only the cap.
     o->TweenScale(2.0f, 1.0f);
