@@ -5,17 +5,13 @@
 //
 //   crateline_assist_bench [levels.txt]
 
-#include <benchmark/benchmark.h>
-
 #include <cctype>
 #include <chrono>
-#include <cstdio>
-#include <string>
 #include <vector>
 
+#include "bench/levels/CatalogueBench.h"
 #include "puzzle/assist/Advisor.h"
 #include "puzzle/assist/Paths.h"
-#include "tools/levels/Catalogue.h"
 
 namespace {
 
@@ -108,22 +104,12 @@ void longestHint(benchmark::State& state, const std::vector<Position>& positions
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    std::string path = CRATELINE_LEVELS_TXT;
-    if (argc > 1) path = argv[1];
-    std::string text, error;
-    if (!leveltool::readTextFile(path, text, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
-    static std::vector<Position> positions;
-    positions = positionsOf(leveltool::parseCatalogue(text).entries);
-    benchmark::RegisterBenchmark("Assist/deadEndCheck", [](benchmark::State& s) { longestCheck(s, positions); })
-        ->Iterations(1)
-        ->Unit(benchmark::kSecond);
-    benchmark::RegisterBenchmark("Assist/hint", [](benchmark::State& s) { longestHint(s, positions); })
-        ->Iterations(1)
-        ->Unit(benchmark::kSecond);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    std::vector<leveltool::CatalogueEntry> entries;
+    if (!levelbench::loadCatalogue(argc, argv, entries)) return 1;
+    const std::vector<Position> positions = positionsOf(entries);
+    levelbench::registerOnce("Assist/deadEndCheck", [&positions](benchmark::State& s) { longestCheck(s, positions); },
+                             benchmark::kSecond);
+    levelbench::registerOnce("Assist/hint", [&positions](benchmark::State& s) { longestHint(s, positions); },
+                             benchmark::kSecond);
+    return levelbench::runBenchmarks();
 }

@@ -5,12 +5,10 @@
 //
 //   crateline_levels_bench [--benchmark_filter=Level/7]   (levels.txt path as the only non-flag argument)
 
-#include <benchmark/benchmark.h>
-
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bench/levels/CatalogueBench.h"
 #include "puzzle/core/Solver.h"
 #include "tools/levels/Validator.h"
 
@@ -54,29 +52,12 @@ void solveAll(benchmark::State& state, const std::vector<CatalogueEntry>& entrie
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    std::string path = CRATELINE_LEVELS_TXT;
-    if (argc > 1) path = argv[1];
-    std::string text, error;
-    if (!readTextFile(path, text, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
-    const ValidationReport report = validateCatalogue(text);
-    if (!report.ok()) {
-        for (const Fault& fault : report.faults) std::fprintf(stderr, "%s\n", formatFault(path, fault).c_str());
-        return 1;
-    }
-    static std::vector<CatalogueEntry> entries;
-    entries = report.entries;
+    std::vector<CatalogueEntry> entries;
+    if (!levelbench::loadCatalogue(argc, argv, entries)) return 1;
     for (const CatalogueEntry& entry : entries)
-        benchmark::RegisterBenchmark(("Level/" + std::to_string(entry.number)).c_str(),
-                                     [&entry](benchmark::State& state) { solveOne(state, entry); })
-            ->Iterations(1)
-            ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Catalogue/all", [](benchmark::State& state) { solveAll(state, entries); })
-        ->Iterations(1)
-        ->Unit(benchmark::kSecond);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+        levelbench::registerOnce("Level/" + std::to_string(entry.number),
+                                 [&entry](benchmark::State& state) { solveOne(state, entry); }, benchmark::kMillisecond);
+    levelbench::registerOnce("Catalogue/all", [&entries](benchmark::State& state) { solveAll(state, entries); },
+                             benchmark::kSecond);
+    return levelbench::runBenchmarks();
 }

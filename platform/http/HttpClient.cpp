@@ -1,7 +1,7 @@
 #include "platform/http/HttpClient.h"
 
 #include "platform/http/CurlLibrary.h"
-#include "platform/http/DueCompletions.h"
+#include "platform/http/HttpTransfer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,39 +15,22 @@ bool hasHeader(const HttpHeaders& headers, const char* name) {
                        [name](const auto& header) { return strcasecmp(header.first.c_str(), name) == 0; });
 }
 
-bool hasLineBreak(const std::string& text) {
-    return text.find_first_of("\r\n") != std::string::npos;
-}
-
 }  // namespace
 
-struct HttpClient::Transfer {
+struct HttpClient::Transfer : HttpTransferState {
     const CurlLibrary* curl = nullptr;
-    RequestId id = 0;
     CURLM* multi = nullptr;  // set while the handle is attached to the multi handle
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
-    std::string requestBody;
     std::string received;
     bool tooLarge = false;
     char errorText[CURL_ERROR_SIZE] = {};
-    Completion completion;
-    std::uint64_t startFrame = 0;
-    bool finished = false;
-    HttpResponse response;
 
     ~Transfer() {
         if (!curl) return;
         if (multi) curl->multi_remove_handle(multi, easy);
         if (easy) curl->easy_cleanup(easy);
         curl->slist_free_all(headers);
-    }
-
-    void fail(std::string reason) {
-        finished = true;
-        response.status = 0;
-        response.body.clear();
-        response.error = std::move(reason);
     }
 
     void complete(CURLcode result) {
@@ -68,10 +51,7 @@ struct HttpClient::Transfer {
         }
         long code = 0;
         curl->easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
-        finished = true;
-        response.status = code;
-        response.body = std::move(received);
-        response.error.clear();
+        succeed(code, std::move(received));
     }
 };
 
@@ -82,19 +62,6 @@ HttpClient::~HttpClient() {
     transfers_.clear();
     std::string ignored;
     if (multi_) CurlLibrary::get(ignored)->multi_cleanup(static_cast<CURLM*>(multi_));
-}
-
-void HttpClient::setTimeout(std::chrono::milliseconds timeout) {
-    timeout_ = timeout;
-}
-
-HttpClient::RequestId HttpClient::get(std::string url, const HttpHeaders& headers, Completion completion) {
-    return start("GET", std::move(url), headers, {}, std::move(completion));
-}
-
-HttpClient::RequestId HttpClient::post(std::string url, const HttpHeaders& headers, std::string body,
-                                       Completion completion) {
-    return start("POST", std::move(url), headers, std::move(body), std::move(completion));
 }
 
 std::size_t HttpClient::receive(char* data, std::size_t size, std::size_t count, void* opaque) {
@@ -110,14 +77,8 @@ std::size_t HttpClient::receive(char* data, std::size_t size, std::size_t count,
 
 HttpClient::RequestId HttpClient::start(std::string method, std::string url, const HttpHeaders& headers,
                                         std::string body, Completion completion) {
-    auto transfer = std::make_unique<Transfer>();
-    transfer->id = nextId_++;
-    transfer->completion = std::move(completion);
-    transfer->startFrame = frame_;
-    transfer->requestBody = std::move(body);
-    Transfer* t = transfer.get();
-    RequestId id = t->id;
-    transfers_.emplace(id, std::move(transfer));
+    Transfer* t = addTransfer(transfers_, nextId_++, std::move(completion), frame_, std::move(body));
+    const RequestId id = t->id;
 
     std::string unavailable;
     const CurlLibrary* curl = CurlLibrary::get(unavailable);
@@ -128,16 +89,13 @@ HttpClient::RequestId HttpClient::start(std::string method, std::string url, con
     t->curl = curl;
     if (!multi_) multi_ = curl->multi_init();
 
-    bool badHeader = hasLineBreak(url);
+    if (std::string fault = requestFault(url, headers); !fault.empty()) {
+        t->fail(std::move(fault));
+        return id;
+    }
     for (const auto& [name, value] : headers) {
-        if (name.empty() || hasLineBreak(name) || hasLineBreak(value) || name.find(':') != std::string::npos)
-            badHeader = true;
         std::string line = value.empty() ? name + ";" : name + ": " + value;
         t->headers = curl->slist_append(t->headers, line.c_str());
-    }
-    if (badHeader) {
-        t->fail("request refused: a header name or value or the URL holds a line break or is malformed");
-        return id;
     }
     bool isPost = method == "POST";
     if (isPost && !hasHeader(headers, "Content-Type")) t->headers = curl->slist_append(t->headers, "Content-Type:");

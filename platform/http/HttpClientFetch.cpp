@@ -8,41 +8,21 @@
 #include <cstring>
 #include <strings.h>
 
-#include "platform/http/DueCompletions.h"
 #include "platform/http/HttpClient.h"
+#include "platform/http/HttpTransfer.h"
 
 namespace platform {
-namespace {
 
-bool hasLineBreak(const std::string& text) {
-    return text.find_first_of("\r\n") != std::string::npos;
-}
-
-}  // namespace
-
-struct HttpClient::Transfer {
-    RequestId id = 0;
+struct HttpClient::Transfer : HttpTransferState {
     emscripten_fetch_t* fetch = nullptr;
     std::string method;
-    std::string requestBody;
     std::vector<std::string> headerText;   // name, value, name, value ...
     std::vector<const char*> headerList;   // the same as C strings, null-terminated
-    Completion completion;
-    std::uint64_t startFrame = 0;
-    bool finished = false;
-    HttpResponse response;
 
     ~Transfer() {
         if (!fetch) return;
         fetch->userData = nullptr;  // the abort calls done(), which then leaves it alone
         emscripten_fetch_close(fetch);  // cancels the running request
-    }
-
-    void fail(std::string reason) {
-        finished = true;
-        response.status = 0;
-        response.body.clear();
-        response.error = std::move(reason);
     }
 
     // Called by the browser when the request ends, well or not.
@@ -56,10 +36,7 @@ struct HttpClient::Transfer {
         } else if (fetch->numBytes > static_cast<std::uint64_t>(kMaxBodyBytes)) {
             transfer->fail("reply body larger than " + std::to_string(kMaxBodyBytes) + " bytes");
         } else {
-            transfer->finished = true;
-            transfer->response.status = fetch->status;
-            transfer->response.body.assign(fetch->data, static_cast<std::size_t>(fetch->numBytes));
-            transfer->response.error.clear();
+            transfer->succeed(fetch->status, std::string(fetch->data, static_cast<std::size_t>(fetch->numBytes)));
         }
         emscripten_fetch_close(fetch);
     }
@@ -69,42 +46,21 @@ HttpClient::HttpClient(std::chrono::milliseconds timeout) : timeout_(timeout) {}
 
 HttpClient::~HttpClient() { transfers_.clear(); }
 
-void HttpClient::setTimeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
-
-HttpClient::RequestId HttpClient::get(std::string url, const HttpHeaders& headers, Completion completion) {
-    return start("GET", std::move(url), headers, {}, std::move(completion));
-}
-
-HttpClient::RequestId HttpClient::post(std::string url, const HttpHeaders& headers, std::string body,
-                                       Completion completion) {
-    return start("POST", std::move(url), headers, std::move(body), std::move(completion));
-}
-
 std::size_t HttpClient::receive(char*, std::size_t, std::size_t, void*) { return 0; }
 
 HttpClient::RequestId HttpClient::start(std::string method, std::string url, const HttpHeaders& headers,
                                         std::string body, Completion completion) {
-    auto transfer = std::make_unique<Transfer>();
-    transfer->id = nextId_++;
-    transfer->completion = std::move(completion);
-    transfer->startFrame = frame_;
-    transfer->method = std::move(method);
-    transfer->requestBody = std::move(body);
-    Transfer* t = transfer.get();
-    RequestId id = t->id;
-    transfers_.emplace(id, std::move(transfer));
+    Transfer* t = addTransfer(transfers_, nextId_++, std::move(completion), frame_, std::move(body));
+    const RequestId id = t->id;
+    t->method = std::move(method);
 
-    bool badHeader = hasLineBreak(url);
-    for (const auto& header : headers) {
-        const std::string& name = header.first;
-        if (name.empty() || hasLineBreak(name) || hasLineBreak(header.second) || name.find(':') != std::string::npos)
-            badHeader = true;
-        t->headerText.push_back(name);
-        t->headerText.push_back(header.second);
-    }
-    if (badHeader) {
-        t->fail("request refused: a header name or value or the URL holds a line break or is malformed");
+    if (std::string fault = requestFault(url, headers); !fault.empty()) {
+        t->fail(std::move(fault));
         return id;
+    }
+    for (const auto& [name, value] : headers) {
+        t->headerText.push_back(name);
+        t->headerText.push_back(value);
     }
     for (const std::string& text : t->headerText) t->headerList.push_back(text.c_str());
     t->headerList.push_back(nullptr);

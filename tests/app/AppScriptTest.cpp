@@ -11,6 +11,7 @@
 #include "app/ScriptBackend.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/FileText.h"
 
 namespace {
 
@@ -41,30 +42,11 @@ std::string WriteScript(const TempFolder& folder, const std::string& name, const
     return file.string();
 }
 
-const std::string kLevelOne = R"(# level 1 from a fresh start
-key p
-wait 0.5
-expect-step Menu
-expect-gold 0
-# a fresh device opens the registration screen: back to the login, play as a visitor
-tap ViewRegister/imgBackRect/buttonLogin
-tap buttonLoginVisitor
-tap buttonVisitorClose
-tap buttonStart
-expect-step SelectLevel
-wait 0.2
-tap buttonLevel1
-expect-step Game
-key right
-key up
-key down
-key left
-wait 1.2
-expect-step Win
-expect-gold 200
-)";
+// Level 1 from a fresh start; the browser test plays the same file.
+const std::string kLevelOne = test_support::readFile(CRATELINE_LEVEL_ONE_SCRIPT);
 
 TEST(AppScript, TheProgramPlaysLevelOneFromAScript) {
+    ASSERT_FALSE(kLevelOne.empty()) << "cannot read " << CRATELINE_LEVEL_ONE_SCRIPT;
     TempFolder folder;
     const std::string script = WriteScript(folder, "level1.txt", kLevelOne + "tap buttonNext\nexpect-step Game\n");
     const ProgramRun run = RunProgram("--data-dir " + (folder / "data").string() + " --script " + script);

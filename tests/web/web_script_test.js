@@ -5,31 +5,14 @@
 
 const test = require("node:test");
 const assert = require("node:assert");
+const fs = require("fs");
+const path = require("path");
 const { startServer, GamePage, testArguments } = require("./WebGame.js");
 
 const args = testArguments();
 
-const LEVEL_ONE = `# level 1 from a fresh start, as on the desktop
-key p
-wait 0.5
-expect-step Menu
-expect-gold 0
-tap ViewRegister/imgBackRect/buttonLogin
-tap buttonLoginVisitor
-tap buttonVisitorClose
-tap buttonStart
-expect-step SelectLevel
-wait 0.2
-tap buttonLevel1
-expect-step Game
-key right
-key up
-key down
-key left
-wait 1.2
-expect-step Win
-expect-gold 200
-`;
+// Level 1 from a fresh start; the desktop test plays the same file.
+const LEVEL_ONE = fs.readFileSync(path.join(__dirname, "..", "scripts", "level1.txt"), "utf8");
 
 test("a scripted run in the page reaches the menu as a visitor and wins level 1", async () => {
   const server = await startServer({ ...args, extraFiles: { "level1.txt": LEVEL_ONE,
@@ -54,7 +37,7 @@ test("a scripted run in the page reaches the menu as a visitor and wins level 1"
                                     "JSON.stringify(crateline.events)");
       const outcome = await failing.browser.evaluate("crateline.events.find((e) => e.what.startsWith('script-'))");
       assert.deepStrictEqual([outcome.what, outcome.detail],
-                             ["script-failed", "line 21: expected 300 gold, the balance is 200"]);
+                             ["script-failed", "line 22: expected 300 gold, the balance is 200"]);
     } finally {
       await failing.close();
     }
