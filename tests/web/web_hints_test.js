@@ -68,6 +68,16 @@ test("taps walk and push, hints finish a level in the fewest moves, a dead end i
     await page.browser.evaluate("Module.canvas.focus()");
     await page.browser.key("Enter", "Enter", 13);
     await page.waitForState((s) => s.scene === "Game" && s.step === "Menu", "the menu");
+    // The frame fills the canvas: the canvas shrunk to 4 x 4 pixels has no blank pixel (SDL's
+    // software frame once filled only the top-left quarter of a canvas of device pixels).
+    const blank = await page.browser.evaluate(`(() => {
+      const small = document.createElement("canvas");
+      small.width = small.height = 4;
+      const context = small.getContext("2d");
+      context.drawImage(Module.canvas, 0, 0, 4, 4);
+      return Array.from(context.getImageData(0, 0, 4, 4).data).filter((v, i) => i % 4 === 3 && v < 255).length;
+    })()`);
+    assert.strictEqual(blank, 0, "pixels of the canvas the game's frame leaves blank");
     await page.openLevelOneAsVisitor();
     await page.tap("buttonLeft");  // level 1's guide allows this push alone
     await page.waitForState((s) => s.step === "Win" && s.gold === 200, "level 1 won");
