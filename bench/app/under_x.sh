@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # The game as a player runs it: a real window on an X server of its own (Xvfb), driven by key
 # presses (xdotool), from a fresh home. For each case it prints the game's CPU share of one core
-# and the X server's over an idle stretch (utime + stime from /proc/PID/stat), the game's
+# and the X server's over an idle stretch (from /proc/PID/task/*/schedstat), the game's
 # peak memory (VmHWM), how long the window took to map and the first frame to show (from the
 # game's debug line "first frame shown at").
 #   bench/app/under_x.sh [path/to/crateline] [display number] [idle seconds]
 # Cases: the menu with the hand pulsing from a cold and a warm sprite cache, the menu with the
 # hand off (handle_type 0, a still screen), level 1 with the player standing (the hand pulsing
-# on the arrow buttons) from a cold and a warm cache.
+# on the arrow buttons) from a cold and a warm cache, and with the hand off (a still level).
 # Needs Xvfb and xdotool (Debian: xvfb, xdotool).
 set -euo pipefail
 program=$(realpath "${1:-build/app/crateline}")
@@ -28,7 +28,9 @@ xvfb_pid=$!
 export DISPLAY=$display
 for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.05; done
 
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# CPU time in nanoseconds of all the process's threads: the scheduler's own count, finer than
+# the 10 ms clock ticks of /proc/PID/stat (a 0.3 % goal over 10 s is 30 ms).
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f", s}'; }
 hwm() { awk '/VmHWM/ {printf "%.1f", $2 / 1024}' "/proc/$1/status"; }
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 keys() {  # key presses a player makes, a little apart
@@ -58,17 +60,16 @@ run() {
   if [[ -n "${SHOTS:-}" ]]; then
     mkdir -p "$SHOTS" && xwd -root -display "$display" | xwdtopnm 2>/dev/null | pnmtopng > "$SHOTS/${name//[^a-z0-9]/_}.png"
   fi
-  local clk game0 x0 t0 game1 x1 t1
-  clk=$(getconf CLK_TCK)
-  game0=$(ticks "$game_pid"); x0=$(ticks "$xvfb_pid"); t0=$(now_ms)
+  local game0 x0 t0 game1 x1 t1
+  game0=$(cpu_ns "$game_pid"); x0=$(cpu_ns "$xvfb_pid"); t0=$(now_ms)
   sleep "$idle"
-  game1=$(ticks "$game_pid"); x1=$(ticks "$xvfb_pid"); t1=$(now_ms)
+  game1=$(cpu_ns "$game_pid"); x1=$(cpu_ns "$xvfb_pid"); t1=$(now_ms)
   local shown
   shown=$(sed -n 's/.*first frame shown at \([0-9]*\) us.*/\1/p' "$work/log" | head -1)
-  awk -v n="$name" -v g=$((game1 - game0)) -v x=$((x1 - x0)) -v t=$((t1 - t0)) -v c="$clk" -v m="$(hwm "$game_pid")" -v w="$mapped" \
+  awk -v n="$name" -v g=$((game1 - game0)) -v x=$((x1 - x0)) -v t=$((t1 - t0)) -v m="$(hwm "$game_pid")" -v w="$mapped" \
     -v f=$(( (${shown:-0} - start_us) / 1000 )) \
     'BEGIN { printf "%-28s game %5.2f %% of a core   X server %5.2f %%   VmHWM %5.1f MB   window mapped after %d ms   first frame after %d ms\n",
-             n, 100 * g / c / (t / 1000), 100 * x / c / (t / 1000), m, w, f }'
+             n, 100 * g / 1e9 / (t / 1000), 100 * x / 1e9 / (t / 1000), m, w, f }'
   kill "$game_pid"
   wait "$game_pid" 2>/dev/null || true
   game_pid=""
@@ -89,3 +90,6 @@ run "level 1, cold cache" "$work/level" 1 "${to_menu[@]}" p p
 mkdir -p "$work/level-warm"
 cp -r "$work/level/cache" "$work/level-warm/" 2>/dev/null || echo "(no sprite cache from the cold level run)" >&2
 run "level 1, warm cache" "$work/level-warm" 1 "${to_menu[@]}" p p
+mkdir -p "$work/level-off"
+cp -r "$work/level/cache" "$work/level-off/" 2>/dev/null || true
+run "level 1, hand off" "$work/level-off" 0 "${to_menu[@]}" p p

@@ -52,7 +52,7 @@ int mixerVolume(float volume) {
 
 }  // namespace
 
-// When no device opens, SDL's audio stays up until the end: quitting it joins SDL's device-watch
+// When no device opens, SDL's audio stays up for now: quitting it joins SDL's device-watch
 // thread, which can take a tenth of a second, and would hold up the first frame.
 SdlAudio::SdlAudio() {
     routeAlsaErrorsToLog();
@@ -82,10 +82,16 @@ SdlAudio::SdlAudio() {
     opened_ = true;
 }
 
+void SdlAudio::finishClosing() {
+    if (!closePending()) return;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdlAudioUp_ = false;
+}
+
 SdlAudio::~SdlAudio() {
     if (!sdlAudioUp_) return;
     if (!opened_) {  // nothing was loaded
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        finishClosing();
         return;
     }
     mix_->haltMusic();

@@ -21,6 +21,10 @@ public:
     SdlAudio& operator=(const SdlAudio&) = delete;
 
     bool silent() const { return !opened_; }
+    // No device opened but SDL's audio is still up: closing it waits for SDL's device watch to
+    // stop (up to a tenth of a second), so the backend does it after the first frame.
+    bool closePending() const { return sdlAudioUp_ && !opened_; }
+    void finishClosing();
 
     ClipId loadClip(const std::string& path) override;
     void playMusic(ClipId clip, bool loop, float volume) override;

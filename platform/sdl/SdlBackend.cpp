@@ -268,6 +268,13 @@ void SdlBackend::pushRedraw(std::vector<InputEvent>& out) {
 void SdlBackend::waitEvents(double maxSeconds) {
     if (rescalePending_)
         maxSeconds = std::min(maxSeconds, kRescaleDelay - (realTimeSeconds() - lastResizeTime_));
+    // Where no audio device opened, SDL's audio is closed once the first frame shows (it waits
+    // for SDL's device watch to stop, once, up to a tenth of a second).
+    if (framesDrawn_ > 0 && audio_ && audio_->closePending()) {
+        double start = realTimeSeconds();
+        audio_->finishClosing();
+        maxSeconds -= realTimeSeconds() - start;
+    }
     // An idle screen has time to write the sprite cache; a frame-rate wait does not.
     if (maxSeconds >= kCacheWriteMinIdle && spriteCache_->hasPending() && !eventsWaiting()) {
         double start = realTimeSeconds();
