@@ -50,6 +50,8 @@ public:
     // The name of a screen step ("Menu" ... "Shop"); false when the word names none.
     static bool parseStep(std::string_view word, int& step);
     static std::string stepName(int step);
+    // The texts of the message line and the message panel, where shown.
+    static std::vector<std::string> shownMessages();
 
 protected:
     StepResult runOwnStep(std::string_view command, const std::vector<std::string_view>& args,
@@ -58,9 +60,6 @@ protected:
 private:
     // False with the reason when the game scene is not the running scene.
     bool gameIsRunning(std::string& why);
-    // The texts of the message line and the message panel, where shown.
-    static std::vector<std::string> shownMessages();
-
     platform::Engine& engine_;
     ScriptBackend& backend_;
     std::vector<std::string> lines_;

@@ -32,6 +32,11 @@
 #include "platform/store/KeyValueStore.h"
 #include "player/LocalData.h"
 #include "player/SaveStore.h"
+#include "puzzle/Box.h"
+#include "puzzle/GameController.h"
+#include "puzzle/MapContainer.h"
+#include "puzzle/ViewGame.h"
+#include "puzzle/core/Grid.h"
 #include "screens/ViewController.h"
 
 extern char** environ;
@@ -124,6 +129,50 @@ int runScript(const std::string& file) {
     return 0;
 }
 
+// Canvas element pixels from the top-left corner, as "x y", of a point of the canvas.
+std::string windowPointOf(platform::Vec2 canvas) {
+    const platform::Vec2 pixel = game->engine->canvasFit().toWindow(canvas);
+    const platform::Vec2 window = game->backend->windowPixels();
+    return std::to_string(pixel.x) + " " + std::to_string(window.y - pixel.y);
+}
+
+// The puzzle screen while it is shown, or null.
+const ViewGame* shownPuzzle() {
+    const ViewController* controller = ViewController::GetInstance();
+    const ViewGame* screen = controller ? controller->game : nullptr;
+    return screen && screen->gameObject().activeInHierarchy() ? screen : nullptr;
+}
+
+std::string jsonText(const std::string& text) {
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') quoted += '\\';
+        if (static_cast<unsigned char>(c) >= 0x20) quoted += c;
+    }
+    return quoted + "\"";
+}
+
+std::string jsonCell(int line, int row) { return "[" + std::to_string(line) + "," + std::to_string(row) + "]"; }
+
+// The board as the player sees it: steps, cells of the player and the boxes, the boxes drawn
+// marked (chosen for a push or part of a dead end), and whether a walk is under way.
+std::string boardJson(const ViewGame& screen) {
+    const assist::Level position = screen.CurrentPosition();
+    std::string boxes, marked;
+    for (puzzle::Cell cell : position.boxes) {
+        const int line = puzzle::lineOf(cell), row = puzzle::rowOf(cell);
+        boxes += (boxes.empty() ? "" : ",") + jsonCell(line, row);
+        const Box* box = screen.boxes[static_cast<std::size_t>(line)][static_cast<std::size_t>(row)].get();
+        const platform::Color look = box && box->image ? box->image->color : platform::Color{};
+        if (look.r != 1 || look.g != 1 || look.b != 1) marked += (marked.empty() ? "" : ",") + jsonCell(line, row);
+    }
+    return "{\"level\":" + std::to_string(GameController::GetInstance().currentLevel + 1) +
+           ",\"steps\":" + std::to_string(screen.curStep) +
+           ",\"player\":" + jsonCell(puzzle::lineOf(position.player), puzzle::rowOf(position.player)) +
+           ",\"boxes\":[" + boxes + "],\"marked\":[" + marked + "],\"walking\":" +
+           (screen.Walking() ? "true" : "false") + "}";
+}
+
 }  // namespace
 
 // For the page and its tests: where the active object `name` is drawn, as "x y" in canvas
@@ -135,21 +184,37 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* crateline_locate(const char* name) {
     platform::GameObject* target = game->engine->scene().Find(name);
     if (!target) return answer.c_str();
     const platform::Vec3 centre = target->worldPosition();
-    const platform::Vec2 pixel = game->engine->canvasFit().toWindow({centre.x, centre.y});
-    const platform::Vec2 window = game->backend->windowPixels();
-    answer = std::to_string(pixel.x) + " " + std::to_string(window.y - pixel.y);
+    answer = windowPointOf({centre.x, centre.y});
     return answer.c_str();
 }
 
-// The screen step and the gold balance as JSON, e.g. {"scene":"Game","step":"Win","gold":200}.
+// Where the centre of the board cell at line, row is drawn now, as crateline_locate answers;
+// empty without the puzzle screen.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* crateline_locate_cell(int line, int row) {
+    static std::string answer;
+    answer.clear();
+    const ViewGame* screen = game && game->engine ? shownPuzzle() : nullptr;
+    if (!screen || line < 0 || line >= MapContainer::LINE_TOTAL || row < 0 || row >= MapContainer::ROW_TOTAL)
+        return answer.c_str();
+    answer = windowPointOf(screen->CellCanvasPoint(line, row));
+    return answer.c_str();
+}
+
+// The screen step, the gold balance and the messages shown as JSON, with the board while the
+// puzzle screen is shown, e.g. {"scene":"Game","step":"Win","gold":200,"messages":[]}.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* crateline_state() {
     static std::string answer;
     std::string scene = game && game->engine ? game->engine->scene().name() : "";
     std::string step = ViewController::GetInstance()
                            ? GameScript::stepName(static_cast<int>(ViewController::GetInstance()->currentUIStep))
                            : "";
+    std::string messages;
+    for (const std::string& message : GameScript::shownMessages())
+        messages += (messages.empty() ? "" : ",") + jsonText(message);
     answer = "{\"scene\":\"" + scene + "\",\"step\":\"" + step +
-             "\",\"gold\":" + std::to_string(LocalData::GetInstance().Gold) + "}";
+             "\",\"gold\":" + std::to_string(LocalData::GetInstance().Gold) + ",\"messages\":[" + messages + "]";
+    if (const ViewGame* screen = shownPuzzle()) answer += ",\"board\":" + boardJson(*screen);
+    answer += "}";
     return answer.c_str();
 }
 

@@ -121,6 +121,12 @@ bool SdlBackend::create(const SdlBackendOptions& options, std::string& error) {
     fullscreen_ = options.fullscreen;
     partialRedraw_ = options.partialRedraw;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#ifdef __EMSCRIPTEN__
+    // In a browser SDL's software frame has the canvas's CSS size: on a canvas of the device's
+    // pixels (two or three per CSS pixel on a phone) it would fill only its top-left corner.
+    // At one pixel per CSS pixel the browser scales the frame to the page.
+    if (choice == "software") flags &= ~static_cast<Uint32>(SDL_WINDOW_ALLOW_HIGHDPI);
+#endif
     if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                std::max(options.windowWidth, 1), std::max(options.windowHeight, 1),

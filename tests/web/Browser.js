@@ -8,7 +8,8 @@ const os = require("os");
 const path = require("path");
 
 class Browser {
-  // Starts Chromium with a fresh profile; `chromium` is its path (default /usr/bin/chromium).
+  // Starts Chromium with a fresh profile; `chromium` is its path (default /usr/bin/chromium),
+  // `scale` the device's pixels per CSS pixel (default 1).
   static async launch(options = {}) {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), "crateline-chromium-"));
     const args = [
@@ -26,7 +27,7 @@ class Browser {
     child.stderr.on("data", (chunk) => { browser.stderr += chunk; });
     await browser.attachToPage();
     await browser.send("Emulation.setDeviceMetricsOverride", {
-      width: options.width || 1280, height: options.height || 720, deviceScaleFactor: 1, mobile: false,
+      width: options.width || 1280, height: options.height || 720, deviceScaleFactor: options.scale || 1, mobile: false,
     });
     return browser;
   }

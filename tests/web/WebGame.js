@@ -1,6 +1,7 @@
 // What the web game's tests share: the real crateline-server on 127.0.0.1 serving a copy of
 // the built game, Debian's headless Chromium on it, and the page's own view of the game
-// (crateline_locate, crateline_state) to find buttons and read the step and the gold.
+// (crateline_locate, crateline_locate_cell, crateline_state) to find buttons and board cells
+// and to read the step, the gold, the messages shown and the board.
 "use strict";
 
 const { spawn } = require("child_process");
@@ -78,8 +79,25 @@ class GamePage {
 
   // Where the active object `name` is on the page (CSS pixels), or null.
   async locate(name) {
+    return this.pagePoint(`Module.ccall("crateline_locate", "string", ["string"], [${JSON.stringify(name)}])`);
+  }
+
+  // Where the centre of the board cell at `line`, `row` is on the page, or null.
+  async locateCell(line, row) {
+    return this.pagePoint(`Module.ccall("crateline_locate_cell", "string", ["number", "number"], [${line}, ${row}])`);
+  }
+
+  // A touch on the centre of a board cell, where the board is drawn now.
+  async tapCell(line, row) {
+    const at = await this.locateCell(line, row);
+    if (!at) throw new Error(`no board to tap; state ${JSON.stringify(await this.state())}`);
+    await this.browser.tap(at.x, at.y);
+  }
+
+  // The page's point of a canvas element pixel "x y" that `expression` gives.
+  async pagePoint(expression) {
     return this.browser.evaluate(`(() => {
-      const at = Module.ccall("crateline_locate", "string", ["string"], [${JSON.stringify(name)}]);
+      const at = ${expression};
       if (!at) return null;
       const [x, y] = at.split(" ").map(Number);
       const canvas = Module.canvas, box = canvas.getBoundingClientRect();
@@ -109,6 +127,17 @@ class GamePage {
       if (Date.now() > end) throw new Error(`no active object ${name} to tap; state ${JSON.stringify(await this.state())}`);
       await new Promise((resolve) => setTimeout(resolve, 150));
     }
+  }
+
+  // From the menu by touches: enters as a visitor and opens level 1.
+  async openLevelOneAsVisitor() {
+    await this.tap("ViewRegister/imgBackRect/buttonLogin");
+    await this.tap("buttonLoginVisitor");
+    await this.tap("buttonVisitorClose");
+    await this.tap("buttonStart");
+    await this.waitForState((s) => s.step === "SelectLevel", "the level selection");
+    await this.tap("buttonLevel1");
+    await this.waitForState((s) => s.step === "Game", "the puzzle screen");
   }
 
   async waitForState(check, description, seconds = 20) {

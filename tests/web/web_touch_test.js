@@ -23,13 +23,7 @@ test("touches alone enter as a visitor, win level 1, and the gold outlives a rel
                        "sound starts with the first touch");
     assert.strictEqual((await page.state()).gold, 0);
 
-    await page.tap("ViewRegister/imgBackRect/buttonLogin");
-    await page.tap("buttonLoginVisitor");
-    await page.tap("buttonVisitorClose");
-    await page.tap("buttonStart");
-    await page.waitForState((s) => s.step === "SelectLevel", "the level selection");
-    await page.tap("buttonLevel1");
-    await page.waitForState((s) => s.step === "Game", "the puzzle screen");
+    await page.openLevelOneAsVisitor();
     for (const button of ["buttonRight", "buttonUp", "buttonDown"]) await page.tap(button);
     if (args.shots) {
       fs.mkdirSync(args.shots, { recursive: true });
