@@ -51,6 +51,10 @@ run() {
   while [[ -z "$window" ]]; do  # xdotool's own --sync looks only every half second
     window=$(xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | head -1 || true)
     [[ -z "$window" ]] && sleep 0.01
+    if (( $(now_ms) - start > 20000 )) || ! kill -0 "$game_pid" 2>/dev/null; then
+      echo "$name: the game showed no window" >&2
+      exit 1
+    fi
   done
   mapped=$(( $(now_ms) - start ))
   xdotool windowfocus --sync "$window" 2>/dev/null || true

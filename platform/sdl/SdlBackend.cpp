@@ -63,6 +63,12 @@ bool eventsWaiting() {
     return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
 }
 
+// Whether SDL_VIDEODRIVER (a hint or the environment) names the driver.
+bool videoDriverAskedFor(const std::string& driver) {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return asked && std::string(asked).find(driver) != std::string::npos;
+}
+
 int driverIndex(const std::string& name) {
     for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
         SDL_RendererInfo info;
@@ -85,6 +91,16 @@ bool SdlBackend::create(const SdlBackendOptions& options, std::string& error) {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_InitSubSystem(kSubsystems) != 0) {
         error = std::string("cannot start SDL video: ") + SDL_GetError();
+        return false;
+    }
+    // SDL falls back to drawing into memory when it reaches no display; unasked, that would be
+    // a game running with no window.
+    const std::string videoDriver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((videoDriver == "offscreen" || videoDriver == "dummy") && !videoDriverAskedFor(videoDriver)) {
+        const char* display = std::getenv("DISPLAY");
+        error = "cannot open a window: no display reached (DISPLAY=" + std::string(display ? display : "") +
+                "); SDL_VIDEODRIVER=offscreen runs without one";
+        SDL_QuitSubSystem(kSubsystems);
         return false;
     }
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)

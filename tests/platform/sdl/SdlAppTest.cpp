@@ -211,10 +211,12 @@ struct ProgramRun {
     std::string errorOutput;
 };
 
-// Runs the program with the offscreen video driver and a private HOME.
-ProgramRun runProgram(const sdltest::TempDir& dir, std::vector<std::string> arguments) {
-    std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
-                                    "HOME=" + dir.file("home"), "PATH=/usr/bin:/bin"};
+// Runs the program with a private HOME and, unless given other video settings, the offscreen
+// video driver.
+ProgramRun runProgram(const sdltest::TempDir& dir, std::vector<std::string> arguments,
+                      std::vector<std::string> video = {"SDL_VIDEODRIVER=offscreen"}) {
+    std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy", "HOME=" + dir.file("home"), "PATH=/usr/bin:/bin"};
+    env.insert(env.end(), video.begin(), video.end());
     std::vector<char*> envp, argv;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -279,6 +281,20 @@ TEST(SdlAppProgram, AnUnknownRendererIsReportedAndTheDefaultKept) {
     ProgramRun run = runProgram(dir, {"--data-dir", dir.file("data"), "--frames", "3", "--set", "renderer=bogus"});
     EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
     EXPECT_NE(run.errorOutput.find("renderer \"bogus\" is not known here"), std::string::npos) << run.errorOutput;
+}
+
+// Where no display answers, SDL would quietly draw into memory: the game would run with no
+// window. It says so and stops instead.
+TEST(SdlAppProgram, NoDisplayReachedIsAnErrorNotAnInvisibleGame) {
+    sdltest::TempDir dir;
+    int unused = 90;
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(unused))) ++unused;
+    ProgramRun run = runProgram(dir, {"--data-dir", dir.file("data"), "--frames", "3"},
+                                {"DISPLAY=:" + std::to_string(unused)});
+    EXPECT_EQ(run.exitCode, 1) << run.errorOutput;
+    EXPECT_NE(run.errorOutput.find("cannot open a window: no display reached (DISPLAY=:" + std::to_string(unused) + ")"),
+              std::string::npos)
+        << run.errorOutput;
 }
 
 TEST(SdlAppProgram, BadFlagsExitWithStatusTwoAndSayWhy) {
