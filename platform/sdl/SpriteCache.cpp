@@ -76,6 +76,15 @@ bool CachedPicture::readInto(void* pixels, int pitch) {
 #endif
 }
 
+SDL_Surface* CachedPicture::decode() {
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (picture && !readInto(picture->pixels, picture->pitch)) {
+        SDL_FreeSurface(picture);
+        return nullptr;
+    }
+    return picture;
+}
+
 SpriteCache::SpriteCache(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
 SpriteCache::~SpriteCache() {
@@ -120,15 +129,6 @@ std::unique_ptr<CachedPicture> SpriteCache::open(std::uint64_t key, int width, i
         return nullptr;
     }
     return std::unique_ptr<CachedPicture>(new CachedPicture(std::move(file), std::move(decoder), width, rows, hits_));
-}
-
-SDL_Surface* SpriteCache::decode(CachedPicture& cached) {
-    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, cached.width(), cached.height(), 32, SDL_PIXELFORMAT_ARGB8888);
-    if (picture && !cached.readInto(picture->pixels, picture->pitch)) {
-        SDL_FreeSurface(picture);
-        return nullptr;
-    }
-    return picture;
 }
 
 void SpriteCache::store(std::uint64_t key, SDL_Surface* picture) {

@@ -5,6 +5,7 @@
 // missing or unreadable file just means rasterising. New pictures are written later, when
 // the program is idle or closes; when the queue holds more than a megabyte, at once (a first
 // start would otherwise keep every new picture in memory twice: in the atlas and in the queue).
+// A picture with a texture of its own is written before its texture is made (SpriteStore).
 
 #include <SDL2/SDL.h>
 
@@ -29,6 +30,8 @@ public:
     int height() const { return height_; }
     // ARGB8888 rows; false when the file turns out damaged (it is removed).
     bool readInto(void* pixels, int pitch);
+    // The pixels as a picture of their own (the caller frees it), or nullptr.
+    SDL_Surface* decode();
 
 private:
     friend class SpriteCache;
@@ -53,8 +56,6 @@ public:
 
     // The cached picture with only its size read yet, or nullptr.
     std::unique_ptr<CachedPicture> open(std::uint64_t key, int width, int height);
-    // Its pixels as a picture of their own (ARGB8888, the caller frees it), or nullptr.
-    static SDL_Surface* decode(CachedPicture& cached);
     // Takes the picture and queues it for writing (frees it at once when the queue is full);
     // writes the queue down to its budget.
     void store(std::uint64_t key, SDL_Surface* picture);

@@ -138,7 +138,7 @@ bool SpriteStore::placeFromCache(Sprite& sprite) {
                                       [&](void* pixels, int pitch) { return picture->readInto(pixels, pitch); });
         return sprite.region.texture != nullptr;
     }
-    SDL_Surface* small = SpriteCache::decode(*picture);
+    SDL_Surface* small = picture->decode();
     if (!small) return false;
     sprite.region = atlas_.add(small);
     SDL_FreeSurface(small);

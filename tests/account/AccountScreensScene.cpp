@@ -31,6 +31,7 @@
 #include "player/AndroidADAPI.h"
 #include "player/LocalData.h"
 #include "player/SaveStore.h"
+#include "tests/support/GameReset.h"
 #include "puzzle/GameController.h"
 #include "screens/HandController.h"
 #include "screens/ViewController.h"
@@ -138,19 +139,6 @@ std::size_t GameServer::OutboxCount() const {
 }
 
 // ---- the scene ----
-
-namespace {
-
-void ResetGameState() {
-    LocalData::ResetInstance();
-    EventManage::ResetInstance();
-    GameController::GetInstance().currentLevel = 0;
-    GameController::GetInstance().curPlayerID = 0;
-    GameController::DEBUG = false;
-    AndroidADAPI::activity = {};
-}
-
-}  // namespace
 
 AccountScreensTest::AccountScreensTest() { Prepare(); }
 

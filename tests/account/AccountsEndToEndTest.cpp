@@ -24,6 +24,7 @@
 #include "puzzle/ViewGame.h"
 #include "screens/ViewController.h"
 #include "tests/account/AccountScreensScene.h"
+#include "tests/support/GameReset.h"
 
 namespace account_screens_test {
 namespace {
@@ -33,22 +34,13 @@ namespace Key = platform::Key;
 const std::string kAccount = "crate.pusher@example.com";
 const std::string kPassword = "boxes-4-ever";
 
-void ResetSingletons() {
-    LocalData::ResetInstance();
-    EventManage::ResetInstance();
-    GameController::GetInstance().currentLevel = 0;
-    GameController::GetInstance().curPlayerID = 0;
-    GameController::DEBUG = false;
-    AndroidADAPI::activity = {};
-}
-
 // One run of the program on one device: its own save and credential stores, the game scene
 // as GameScene assembles it, pointed at the server.
 class Device {
 public:
     Device(const std::filesystem::path& folder, const std::string& serverUrl)
         : store_(folder / "save.db"), credentials_(folder / "credentials", platform::CredentialStore::Backend::FileOnly) {
-        ResetSingletons();
+        ResetGameState();
         SaveStore::Use(&store_, &credentials_);
         GameSceneOptions options;
         options.artDir = assets::kArtDirectory;
@@ -62,7 +54,7 @@ public:
     ~Device() {
         driver_.reset();  // the scene goes before the stores it saves into
         SaveStore::Use(nullptr, nullptr);
-        ResetSingletons();
+        ResetGameState();
     }
 
     platform::Scene& scene() { return driver().scene(); }

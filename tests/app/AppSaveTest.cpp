@@ -76,12 +76,12 @@ void writeHealthySave(const fs::path& file) {
 
 class AppSave : public ::testing::Test {
 protected:
-    AppSave() { app_test::ResetGameState(); }
+    AppSave() { ResetGameState(); }
     ~AppSave() override {
         driver.reset();
         SaveStore::Use(nullptr, nullptr);
         store.reset();
-        app_test::ResetGameState();
+        ResetGameState();
     }
 
     // Opens the save as the program does and starts the game scene on it.

@@ -187,7 +187,7 @@ TEST(AppScript, AScriptedRunWithoutADataFolderLeavesNoSaveBehind) {
 
 // The script front end: only the script's events reach the game, and time is the script's.
 TEST(AppScript, TheScriptFrontEndReplacesInputAndClock) {
-    app_test::ResetGameState();
+    ResetGameState();
     platform::HeadlessBackend inner;
     ScriptBackend backend(inner, 0.02);
     platform::InputEvent stray;

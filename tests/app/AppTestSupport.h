@@ -26,6 +26,7 @@
 #include "platform/store/KeyValueStore.h"
 #include "player/AndroidADAPI.h"
 #include "player/LocalData.h"
+#include "tests/support/GameReset.h"
 #include "player/SaveStore.h"
 #include "puzzle/GameController.h"
 #include "screens/ViewController.h"
@@ -81,15 +82,6 @@ inline GameSceneOptions TestSceneOptions(int handleType = 1) {
     return options;
 }
 
-// Singletons of the game start over as in a fresh process.
-inline void ResetGameState() {
-    LocalData::ResetInstance();
-    EventManage::ResetInstance();
-    GameController::GetInstance().currentLevel = 0;
-    GameController::GetInstance().curPlayerID = 0;
-    GameController::DEBUG = false;
-    AndroidADAPI::activity = {};
-}
 
 class GameSceneTest : public ::testing::Test {
 protected:

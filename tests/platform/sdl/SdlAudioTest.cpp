@@ -85,4 +85,23 @@ TEST(SdlAudio, WithoutADeviceTheMixerLeavesMemory) {
     EXPECT_GE(audio.loadClip(dir.file("tune.wav")), 0);
 }
 
+// Where no device opened, SDL's audio stays up until the first frame has shown (closing it
+// waits for SDL's device watch), and closes at the next wait.
+TEST(SdlAudio, WithoutADeviceSdlsAudioClosesOnceTheFirstFrameShows) {
+    sdltest::TempDir dir;
+    auto backend = sdltest::openBackend("software", 640, 360);
+    ASSERT_TRUE(backend);
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("ALSA_CONFIG_PATH", dir.write("empty.conf", "").c_str(), 1);
+    backend->audio();
+    unsetenv("ALSA_CONFIG_PATH");
+    sdltest::useHeadlessDrivers();
+    if (!SDL_WasInit(SDL_INIT_AUDIO)) GTEST_SKIP() << "this SDL has no ALSA driver";
+    backend->waitEvents(0.01);
+    EXPECT_TRUE(SDL_WasInit(SDL_INIT_AUDIO)) << "no frame has shown yet";
+    backend->render(platform::DrawList{});
+    backend->waitEvents(0.01);
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO));
+}
+
 }  // namespace
