@@ -10,6 +10,7 @@
 #include "platform/store/KeyValueStore.h"
 #include "platform/system/LocalClock.h"
 #include "player/SaveStore.h"
+#include "puzzle/MapContainer.h"
 #include "player/Tools.h"
 #include "player/Utils.h"
 
@@ -31,6 +32,25 @@ LocalData& LocalData::GetInstance() {
     if (!singleton()) singleton() = std::make_unique<LocalData>();
     return *singleton();
 }
+
+namespace {
+
+// The grid fingerprints of the catalogue that saves without "levelGrid" keys were made on
+// (crateline_levels fingerprints over that catalogue); its levels 1, 2 and 4 are today's.
+constexpr std::array<std::int32_t, 100> kGridsBeforeFingerprints = {
+    -1958162319, 1999817744, 492795530, 1335274495, 625591837, 418174701, -683770151, 14791861, 720065852, 251044858,
+    1705883100, -491403979, 1613933734, -1706659396, -287887754, -25776729, 1512971647, -44641609, 125769801, -1011904745,
+    -1362879737, -534200237, 316061087, 711650114, -325074523, 675072159, 2002186231, 1226752894, -1953421058, 797278311,
+    460559679, 1552492114, 1861329084, -446880364, 608489088, -1333035667, -685824214, 632677612, -1985123572, 1139406313,
+    -1323540040, 592104908, -1288664465, 2011586388, -977666575, -1752915100, -1983741319, -367216996, -698150706, -1552481472,
+    1261379962, -1638675076, -1494796282, -1222739858, 2098175025, -1607571469, -2146977506, -552298613, 2037310293, 1020448667,
+    -1227990891, -554492429, -890359221, 1003262822, -1815229054, -1899948401, -527216068, -960322341, -1240484574, 1683867070,
+    -2058752984, -149834541, 1712599483, -717841535, 59634744, -1663455887, 673515521, 668784857, 1839777882, -404394528,
+    -875281723, 210180960, -1892943507, 1313340629, 1085410675, 1822101138, 462172724, 298137055, -370806324, -7260790,
+    741847843, -1124630866, -1364692347, 2123549462, 1186926467, -1645776209, -730209181, 2100580083, -1990500082, 1716851134,
+};
+
+}  // namespace
 
 void LocalData::ResetInstance() { singleton().reset(); }
 
@@ -84,6 +104,17 @@ void LocalData::LoadLocalData() {
     }
     Tools::LoadStoreArray("playerState", playerState);
     Tools::LoadStoreArray("levelStep", levelStep);
+    levelGrid = kGridsBeforeFingerprints;
+    Tools::LoadStoreArray("levelGrid", levelGrid);
+    for (std::size_t i = 0; i < levelStep.size(); ++i) {
+        const std::int32_t grid = MapContainer::GridFingerprint(static_cast<std::int32_t>(i));
+        if (levelStep[i] != 0 && levelGrid[i] != grid) {
+            platform::DebugLog::info("Save data: level " + std::to_string(i + 1) +
+                                     " has a new grid; its best step count of the old grid is dropped");
+            levelStep[i] = 0;
+        }
+        levelGrid[i] = grid;
+    }
 }
 
 void LocalData::SaveLocalData() {
@@ -103,6 +134,9 @@ void LocalData::SaveLocalData() {
     store->setInt("levelCurMax", levelCurMax);
     Tools::SaveStoreArray("playerState", playerState);
     Tools::SaveStoreArray("levelStep", levelStep);
+    for (std::size_t i = 0; i < levelGrid.size(); ++i)
+        levelGrid[i] = MapContainer::GridFingerprint(static_cast<std::int32_t>(i));
+    Tools::SaveStoreArray("levelGrid", levelGrid);
     Tools::SaveStoreArray("goldState", goldState);
     if (!SaveStore::Flush()) platform::DebugLog::error("Save data: the save store could not be written; kept for the next save");
 }

@@ -30,6 +30,9 @@ public:
     std::array<std::int32_t, 3> playerState{2, 0, 0};  // 0 for sale, 1 owned, 2 worn
     std::array<std::int32_t, 3> goldState{1, 0, 0};    // 1 = gold pack unlocked by login days
     std::array<std::int32_t, 100> levelStep{};         // best step count per level, 0 = never
+    // The grid fingerprint each best was made on (MapContainer::GridFingerprint); a best of a
+    // grid that has changed since is dropped at load.
+    std::array<std::int32_t, 100> levelGrid{};
     std::int32_t loginHour = 0;
     std::int32_t loginMinute = 0;
     std::int32_t loginS = 0;
@@ -37,9 +40,12 @@ public:
     // The local date and time of day; the system's local time unless replaced.
     std::function<std::tm()> localClock;
 
-    // Reads every key and runs the daily logic; writes only the three time keys.
+    // Reads every key and runs the daily logic; writes only the three time keys. A best step
+    // count whose grid fingerprint differs from the level's grid now is dropped (unlocked
+    // levels stay unlocked); a save from before fingerprints holds the bests of the catalogue
+    // of that time, whose fingerprints are known.
     void LoadLocalData();
-    // Writes the 114 keys of the save (all but the time keys) and flushes.
+    // Writes the 214 keys of the save (all but the time keys) and flushes.
     void SaveLocalData();
     // Records the current time of day in the three time keys and flushes.
     void SaveLocalDataOffTime();

@@ -1,6 +1,7 @@
 #include "puzzle/MapContainer.h"
 
 #include "puzzle/GameController.h"
+#include "puzzle/core/Level.h"
 #include "puzzle/core/TileType.h"
 #include "puzzle/levels/LevelGrids.h"
 
@@ -27,4 +28,9 @@ void MapContainer::InitData() {
     for (std::int32_t line = 0; line < LINE_TOTAL; ++line)
         for (std::int32_t row = 0; row < ROW_TOTAL; ++row) grid[line][row] = LEVEL_GRIDS[index][line][row];
     snapshoot = grid;
+}
+
+std::int32_t MapContainer::GridFingerprint(std::int32_t index) {
+    if (index < 0 || index >= LEVEL_TOTAL) return 0;
+    return puzzle::gridFingerprint(&LEVEL_GRIDS[index][0][0], LEVEL_LINES * LEVEL_ROWS);
 }

@@ -21,4 +21,8 @@ public:
     // Loads the grid of GameController's currentLevel; an index outside 0 to 99 loads the
     // last level (index 99).
     static void InitData();
+
+    // The fingerprint of a level's grid (index 0 to 99); a best step count saved beside it
+    // belongs to that grid only.
+    static std::int32_t GridFingerprint(std::int32_t index);
 };

@@ -17,6 +17,49 @@ bool Deadlocks::frozenDeadlock(BoxMap& boxes, Cell cell) const {
     return frozen(boxes, cell, offTarget) && offTarget;
 }
 
+bool Deadlocks::frozenClosesTargets(BoxMap& boxes, Cell cell, const std::uint8_t* list, int count) const {
+    if (!enabled_ || !level_.isTarget(cell)) return false;
+    bool offTarget = false;
+    if (!frozen(boxes, cell, offTarget) || offTarget) return false;
+    std::array<bool, kCells> fixed{};
+    for (int i = 0; i < count; ++i) {
+        const Cell box = list[i];
+        if (!level_.isTarget(box)) continue;
+        bool off = false;
+        fixed[box] = box == cell || (frozen(boxes, box, off) && !off);
+    }
+    auto open = [&](Cell c) { return level_.walkable(c) && !fixed[c]; };
+    std::array<bool, kCells> reachesTarget{};
+    std::array<int, kCells> seen{};  // target number + 1 of the last search that came here
+    std::array<Cell, kCells> queue;
+    int searched = 0;
+    for (Cell target : distances_.targets()) {
+        if (fixed[target]) continue;
+        ++searched;
+        int head = 0, tail = 0;
+        queue[tail++] = target;
+        seen[target] = searched;
+        bool foundBox = false;
+        while (head < tail) {
+            const Cell x = queue[head++];
+            if (boxes[x]) {
+                foundBox = true;
+                reachesTarget[x] = true;
+            }
+            for (Direction d : kDirections) {
+                const Cell y = x - offset(d);
+                if (seen[y] == searched || !open(y) || !open(y - offset(d))) continue;
+                seen[y] = searched;
+                queue[tail++] = y;
+            }
+        }
+        if (!foundBox) return true;
+    }
+    for (int i = 0; i < count; ++i)
+        if (!fixed[list[i]] && !reachesTarget[list[i]]) return true;
+    return false;
+}
+
 // A box is frozen when it can move along neither axis. While the question is open the box is
 // treated as a wall, so that a neighbour held by it counts as blocked; a group found this way
 // can never start to move, since none of its boxes can move first.

@@ -27,6 +27,11 @@ public:
     // one box of that group stands off a target.
     bool frozenDeadlock(BoxMap& boxes, Cell cell) const;
 
+    // True when the box just pushed onto `cell` is frozen on targets and the boxes frozen on
+    // targets, which never move again, close a target off: an empty target that no other box
+    // can be pushed to, or a box that can be pushed to no empty target. `list` holds the boxes.
+    bool frozenClosesTargets(BoxMap& boxes, Cell cell, const std::uint8_t* list, int count) const;
+
 private:
     bool frozen(BoxMap& boxes, Cell cell, bool& offTarget) const;
     bool blockedOnAxis(BoxMap& boxes, Cell cell, Direction side, bool& offTarget) const;

@@ -68,4 +68,8 @@ std::array<std::int32_t, kCells> tileCodes(const Level& level);
 // The same codes as a [line][row] grid, as the board takes them.
 TileGrid tileGrid(const Level& level);
 
+// A fingerprint of a grid's tile codes (32-bit FNV-1a over the codes line after line), never 0,
+// so that a record made on one grid can tell when the grid has changed.
+std::int32_t gridFingerprint(const std::int32_t* codes, int count);
+
 }  // namespace puzzle

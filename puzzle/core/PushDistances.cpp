@@ -87,4 +87,28 @@ int PushDistances::assignmentBound(const std::uint8_t* boxes, int boxCount) cons
     return total >= kUnreachable ? kUnreachable : static_cast<int>(total);
 }
 
+int PushDistances::greedyAssignment(const std::uint8_t* boxes, int boxCount) const {
+    const int n = static_cast<int>(targets_.size());
+    struct Pair {
+        int distance, target, box;
+    };
+    std::vector<Pair> pairs;
+    pairs.reserve(static_cast<std::size_t>(n * boxCount));
+    for (int t = 0; t < n; ++t)
+        for (int b = 0; b < boxCount; ++b) {
+            const int d = distances_[t * kCells + boxes[b]];
+            if (d < kUnreachable) pairs.push_back({d, t, b});
+        }
+    std::sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) { return a.distance < b.distance; });
+    std::vector<bool> targetDone(static_cast<std::size_t>(n), false), boxDone(static_cast<std::size_t>(boxCount), false);
+    int total = 0, matched = 0;
+    for (const Pair& pair : pairs) {
+        if (targetDone[pair.target] || boxDone[pair.box]) continue;
+        targetDone[pair.target] = boxDone[pair.box] = true;
+        total += pair.distance;
+        ++matched;
+    }
+    return matched < n ? kUnreachable : total;
+}
+
 }  // namespace puzzle

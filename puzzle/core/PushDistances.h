@@ -24,6 +24,9 @@ public:
     // Fewest pushes that put a distinct box on every target, or kUnreachable when no such
     // assignment exists. boxes holds boxCount cells.
     int assignmentBound(const std::uint8_t* boxes, int boxCount) const;
+    // The pushes of a greedy assignment (the nearest pair first): no bound, but near the
+    // cheapest one and fast for many boxes; kUnreachable when it leaves a target without a box.
+    int greedyAssignment(const std::uint8_t* boxes, int boxCount) const;
 
 private:
     std::vector<Cell> targets_;

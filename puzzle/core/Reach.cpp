@@ -25,9 +25,17 @@ Cell walkDistances(const Level& level, const BoxMap& boxes, Cell from, Distances
 }
 
 std::string walkMoves(const Level& level, const BoxMap& boxes, Cell from, Cell to) {
+    std::string moves;
+    appendWalk(level, boxes, from, to, moves);
+    return moves;
+}
+
+bool appendWalk(const Level& level, const BoxMap& boxes, Cell from, Cell to, std::string& moves) {
+    if (from == to) return true;
+    if (!level.walkable(to) || boxes[to]) return false;
     Distances distance;
     walkDistances(level, boxes, to, distance);  // distances to the goal, then walk downhill
-    std::string moves;
+    if (distance[from] < 0) return false;
     Cell cell = from;
     while (cell != to && distance[cell] > 0) {
         for (Direction d : kDirections) {
@@ -39,7 +47,7 @@ std::string walkMoves(const Level& level, const BoxMap& boxes, Cell from, Cell t
             }
         }
     }
-    return moves;
+    return true;
 }
 
 }  // namespace puzzle

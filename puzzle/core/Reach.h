@@ -19,5 +19,7 @@ Cell walkDistances(const Level& level, const BoxMap& boxes, Cell from, Distances
 
 // The letters of a shortest walk from `from` to `to` (which must be reachable).
 std::string walkMoves(const Level& level, const BoxMap& boxes, Cell from, Cell to);
+// Appends the letters of a shortest walk; false, appending nothing, when `to` cannot be reached.
+bool appendWalk(const Level& level, const BoxMap& boxes, Cell from, Cell to, std::string& moves);
 
 }  // namespace puzzle

@@ -1,18 +1,24 @@
 #pragma once
-// Move-optimal solver. A* over states (boxes, player cell) where the player stands where the
-// last pushed box stood; an edge is one push and costs the walk to the pushing cell plus one,
-// so the cost of a path is its number of moves. The heuristic, the cheapest assignment of
-// boxes to targets in pushes, never overestimates and changes by at most one per push, so the
-// first goal taken from the queue has the fewest moves. Dead squares, frozen boxes and boxes
-// that no assignment can place are pruned; all of these are sound.
+// Solver in three stages, each within the state, time and memory limits of the options.
 //
-// When the state budget runs out the solver says so, gives the lower bound it has proven and,
-// if wanted, looks for any solution with a greedy search over box configurations with the
-// player's area normalised.
+// 1. Move-optimal A* over states (boxes, player cell) where the player stands where the last
+//    pushed box stood; an edge is one push and costs the walk to the pushing cell plus one, so
+//    the cost of a path is its number of moves. The heuristic, the cheapest assignment of boxes
+//    to targets in pushes, never overestimates and changes by at most one per push, so the
+//    first goal taken from the queue has the fewest moves. Dead squares, frozen boxes and boxes
+//    that no assignment can place are pruned; all of these are sound. With a known solution as
+//    upper bound, states that cannot beat it are cut, and an exhausted queue proves it optimal.
+// 2. Where A* runs out before a win: a greedy search over pushes, with the player's area
+//    normalised, that scores progress (the assignment bound, boxes on targets, targets that a
+//    parked box would close off) to find some solution of a large level fast.
+// 3. A solution that is not proven gets shorter by windows: the boxes that a stretch of its
+//    pushes moves are searched again move-optimally, the other boxes standing as walls, and a
+//    shorter stretch is spliced in. Repeated over wider windows while time is left.
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "puzzle/core/Level.h"
 
@@ -22,6 +28,11 @@ struct SolverOptions {
     std::uint64_t maxStates = 12'000'000;  // budget of the move-optimal search
     bool findAnyOnGiveUp = true;
     std::uint64_t fallbackStates = 4'000'000;  // budget of the search for any solution
+    double maxSeconds = 0;                     // wall time of the whole solve; 0 = no limit
+    std::size_t maxMemoryBytes = 0;            // tables of any one search; 0 = no limit
+    bool improve = true;                       // shorten a solution that is not proven optimal
+    std::uint64_t windowStates = 150'000;      // budget of the search of one window
+    std::uint64_t improveStates = 0;           // budget of all window searches; 0 = no limit
 };
 
 enum class SolveStatus {
@@ -50,6 +61,22 @@ struct SolveResult {
 };
 
 SolveResult solveLevel(const Level& level, const SolverOptions& options = {});
+
+// The same with a solution known beforehand (moves that win the level, e.g. from the
+// generator's reverse play): it is the upper bound of the search, is improved where the search
+// does not prove a shorter one, and is what comes back when nothing better is found.
+SolveResult solveFrom(const Level& level, const std::string& knownMoves, const SolverOptions& options = {});
+
+// The cells of the pushes of a legal sequence of moves: where each pushed box stood and the
+// direction. Empty when the moves are not legal.
+struct PushStep {
+    Cell boxCell;
+    Direction direction;
+};
+std::vector<PushStep> pushesOfMoves(const Level& level, const std::string& moves);
+// The moves of a list of pushes with the shortest walk before each, ending at the first win;
+// empty when a push is not possible or no win comes.
+std::string movesOfPushes(const Level& level, const std::vector<PushStep>& pushes);
 
 // What a solve in slices looks for.
 enum class SolveGoal {

@@ -1,4 +1,4 @@
-// The save data on the real store: the daily logic across simulated days, the 114 keys of a
+// The save data on the real store: the daily logic across simulated days, the 214 keys of a
 // save, the array keys, and gold changes through SetGold (with the add-gold request for an
 // account, sent to a real server on 127.0.0.1).
 
@@ -11,6 +11,7 @@
 
 #include "player/LocalData.h"
 #include "player/Tools.h"
+#include "puzzle/MapContainer.h"
 #include "tests/account/AccountTestSupport.h"
 #include "tests/player/PlayerTestSupport.h"
 
@@ -48,6 +49,34 @@ protected:
     Stores stores;
     SimulatedClock clock;
 };
+
+// A best step count belongs to the grid it was made on. Level 1 is the same grid as ever,
+// level 100 has had a new grid since the saves that had no grid keys.
+TEST_F(PlayerDailyLogic, ABestOfAGridThatHasChangedIsDroppedAndProgressStays) {
+    clock.set(2024, 5, 10, 9, 5, 7);
+    platform::KeyValueStore& store = stores.values();
+    store.setInt("levelCurMax", 100);
+    store.setInt("levelStep0", 3);     // no grid key: a save from before them, level 1 unchanged
+    store.setInt("levelStep99", 150);  // the same for level 100, whose grid changed
+    store.setInt("levelStep5", 40);
+    store.setInt("levelGrid5", MapContainer::GridFingerprint(5));
+    store.setInt("levelStep6", 50);
+    store.setInt("levelGrid6", MapContainer::GridFingerprint(6) ^ 0x5A5A);
+    ASSERT_TRUE(store.flush());
+    LocalData& data = startGame();
+    EXPECT_EQ(data.levelCurMax, 100);
+    EXPECT_EQ(data.levelStep[0], 3);
+    EXPECT_EQ(data.levelStep[99], 0);
+    EXPECT_EQ(data.levelStep[5], 40);
+    EXPECT_EQ(data.levelStep[6], 0);
+    // The next save records the grids the bests now belong to; a new best on level 100 is
+    // kept from then on.
+    data.levelStep[99] = 900;
+    data.SaveLocalData();
+    EXPECT_EQ(stores.values().getInt("levelGrid99", 0), MapContainer::GridFingerprint(99));
+    EXPECT_EQ(startGame().levelStep[99], 900);
+    EXPECT_EQ(LocalData::GetInstance().levelStep[0], 3);
+}
 
 TEST_F(PlayerDailyLogic, FirstStartOnAFreshDevice) {
     clock.set(2024, 5, 10, 9, 5, 7);
@@ -189,7 +218,7 @@ protected:
     Stores stores;
 };
 
-TEST_F(PlayerSaveData, ASaveWritesItsOneHundredAndFourteenKeysAndNoOthers) {
+TEST_F(PlayerSaveData, ASaveWritesItsTwoHundredAndFourteenKeysAndNoOthers) {
     LocalData& data = LocalData::GetInstance();
     data.Gold = 350;
     data.visitorAcc = "AbC123.@crateline.test";
@@ -207,9 +236,10 @@ TEST_F(PlayerSaveData, ASaveWritesItsOneHundredAndFourteenKeysAndNoOthers) {
     for (int i = 0; i < 3; ++i) keys.push_back("playerState" + std::to_string(i));
     for (int i = 0; i < 100; ++i) keys.push_back("levelStep" + std::to_string(i));
     for (int i = 0; i < 3; ++i) keys.push_back("goldState" + std::to_string(i));
-    ASSERT_EQ(keys.size(), 114u);
+    for (int i = 0; i < 100; ++i) keys.push_back("levelGrid" + std::to_string(i));
+    ASSERT_EQ(keys.size(), 214u);
     for (const std::string& key : keys) EXPECT_TRUE(store.hasKey(key)) << key;
-    for (const char* key : {"levelStep100", "playerState3", "goldState3", "levelStep00", "loginHour", "loginMinute",
+    for (const char* key : {"levelStep100", "levelGrid100", "playerState3", "goldState3", "levelStep00", "loginHour", "loginMinute",
                             "loginS", "userPasswrod"})
         EXPECT_FALSE(store.hasKey(key)) << key;
 

@@ -130,7 +130,8 @@ TEST(PuzzleFit, AMessageHidesNoCellOfAnyLevel) {
 }
 
 TEST(PuzzleProgress, TheScreenShowsTheLevelItsBestCountOnceSolvedAndCoinPrices) {
-    PuzzleScene scene(SceneOptions{.saved = {{"levelCurMax", 6}, {"levelStep4", 17}}});
+    PuzzleScene scene(SceneOptions{
+        .saved = {{"levelCurMax", 6}, {"levelStep4", 17}, {"levelGrid4", MapContainer::GridFingerprint(4)}}});
     ViewGame& game = scene.game();
     scene.startLevel(3);
     EXPECT_EQ(game.textLevel->text, "Level 4");

@@ -34,7 +34,9 @@ std::string writePool(const std::vector<Candidate>& pool, std::uint64_t seed) {
         entry.solution = candidate.solution;
         entry.comments.push_back(" candidate seed=" + std::to_string(seed) + " task=" + std::to_string(candidate.task) +
                                  " style=" + std::to_string(candidate.style) +
-                                 " states=" + std::to_string(candidate.solverStates));
+                                 " states=" + std::to_string(candidate.solverStates) +
+                                 " optimal=" + std::to_string(candidate.optimal ? 1 : 0) +
+                                 " bound=" + std::to_string(candidate.lowerBound));
         entries.push_back(std::move(entry));
     }
     return writeCatalogue(entries);
@@ -63,6 +65,10 @@ bool readPool(const std::string& text, std::vector<Candidate>& pool, std::string
         candidate.solverStates = static_cast<std::uint64_t>(states);
         candidate.style = static_cast<int>(style);
         candidate.quality = solutionQuality(candidate.metrics);
+        // Pools written before the proof was recorded hold proven solutions only.
+        candidate.optimal = commentValue(comment, "optimal") != 0;
+        const long long bound = commentValue(comment, "bound");
+        candidate.lowerBound = bound >= 0 ? static_cast<int>(bound) : candidate.metrics.moves;
         pool.push_back(std::move(candidate));
     }
     return true;

@@ -1,22 +1,24 @@
 #include "tools/levels/CatalogueAssembler.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 
+#include "puzzle/core/Solver.h"
 #include "tools/levels/FixedLevels.h"
 #include "tools/levels/RoomShape.h"
-#include "puzzle/core/Solver.h"
+#include "tools/levels/Validator.h"
 
 namespace leveltool {
 
 namespace {
 
-constexpr int kLevelCount = 100;
 constexpr double kNearDuplicate = 0.75;
-// Keeps the proof of the whole catalogue within a minute on one core.
-constexpr std::uint64_t kMaxSolverStates = 800'000;
 
 bool isFixed(int number) {
     for (const FixedLevel& fixed : fixedLevels())
@@ -28,41 +30,69 @@ bool isFixed(int number) {
 
 CurveTarget curveTarget(int number) {
     CurveTarget target;
-    // The first levels sit around the fixed ones (level 2: 3 boxes, 85 moves; level 4: 5 boxes,
-    // 33 moves): short, few boxes, each teaching one thing.
-    struct Early {
-        int number, boxes, moves;
-    };
-    static const Early kEarly[] = {{3, 2, 36}, {5, 3, 44}, {6, 3, 52}, {7, 4, 56}, {8, 3, 64}, {9, 4, 72}, {10, 4, 80}};
-    bool early = false;
-    for (const Early& e : kEarly)
-        if (e.number == number) {
-            target.boxes = e.boxes;
-            target.moves = e.moves;
-            early = true;
-        }
-    if (!early) {
-        const double t = (number - 11) / 89.0;
-        target.boxes = static_cast<int>(std::lround(3.3 + 4.9 * t));
-        target.moves = static_cast<int>(std::lround(84 + 101 * t));
-    }
-    static const int kBoxOnTarget[] = {7, 13, 19, 25, 31, 37, 43, 49, 55, 61, 67, 73, 79, 86, 93};
-    static const int kPlayerOnTarget[] = {16, 52, 88};
-    // About three moves in ten are pushes: enough walking to plan, not a walk with a few pushes.
-    target.pushes = std::max(1, static_cast<int>(std::lround(0.3 * target.moves)));
-    target.boxOnTarget = std::find(std::begin(kBoxOnTarget), std::end(kBoxOnTarget), number) != std::end(kBoxOnTarget);
-    target.playerOnTarget =
-        std::find(std::begin(kPlayerOnTarget), std::end(kPlayerOnTarget), number) != std::end(kPlayerOnTarget);
+    static const int kLast[] = {20, 21, 22, 24, 26, 29, 32, 36, 40, 46};  // levels 91 to 100
+    if (number <= 1) target.boxes = 1;
+    else if (number == 2) target.boxes = 3;
+    else if (number == 3) target.boxes = 2;
+    else if (number <= 90) target.boxes = 5 + 14 * (number - 5 < 0 ? 0 : number - 5) / 85;
+    else target.boxes = kLast[std::min(number, kLevelCount) - 91];
+    // Level 4 and the 35 levels of the most boxes start with a box on a target: large rooms
+    // start partly packed.
+    target.boxOnTarget = number == 4 || number > kLevelCount - (kCatalogueShape.boxOnTargetLevels - 1);
+    target.playerOnTarget = number == 34;
     return target;
 }
 
-std::string metricsComment(const SolutionMetrics& m, std::uint64_t states, const std::string& origin) {
+std::vector<Candidate> generateForCatalogue(const GeneratorOptions& base, int tries, int firstLevel, int lastLevel,
+                                            const std::function<void(int, int)>& progress) {
+    std::vector<int> tasks;
+    for (int number = std::max(1, firstLevel); number <= std::min(lastLevel, kLevelCount); ++number)
+        if (!isFixed(number))
+            for (int t = 0; t < tries; ++t) tasks.push_back(number * kTasksPerLevel + t);
+    // The largest levels take longest: start them first.
+    std::stable_sort(tasks.begin(), tasks.end(), [](int a, int b) { return a / kTasksPerLevel > b / kTasksPerLevel; });
+    std::vector<std::optional<Candidate>> results(tasks.size());
+    std::atomic<std::size_t> next{0};
+    std::atomic<int> done{0};
+    std::mutex progressMutex;
+    auto worker = [&] {
+        while (true) {
+            const std::size_t i = next.fetch_add(1);
+            if (i >= tasks.size()) return;
+            const CurveTarget target = curveTarget(tasks[i] / kTasksPerLevel);
+            GeneratorOptions options = base;
+            options.boxes = target.boxes;
+            options.boxOnTarget = target.boxOnTarget ? 1 : 0;
+            options.playerOnTarget = target.playerOnTarget ? 1 : 0;
+            Candidate candidate;
+            if (generateCandidate(base.seed, tasks[i], options, candidate)) results[i] = std::move(candidate);
+            const int finished = done.fetch_add(1) + 1;
+            if (progress) {
+                std::lock_guard<std::mutex> lock(progressMutex);
+                progress(finished, static_cast<int>(tasks.size()));
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 1; t < std::max(1, base.threads); ++t) threads.emplace_back(worker);
+    worker();
+    for (std::thread& thread : threads) thread.join();
+    std::vector<Candidate> pool;
+    for (auto& result : results)
+        if (result) pool.push_back(std::move(*result));
+    std::sort(pool.begin(), pool.end(), [](const Candidate& a, const Candidate& b) { return a.task < b.task; });
+    return pool;
+}
+
+std::string metricsComment(const SolutionMetrics& m, std::uint64_t states, const std::string& origin, bool optimal,
+                           int lowerBound) {
     char text[256];
     std::snprintf(text, sizeof text,
                   " %s | boxes %d, moves %d, pushes %d, box lines %d, box changes %d, turns %d, room used %d%%, "
-                  "solver states %llu",
+                  "solver states %llu | %s",
                   origin.c_str(), m.boxes, m.moves, m.pushes, m.boxLines, m.boxChanges, m.directionChanges,
-                  static_cast<int>(std::lround(m.coverage * 100)), static_cast<unsigned long long>(states));
+                  static_cast<int>(std::lround(m.coverage * 100)), static_cast<unsigned long long>(states),
+                  proofText(optimal, lowerBound).c_str());
     return text;
 }
 
@@ -84,8 +114,8 @@ AssembledCatalogue assembleCatalogue(const std::vector<Candidate>& pool, std::ui
             return result;
         }
         entry.solution = solved.moves;
-        entry.comments.push_back(
-            metricsComment(measureSolution(entry.level, solved.moves), solved.statesStored, "fixed level"));
+        entry.comments.push_back(metricsComment(measureSolution(entry.level, solved.moves), solved.statesStored,
+                                                "fixed level", true, solved.moveCount()));
         taken.push_back(std::make_unique<RoomShape>(entry.level));
     }
 
@@ -98,55 +128,40 @@ AssembledCatalogue assembleCatalogue(const std::vector<Candidate>& pool, std::ui
         if (isFixed(number)) continue;
         const CurveTarget target = curveTarget(number);
         int best = -1;
-        double bestCost = 0;
-        // Widen the window step by step until some candidate fits.
-        for (int widen = 0; widen < 6 && best < 0; ++widen) {
-            const double spread = 0.12 + 0.08 * widen;
-            const int boxSpread = 1 + widen / 2;
-            const bool strict = widen < 4;
-            for (std::size_t i = 0; i < pool.size(); ++i) {
-                if (used[i]) continue;
-                const SolutionMetrics& m = pool[i].metrics;
-                if (std::abs(m.boxes - target.boxes) > boxSpread) continue;
-                if (number >= 85 && m.boxes < 6) continue;
-                if (m.moves < target.moves * (1 - spread) || m.moves > target.moves * (1 + spread)) continue;
-                if (pool[i].solverStates > kMaxSolverStates) continue;
-                if (strict && target.boxOnTarget && m.startBoxesOnTargetsMoved == 0) continue;
-                if (strict && target.playerOnTarget && !m.playerOnTarget) continue;
-                const double turns = static_cast<double>(m.boxChanges + m.directionChanges) / std::max(1, m.pushes);
-                const double cost = std::abs(m.moves - target.moves) / static_cast<double>(target.moves) +
-                                    0.5 * std::abs(m.pushes - target.pushes) / static_cast<double>(target.pushes) +
-                                    0.25 * std::abs(m.boxes - target.boxes) - 0.35 * turns - 0.2 * m.coverage +
-                                    0.15 * std::log10(static_cast<double>(std::max<std::uint64_t>(pool[i].solverStates, 10)));
-                if (best >= 0 && cost >= bestCost) continue;
-                bool alike = false;
-                for (const auto& shape : taken)
-                    if (shape->similarity(shapes[i]) >= kNearDuplicate) {
-                        alike = true;
-                        break;
-                    }
-                if (alike) continue;
-                best = static_cast<int>(i);
-                bestCost = cost;
-            }
-            if (best >= 0 && widen > 0)
-                result.warnings.push_back("Level " + std::to_string(number) + ": window widened " +
-                                          std::to_string(widen) + " time(s)");
+        for (std::size_t i = 0; i < pool.size(); ++i) {
+            const Candidate& candidate = pool[i];
+            const SolutionMetrics& m = candidate.metrics;
+            // A candidate made for another level of the same plan serves as well.
+            if (used[i] || m.boxes != target.boxes) continue;
+            if ((m.boxesOnTargets > 0) != target.boxOnTarget || m.playerOnTarget != target.playerOnTarget) continue;
+            const bool own = candidate.task / kTasksPerLevel == number;
+            const bool bestOwn = best >= 0 && pool[best].task / kTasksPerLevel == number;
+            if (best >= 0 && (bestOwn && !own)) continue;
+            if (best >= 0 && own == bestOwn && candidate.quality <= pool[best].quality) continue;
+            bool alike = false;
+            for (const auto& shape : taken)
+                if (shape->similarity(shapes[i]) >= kNearDuplicate) {
+                    alike = true;
+                    break;
+                }
+            if (alike) continue;
+            best = static_cast<int>(i);
         }
         if (best < 0) {
-            result.error = "no candidate fits Level " + std::to_string(number) + " (" +
-                           std::to_string(target.boxes) + " boxes, " + std::to_string(target.moves) + " moves)";
+            result.error = "no candidate fits Level " + std::to_string(number) + " (" + std::to_string(target.boxes) +
+                           " boxes)";
             return result;
         }
         used[best] = true;
-        taken.push_back(std::make_unique<RoomShape>(pool[best].level));
+        const Candidate& chosen = pool[best];
+        taken.push_back(std::make_unique<RoomShape>(chosen.level));
         CatalogueEntry& entry = entries[number - 1];
         entry.number = number;
-        entry.level = pool[best].level;
-        entry.solution = pool[best].solution;
-        entry.comments.push_back(metricsComment(pool[best].metrics, pool[best].solverStates,
-                                                "seed " + std::to_string(seed) + ", task " +
-                                                    std::to_string(pool[best].task)));
+        entry.level = chosen.level;
+        entry.solution = chosen.solution;
+        entry.comments.push_back(metricsComment(chosen.metrics, chosen.solverStates,
+                                                "seed " + std::to_string(seed) + ", task " + std::to_string(chosen.task),
+                                                chosen.optimal, chosen.lowerBound));
     }
     result.entries = std::move(entries);
     result.ok = true;

@@ -1,12 +1,13 @@
 #pragma once
-// Puts the catalogue together from the fixed levels and a pool of candidates, level by level
-// along a difficulty curve: for every level a target box count and move count that rise from
-// the first levels to about 8 boxes and 185 moves at level 100. For each level the candidate
-// closest to the target is taken, preferring varied turns and little solver effort, never a
-// room much like one already taken. Some levels ask for a box or the player starting on a
-// target, so that those tile codes are played.
+// Puts the catalogue together from the fixed levels and generated candidates, level by level
+// along a plan: box counts that rise from 1 to 46 (5 at level 4, 19 at level 90, 20 and more in
+// the last ten levels, 46 in the last), the levels that start with a box on a target (level 4
+// and the 35 largest) and the one level that starts with the player on a target. Every level is generated
+// for its place: a number of tries, each its own task, of which the best solution for a player
+// is taken, never a room much like one already taken.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,26 +19,34 @@ namespace leveltool {
 // The tool works in the puzzle core's terms: levels, cells, directions, board and solver.
 using namespace puzzle;
 
+inline constexpr int kLevelCount = 100;
+// A candidate's task is its level number times this plus the number of the try.
+inline constexpr int kTasksPerLevel = 1000;
+
 struct CurveTarget {
     int boxes = 0;
-    int moves = 0;
-    int pushes = 0;
     bool boxOnTarget = false;
     bool playerOnTarget = false;
 };
 
 CurveTarget curveTarget(int number);
 
+// Generates `tries` candidates for each level from firstLevel to lastLevel that is not fixed,
+// on the given threads; the same seed gives the same candidates on any number of threads.
+std::vector<Candidate> generateForCatalogue(const GeneratorOptions& base, int tries, int firstLevel, int lastLevel,
+                                            const std::function<void(int, int)>& progress = {});
+
 struct AssembledCatalogue {
     std::vector<CatalogueEntry> entries;
-    std::vector<std::string> warnings;  // levels for which the curve could not be met
+    std::vector<std::string> warnings;
     bool ok = false;
     std::string error;
 };
 
 AssembledCatalogue assembleCatalogue(const std::vector<Candidate>& pool, std::uint64_t seed);
 
-// The comment line stored above a level: seed, task and metrics.
-std::string metricsComment(const SolutionMetrics& metrics, std::uint64_t states, const std::string& origin);
+// The comment line stored above a level: origin, metrics and what is proven of the solution.
+std::string metricsComment(const SolutionMetrics& metrics, std::uint64_t states, const std::string& origin,
+                           bool optimal, int lowerBound);
 
 }  // namespace leveltool

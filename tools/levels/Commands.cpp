@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <map>
 #include <optional>
 
 #include "tools/levels/CandidatePool.h"
@@ -11,6 +12,8 @@
 #include "tools/levels/CatalogueAssembler.h"
 #include "tools/levels/Generator.h"
 #include "tools/levels/GridTableWriter.h"
+#include "tools/levels/SokFile.h"
+#include "tools/levels/SolutionMetrics.h"
 #include "puzzle/core/Solver.h"
 #include "tools/levels/Validator.h"
 
@@ -25,12 +28,19 @@ const char* kUsage =
     "  solve FILE [--level N] [--max-states N] [--any-count 1]\n"
     "                                   solve levels move-optimally on one core; checks the committed\n"
     "                                   solutions against the proven optimum\n"
-    "  solve-grid FILE                  solve one 16-line grid (no header or solution)\n"
-    "  pool --seed S --tasks N [--first-task F] [--threads T] --out FILE\n"
-    "                                   generate candidate levels into a pool file\n"
-    "  assemble --seed S --tasks N --out FILE POOL...\n"
+    "  solve-grid FILE [--seconds S] [--memory-mb M] [--max-states N] [--format grid|sok]\n"
+    "                                   solve one 16-line grid (no header or solution), or a level in\n"
+    "                                   the common text notation; limits default to 60 s and 2048 MB\n"
+    "  compare FILE [--seconds S] LEVEL.sok...\n"
+    "                                   moves, pushes and box changes by box count: the catalogue's\n"
+    "                                   beside the solver's solutions of the given public levels\n"
+    "  fingerprints FILE                print the grid fingerprint of every level (as the save keeps them)\n"
+    "  pool --seed S --tries N [--first-level F] [--last-level L] [--threads T]\n"
+    "       [--improve-states S] [--solver-states N] --out FILE\n"
+    "                                   generate N candidates for each level F to L into a pool file\n"
+    "  assemble --seed S [--tries N --improve-states S --solver-states N] --out FILE POOL...\n"
     "                                   build the catalogue from the fixed levels and pool files\n"
-    "  generate --seed S --tasks N [--threads T] --out FILE\n"
+    "  generate --seed S --tries N [--threads T] [--improve-states S] [--solver-states N] --out FILE\n"
     "                                   pool and assemble in one run (same seed, same levels)\n";
 
 bool parseNumber(const std::string& text, long long& value) {
@@ -52,7 +62,10 @@ std::optional<ValidationReport> loadValid(const std::string& path, bool wholeCat
         return std::nullopt;
     }
     ValidationOptions options;
-    if (!wholeCatalogue) options.expectedLevels = parseCatalogue(text).lastLevelNumber;
+    if (!wholeCatalogue) {
+        options.expectedLevels = parseCatalogue(text).lastLevelNumber;
+        options.catalogueRules = false;
+    }
     ValidationReport report = validateCatalogue(text, options);
     for (const Fault& fault : report.faults) std::cerr << formatFault(path, fault) << '\n';
     if (!report.ok()) {
@@ -136,7 +149,11 @@ int solveCommand(const std::vector<std::string>& args) {
     int optimal = 0, solved = 0, mismatches = 0;
     for (const CatalogueEntry& entry : report->entries) {
         if (only && entry.number != only) continue;
-        const SolveResult result = solveLevel(entry.level, options);
+        // The committed solution is the upper bound: the search proves it or finds a shorter one.
+        SolverOptions checking = options;
+        checking.findAnyOnGiveUp = false;
+        checking.improve = false;
+        const SolveResult result = solveFrom(entry.level, entry.solution, checking);
         total += result.seconds;
         optimal += result.status == SolveStatus::Optimal ? 1 : 0;
         ++solved;
@@ -163,35 +180,6 @@ int solveCommand(const std::vector<std::string>& args) {
         return 1;
     }
     return 0;
-}
-
-int solveGridCommand(const std::vector<std::string>& args) {
-    if (args.empty()) {
-        std::cerr << kUsage;
-        return 2;
-    }
-    std::string text, error;
-    if (!readTextFile(args[0], text, error)) {
-        std::cerr << "crateline_levels: " << error << '\n';
-        return 1;
-    }
-    std::array<std::string, kLines> grid;
-    std::size_t start = 0;
-    for (int line = 0; line < kLines && start <= text.size(); ++line) {
-        const std::size_t end = text.find('\n', start);
-        grid[line] = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    Level level;
-    if (auto fault = parseGrid(grid, level)) {
-        std::cerr << args[0] << ": " << fault->message << '\n';
-        return 1;
-    }
-    const SolveResult result = solveLevel(level);
-    printResultLine(0, level, result, "");
-    std::printf("Solution: %s\n%s\n", result.moves.c_str(), result.message.c_str());
-    return result.solved() ? 0 : 1;
 }
 
 // Options of the form --name value; numbers only.
@@ -224,8 +212,150 @@ bool readOptions(const std::vector<std::string>& args, std::vector<std::pair<std
     return true;
 }
 
+// The grid fingerprint of every level of a catalogue file, ten to a line, as C++ numbers.
+int fingerprintsCommand(const std::vector<std::string>& args) {
+    if (args.size() != 1) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    std::string text, error;
+    if (!readTextFile(args[0], text, error)) {
+        std::cerr << "crateline_levels: " << error << '\n';
+        return 1;
+    }
+    const ParsedCatalogue parsed = parseCatalogue(text);
+    for (const Fault& fault : parsed.faults) std::cerr << formatFault(args[0], fault) << '\n';
+    if (!parsed.faults.empty()) return 1;
+    for (std::size_t i = 0; i < parsed.entries.size(); ++i) {
+        const auto codes = tileCodes(parsed.entries[i].level);
+        std::printf("%s%d,", i % 10 == 0 ? (i ? "\n" : "") : " ", gridFingerprint(codes.data(), kCells));
+    }
+    std::printf("\n");
+    return 0;
+}
+
+// Per box count: the catalogue's moves, pushes and box changes beside those of the solver's
+// solutions of public levels in the common notation (the files given, or *.sok of a folder).
+int compareCommand(const std::vector<std::string>& args) {
+    if (args.size() < 2) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    auto report = loadValid(args[0]);
+    if (!report) return 1;
+    long long seconds = 10;
+    std::vector<std::string> files;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--seconds" && i + 1 < args.size()) {
+            if (!parseNumber(args[++i], seconds)) {
+                std::cerr << "crateline_levels: '" << args[i] << "' is not a number\n";
+                return 2;
+            }
+        } else {
+            files.push_back(args[i]);
+        }
+    }
+    struct Sums {
+        int levels = 0, unsolved = 0;
+        double moves = 0, pushes = 0, changes = 0;
+        void add(const SolutionMetrics& m) {
+            ++levels;
+            moves += m.moves;
+            pushes += m.pushes;
+            changes += m.boxChanges;
+        }
+    };
+    std::map<int, Sums> catalogue, others;
+    for (const CatalogueEntry& entry : report->entries)
+        catalogue[static_cast<int>(entry.level.boxes.size())].add(measureSolution(entry.level, entry.solution));
+    for (const std::string& file : files) {
+        std::string text, error;
+        if (!readTextFile(file, text, error)) {
+            std::cerr << "crateline_levels: " << error << '\n';
+            return 1;
+        }
+        auto level = readSokLevel(text, error);
+        if (!level) continue;  // does not fit the grid
+        SolverOptions options;
+        options.maxSeconds = static_cast<double>(seconds);
+        options.maxMemoryBytes = std::size_t(1) << 30;
+        const SolveResult result = solveLevel(*level, options);
+        Sums& sums = others[static_cast<int>(level->boxes.size())];
+        if (result.solved()) sums.add(measureSolution(*level, result.moves));
+        else ++sums.unsolved;
+    }
+    std::printf("boxes | catalogue: levels  moves  pushes  box changes | others: levels  moves  pushes  box changes  unsolved\n");
+    std::map<int, bool> counts;
+    for (const auto& [boxes, sums] : catalogue) counts[boxes] = true;
+    for (const auto& [boxes, sums] : others) counts[boxes] = true;
+    auto mean = [](double total, int n) { return n ? total / n : 0.0; };
+    for (const auto& [boxes, unused] : counts) {
+        const Sums& a = catalogue[boxes];
+        const Sums& b = others[boxes];
+        std::printf("%5d | %16d  %5.0f  %6.0f  %11.1f | %13d  %5.0f  %6.0f  %11.1f  %8d\n", boxes, a.levels,
+                    mean(a.moves, a.levels), mean(a.pushes, a.levels), mean(a.changes, a.levels), b.levels,
+                    mean(b.moves, b.levels), mean(b.pushes, b.levels), mean(b.changes, b.levels), b.unsolved);
+    }
+    return 0;
+}
+
+int solveGridCommand(const std::vector<std::string>& args) {
+    if (args.empty()) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    long long seconds = 60, memoryMb = 2048, maxStates = 12'000'000;
+    std::string format = "grid";
+    if (!readOptions({args.begin() + 1, args.end()},
+                     {{"--seconds", &seconds}, {"--memory-mb", &memoryMb}, {"--max-states", &maxStates}},
+                     {{"--format", &format}}))
+        return 2;
+    if (format != "grid" && format != "sok") {
+        std::cerr << "crateline_levels: --format is grid or sok, not '" << format << "'\n";
+        return 2;
+    }
+    std::string text, error;
+    if (!readTextFile(args[0], text, error)) {
+        std::cerr << "crateline_levels: " << error << '\n';
+        return 1;
+    }
+    Level level;
+    if (format == "sok") {
+        auto read = readSokLevel(text, error);
+        if (!read) {
+            std::cerr << args[0] << ": " << error << '\n';
+            return 1;
+        }
+        level = *read;
+    } else {
+        std::array<std::string, kLines> grid;
+        std::size_t start = 0;
+        for (int line = 0; line < kLines && start <= text.size(); ++line) {
+            const std::size_t end = text.find('\n', start);
+            grid[line] = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            if (!grid[line].empty() && grid[line].back() == '\r') grid[line].pop_back();
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+        if (auto fault = parseGrid(grid, level)) {
+            std::cerr << args[0] << ": " << fault->message << '\n';
+            return 1;
+        }
+    }
+    SolverOptions options;
+    options.maxSeconds = static_cast<double>(seconds);
+    options.maxMemoryBytes = static_cast<std::size_t>(memoryMb) * 1048576;
+    options.maxStates = static_cast<std::uint64_t>(maxStates);
+    options.fallbackStates = options.maxStates;
+    const SolveResult result = solveLevel(level, options);
+    std::printf("level  boxes  moves  pushes  status       expanded     stored  memory MB  seconds\n");
+    printResultLine(0, level, result, "");
+    std::printf("Solution: %s\nlower bound %d; %s\n", result.moves.c_str(), result.lowerBound, result.message.c_str());
+    return result.solved() ? 0 : 1;
+}
+
 // Assembles, writes and validates the catalogue.
-int writeAssembled(const std::vector<Candidate>& pool, std::uint64_t seed, long long tasks, const std::string& out) {
+int writeAssembled(const std::vector<Candidate>& pool, std::uint64_t seed, const std::string& how, const std::string& out) {
     const AssembledCatalogue assembled = assembleCatalogue(pool, seed);
     for (const std::string& warning : assembled.warnings) std::cerr << "assemble: " << warning << '\n';
     if (!assembled.ok) {
@@ -234,27 +364,45 @@ int writeAssembled(const std::vector<Candidate>& pool, std::uint64_t seed, long 
     }
     const std::vector<std::string> header = {
         " Crateline level catalogue. Cells: ' ' air, '-' floor, '#' wall, '.' target, '$' box, '*' box on target,",
-        " '@' player, '+' player on target. Moves: u d l r walk, U D L R push. Every solution has the fewest moves.",
-        " Levels other than 1, 2 and 4 were made by: crateline_levels generate --seed " + std::to_string(seed) +
-            " --tasks " + std::to_string(tasks),
-        " (the same as pool --seed " + std::to_string(seed) + " over tasks 0 to " + std::to_string(tasks - 1) +
-            " in chunks, then assemble).",
+        " '@' player, '+' player on target. Moves: u d l r walk, U D L R push.",
+        " Each level's comment ends with 'moves optimal' when its solution is proven to have the fewest moves,",
+        " else 'best known, lower bound N': no solution has fewer than N moves.",
+        " Levels other than 1 to 4 were made by: crateline_levels " + how,
+        " (the same as pool with the same seed and tries over parts of the levels, then assemble).",
     };
     const std::string text = writeCatalogue(assembled.entries, header);
     const ValidationReport report = validateCatalogue(text);
     for (const Fault& fault : report.faults) std::cerr << formatFault(out, fault) << '\n';
-    if (!report.ok()) return 1;
     std::string error;
-    if (!writeTextFile(out, text, error)) {
+    if (!writeTextFile(report.ok() ? out : out + ".faulty", text, error)) {
         std::cerr << "crateline_levels: " << error << '\n';
         return 1;
     }
+    if (!report.ok()) return 1;
     std::cout << summaryTable(report.levels) << out << ": " << report.levels.size() << " levels written\n";
     return 0;
 }
 
+GeneratorOptions generatorOptions(long long seed, long long threads, long long improveStates, long long solverStates) {
+    GeneratorOptions options;
+    options.seed = static_cast<std::uint64_t>(seed);
+    options.threads = static_cast<int>(threads);
+    options.improveStates = static_cast<std::uint64_t>(improveStates);
+    options.solverStates = static_cast<std::uint64_t>(solverStates);
+    return options;
+}
+
+std::string generationCommand(long long seed, long long tries, long long improveStates, long long solverStates) {
+    return "generate --seed " + std::to_string(seed) + " --tries " + std::to_string(tries) + " --improve-states " +
+           std::to_string(improveStates) + " --solver-states " + std::to_string(solverStates);
+}
+
+void printProgress(int done, int total) {
+    if (done % 20 == 0 || done == total) std::cerr << "generate: " << done << " of " << total << " tasks\n";
+}
+
 int assembleCommand(const std::vector<std::string>& args) {
-    long long seed = 1, tasks = 0;
+    long long seed = 1, tries = 0, improveStates = 0, solverStates = 0;
     std::string out;
     std::vector<std::string> options, pools;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -265,8 +413,11 @@ int assembleCommand(const std::vector<std::string>& args) {
             pools.push_back(args[i]);
         }
     }
-    if (!readOptions(options, {{"--seed", &seed}, {"--tasks", &tasks}}, {{"--out", &out}}) || out.empty() ||
-        pools.empty()) {
+    if (!readOptions(options,
+                     {{"--seed", &seed}, {"--tries", &tries}, {"--improve-states", &improveStates},
+                      {"--solver-states", &solverStates}},
+                     {{"--out", &out}}) ||
+        out.empty() || pools.empty()) {
         std::cerr << kUsage;
         return 2;
     }
@@ -279,51 +430,50 @@ int assembleCommand(const std::vector<std::string>& args) {
         }
     }
     std::cerr << "assemble: " << pool.size() << " candidates\n";
-    return writeAssembled(pool, static_cast<std::uint64_t>(seed), tasks, out);
+    return writeAssembled(pool, static_cast<std::uint64_t>(seed), generationCommand(seed, tries, improveStates, solverStates),
+                          out);
 }
 
 int generateCommand(const std::vector<std::string>& args) {
-    long long seed = 1, tasks = 100, threads = 1;
-    std::string out;
-    if (!readOptions(args, {{"--seed", &seed}, {"--tasks", &tasks}, {"--threads", &threads}}, {{"--out", &out}}) ||
-        out.empty()) {
-        if (out.empty()) std::cerr << kUsage;
-        return 2;
-    }
-    GeneratorOptions options;
-    options.seed = static_cast<std::uint64_t>(seed);
-    options.tasks = static_cast<int>(tasks);
-    options.threads = static_cast<int>(threads);
-    const auto pool = generatePool(options);
-    return writeAssembled(pool, options.seed, tasks, out);
-}
-
-int poolCommand(const std::vector<std::string>& args) {
-    long long seed = 1, tasks = 100, first = 0, threads = 1, solverStates = 2'000'000;
+    long long seed = 1, tries = 3, threads = 1, improveStates = 3'000'000, solverStates = 2'000'000;
     std::string out;
     if (!readOptions(args,
-                     {{"--seed", &seed}, {"--tasks", &tasks}, {"--first-task", &first}, {"--threads", &threads},
-                      {"--solver-states", &solverStates}},
+                     {{"--seed", &seed}, {"--tries", &tries}, {"--threads", &threads},
+                      {"--improve-states", &improveStates}, {"--solver-states", &solverStates}},
                      {{"--out", &out}}) ||
         out.empty()) {
         if (out.empty()) std::cerr << kUsage;
         return 2;
     }
-    GeneratorOptions options;
-    options.seed = static_cast<std::uint64_t>(seed);
-    options.tasks = static_cast<int>(tasks);
-    options.firstTask = static_cast<int>(first);
-    options.threads = static_cast<int>(threads);
-    options.solverStates = static_cast<std::uint64_t>(solverStates);
-    const auto pool = generatePool(options, [](int done, int total) {
-        if (done % 50 == 0 || done == total) std::cerr << "pool: " << done << " of " << total << " tasks\n";
-    });
+    const GeneratorOptions options = generatorOptions(seed, threads, improveStates, solverStates);
+    const auto pool = generateForCatalogue(options, static_cast<int>(tries), 1, kLevelCount, printProgress);
+    // The candidates are kept beside the catalogue, so that it can be assembled again from them.
+    std::string error;
+    if (!writeTextFile(out + ".pool", writePool(pool, options.seed), error)) std::cerr << "crateline_levels: " << error << '\n';
+    return writeAssembled(pool, options.seed, generationCommand(seed, tries, improveStates, solverStates), out);
+}
+
+int poolCommand(const std::vector<std::string>& args) {
+    long long seed = 1, tries = 3, first = 1, last = kLevelCount, threads = 1, improveStates = 3'000'000,
+              solverStates = 2'000'000;
+    std::string out;
+    if (!readOptions(args,
+                     {{"--seed", &seed}, {"--tries", &tries}, {"--first-level", &first}, {"--last-level", &last},
+                      {"--threads", &threads}, {"--improve-states", &improveStates}, {"--solver-states", &solverStates}},
+                     {{"--out", &out}}) ||
+        out.empty()) {
+        if (out.empty()) std::cerr << kUsage;
+        return 2;
+    }
+    const GeneratorOptions options = generatorOptions(seed, threads, improveStates, solverStates);
+    const auto pool = generateForCatalogue(options, static_cast<int>(tries), static_cast<int>(first),
+                                           static_cast<int>(last), printProgress);
     std::string error;
     if (!writeTextFile(out, writePool(pool, options.seed), error)) {
         std::cerr << "crateline_levels: " << error << '\n';
         return 1;
     }
-    std::cout << out << ": " << pool.size() << " candidates from " << tasks << " tasks\n";
+    std::cout << out << ": " << pool.size() << " candidates\n";
     return 0;
 }
 
@@ -339,6 +489,8 @@ int runCommand(const std::vector<std::string>& args) {
     if (args[0] == "compile") return compileCommand(rest);
     if (args[0] == "solve") return solveCommand(rest);
     if (args[0] == "solve-grid") return solveGridCommand(rest);
+    if (args[0] == "fingerprints") return fingerprintsCommand(rest);
+    if (args[0] == "compare") return compareCommand(rest);
     if (args[0] == "pool") return poolCommand(rest);
     if (args[0] == "assemble") return assembleCommand(rest);
     if (args[0] == "generate") return generateCommand(rest);

@@ -1,5 +1,6 @@
 #pragma once
-// The levels of the catalogue that are fixed by design and kept by the generator: 1, 2 and 4.
+// The levels of the catalogue that are fixed by design and kept by the generator: 1 to 4, the
+// introduction (level 3 is a two-box level that the guides and tests of dead corners use).
 
 #include <array>
 #include <string>

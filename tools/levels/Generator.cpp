@@ -5,8 +5,11 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <unordered_set>
 
 #include "puzzle/core/Deadlocks.h"
+#include "puzzle/core/PushDistances.h"
+#include "puzzle/core/StateTable.h"
 #include "puzzle/core/Random.h"
 #include "puzzle/core/Reach.h"
 #include "tools/levels/ReversePlay.h"
@@ -52,12 +55,216 @@ std::vector<Cell> walkableCells(const Level& level) {
     return cells;
 }
 
-// Targets either scattered over the room or grown as one cluster.
-bool placeTargets(Level& room, int count, Random& random) {
+
+
+Candidate makeCandidate(int task, const Level& level, const SolveResult& result, const SolutionMetrics& metrics,
+                        int style) {
+    Candidate candidate;
+    candidate.task = task;
+    candidate.level = level;
+    candidate.solution = result.moves;
+    candidate.metrics = metrics;
+    candidate.solverStates = result.statesStored;
+    candidate.style = style;
+    candidate.quality = solutionQuality(metrics);
+    candidate.optimal = result.status == SolveStatus::Optimal;
+    candidate.lowerBound = candidate.optimal ? result.moveCount() : result.lowerBound;
+    return candidate;
+}
+
+// The player somewhere in the area of `inArea`: on a free target when onTarget is 1, off the
+// targets when 0, and by chance when -1. False when the area has no such cell.
+bool placePlayer(Level& level, Cell inArea, int onTarget, Random& random) {
+    BoxMap map{};
+    for (Cell box : level.boxes) map[box] = 1;
+    Distances reach;
+    walkDistances(level, map, inArea, reach);
+    std::vector<Cell> floor, freeTargets;
+    for (Cell cell = 0; cell < kCells; ++cell) {
+        if (reach[cell] < 0) continue;
+        (level.isTarget(cell) ? freeTargets : floor).push_back(cell);
+    }
+    const bool wantTarget = onTarget == 1 || (onTarget < 0 && !freeTargets.empty() && random.chance(12));
+    std::vector<Cell>& from = wantTarget ? freeTargets : floor;
+    if (from.empty() && onTarget >= 0) return false;
+    if (from.empty()) {
+        floor.insert(floor.end(), freeTargets.begin(), freeTargets.end());
+        level.player = floor[random.below(static_cast<int>(floor.size()))];
+        return true;
+    }
+    level.player = from[random.below(static_cast<int>(from.size()))];
+    return true;
+}
+
+// Random reverse play for many boxes: from the solved position, pull boxes one step at a time,
+// mostly away from the targets, never twice into the same configuration. The pulls read
+// backwards are a solution of the position reached.
+struct PulledLevel {
+    Level level;
+    std::vector<PushStep> pushes;
+};
+
+std::optional<PulledLevel> pullAway(const Level& solved, int pulls, int boxOnTarget, Random& random) {
+    Level level = solved;
+    level.boxes = solved.targets();
+    const PushDistances distances(solved);
+    auto nearest = [&](Cell cell) {
+        int best = kUnreachable;
+        for (std::size_t t = 0; t < distances.targets().size(); ++t)
+            best = std::min(best, distances.distance(static_cast<int>(t), cell));
+        return best;
+    };
+    BoxMap map{};
+    for (Cell box : level.boxes) map[box] = 1;
+    std::vector<Cell> start;
+    for (Cell cell = 0; cell < kCells; ++cell)
+        if (level.walkable(cell) && !map[cell]) start.push_back(cell);
+    if (start.empty()) return std::nullopt;
+    Cell player = start[random.below(static_cast<int>(start.size()))];
+    const Zobrist zobrist;
+    std::unordered_set<std::uint64_t> seen;
+    std::uint64_t boxHash = 0;
+    for (Cell c = 0; c < kCells; ++c)
+        if (map[c]) boxHash ^= zobrist.box(c);
+    int onTargets = static_cast<int>(level.boxes.size());
+    // The pulls made, so that a pull into a dead end can be taken back.
+    struct Done {
+        Cell box, stand, playerBefore;
+        Direction d;
+    };
+    std::vector<Done> path;
+    std::array<bool, kCells> untouched{};  // boxes still where the play began
+    for (Cell box : level.boxes) untouched[box] = true;
+    Distances reach;
+    auto finished = [&] {
+        return static_cast<int>(path.size()) >= pulls && (boxOnTarget == 1 ? onTargets > 0 : onTargets == 0);
+    };
+    for (int step = 0; step < pulls * 20 && !finished(); ++step) {
+        walkDistances(level, map, player, reach);
+        struct Pull {
+            Cell box, stand;
+            Direction d;
+            double score;
+        };
+        std::vector<Pull> choices;
+        const bool late = static_cast<int>(path.size()) >= pulls;
+        for (Cell box = 0; box < kCells; ++box) {
+            if (!map[box]) continue;
+            for (Direction d : kDirections) {
+                const Cell stand = box + offset(d);
+                const Cell beyond = stand + offset(d);
+                if (reach[stand] < 0 || !level.walkable(beyond) || map[beyond]) continue;
+                const std::uint64_t hash = boxHash ^ zobrist.box(box) ^ zobrist.box(stand) ^ zobrist.player(beyond);
+                if (seen.count(hash)) continue;
+                // The player's area after the pull: a pull into a pocket ends the play.
+                map[box] = 0;
+                map[stand] = 1;
+                Distances after;
+                walkDistances(level, map, beyond, after);
+                map[stand] = 0;
+                map[box] = 1;
+                int area = 0;
+                for (Cell c = 0; c < kCells; ++c) area += after[c] >= 0 ? 1 : 0;
+                // Pulls bring boxes to the player: a large area keeps it from burying itself.
+                double score = (nearest(stand) - nearest(box)) * 1.0 + random.below(1000) / 700.0 + 0.08 * area;
+                if (area < 6) score -= 6;
+                if (level.isTarget(box) && boxOnTarget != 1) score += late ? 4 : 1.5;  // boxes must leave
+                if (untouched[box]) score += 1.0;  // every box should take part
+                if (!path.empty() && box == path.back().stand) score += 0.3;
+                choices.push_back({box, stand, d, score});
+            }
+        }
+        if (choices.empty()) {
+            if (path.empty()) return std::nullopt;
+            // The player has buried itself: go back a quarter of the way, not one pull, so that
+            // the search does not work through every way out of the same pocket.
+            for (std::size_t back = std::max<std::size_t>(1, path.size() / 4); back > 0; --back) {
+                const Done undo = path.back();
+                path.pop_back();
+                map[undo.stand] = 0;
+                map[undo.box] = 1;
+                boxHash ^= zobrist.box(undo.stand) ^ zobrist.box(undo.box);
+                onTargets += (level.isTarget(undo.box) ? 1 : 0) - (level.isTarget(undo.stand) ? 1 : 0);
+                player = undo.playerBefore;
+            }
+            continue;
+        }
+        const Pull& pick = *std::max_element(choices.begin(), choices.end(),
+                                             [](const Pull& a, const Pull& b) { return a.score < b.score; });
+        path.push_back(Done{pick.box, pick.stand, player, pick.d});
+        untouched[pick.box] = false;
+        map[pick.box] = 0;
+        map[pick.stand] = 1;
+        onTargets += (level.isTarget(pick.stand) ? 1 : 0) - (level.isTarget(pick.box) ? 1 : 0);
+        player = pick.stand + offset(pick.d);
+        boxHash ^= zobrist.box(pick.box) ^ zobrist.box(pick.stand);
+        seen.insert(boxHash ^ zobrist.player(player));
+    }
+    if (!finished()) return std::nullopt;
+    PulledLevel result;
+    result.level = level;
+    result.level.boxes.clear();
+    for (Cell cell = 0; cell < kCells; ++cell)
+        if (map[cell]) result.level.boxes.push_back(cell);
+    result.level.player = player;
+    // Read backwards, each pull is a push from the cell beyond, back onto the box's old cell.
+    for (auto it = path.rbegin(); it != path.rend(); ++it) result.pushes.push_back(PushStep{it->stand, opposite(it->d)});
+    return result;
+}
+
+// Rooms for many boxes: about three floor cells per box, so that boxes can be pulled apart;
+// the more boxes, the larger the open squares allowed.
+std::optional<Level> pickLargeRoom(int boxes, int style, Random& random) {
+    RoomPlan plan;
+    plan.style = style;
+    plan.minFloor = std::min(136, 3 * boxes + 6);
+    plan.maxFloor = std::min(160, 4 * boxes + 30);
+    plan.openBlock = boxes >= 30 ? 6 : boxes >= 16 ? 5 : 4;
+    for (int attempt = 0; attempt < 400; ++attempt) {
+        plan.lines = random.between(std::min(12, 5 + boxes / 5), 12);
+        plan.rows = random.between(std::min(14, 6 + boxes / 5), 14);
+        if (plan.lines * plan.rows < plan.minFloor * 9 / 8) continue;
+        if (auto room = buildRoom(plan, random)) return room;
+    }
+    return std::nullopt;
+}
+
+bool generatePulled(Random& random, int task, int boxes, const GeneratorOptions& options, Candidate& out) {
+    const int style = random.below(3);
+    for (int attempt = 0; attempt < options.attempts; ++attempt) {
+        std::optional<Level> room = pickLargeRoom(boxes, style, random);
+        if (!room) continue;
+        Level targets = *room;
+        if (!placeTargets(targets, boxes, random, 15)) continue;
+        auto pulled = pullAway(targets, boxes * 5, options.boxOnTarget, random);
+        if (!pulled) continue;
+        Level level = pulled->level;
+        if (!placePlayer(level, level.player, options.playerOnTarget, random)) continue;
+        if (checkConditions(level)) continue;
+        const std::string known = movesOfPushes(level, pulled->pushes);
+        if (known.empty()) continue;
+        // Budgets in states, not seconds, so that the same seed gives the same level anywhere.
+        SolverOptions solverOptions;
+        // The proof of a level of many boxes costs more per state and is seldom reached.
+        solverOptions.maxStates = boxes > 20 ? options.solverStates / 5 : options.solverStates;
+        solverOptions.improveStates = options.improveStates;
+        const SolveResult result = solveFrom(level, known, solverOptions);
+        if (!result.solved()) continue;
+        const SolutionMetrics metrics = measureSolution(level, result.moves);
+        // Large rooms may start partly packed: most boxes, not all, take part.
+        if (metrics.boxesMoved < (options.boxOnTarget == 1 ? metrics.boxes * 3 / 4 : metrics.boxes)) continue;
+        out = makeCandidate(task, level, result, metrics, style);
+        return true;
+    }
+    return false;
+}
+}  // namespace
+
+bool placeTargets(Level& room, int count, Random& random, int clusterChance) {
     std::vector<Cell> cells = walkableCells(room);
     if (static_cast<int>(cells.size()) < count + 4) return false;
     std::vector<Cell> chosen;
-    if (random.chance(50)) {
+    if (random.chance(clusterChance)) {
         std::vector<Cell> frontier = {cells[random.below(static_cast<int>(cells.size()))]};
         while (static_cast<int>(chosen.size()) < count && !frontier.empty()) {
             const int pick = random.below(static_cast<int>(frontier.size()));
@@ -82,7 +289,6 @@ bool placeTargets(Level& room, int count, Random& random) {
     return true;
 }
 
-}  // namespace
 
 double solutionQuality(const SolutionMetrics& m) {
     return m.pushes + 1.5 * m.boxLines + 2.0 * m.boxChanges + 1.0 * m.directionChanges + 0.1 * m.moves +
@@ -101,10 +307,13 @@ std::string dullness(const SolutionMetrics& m) {
 
 bool generateCandidate(std::uint64_t seed, int task, const GeneratorOptions& options, Candidate& out) {
     Random random(Random::mix(seed, static_cast<std::uint64_t>(task)));
-    const int boxes = pickBoxCount(random);
+    const int boxes = options.boxes > 0 ? options.boxes : pickBoxCount(random);
+    // A planned level of many boxes comes from random reverse play; a drawn count never does.
+    if (boxes >= kPulledFrom && options.boxes > 0) return generatePulled(random, task, boxes, options, out);
     const int style = random.below(4);
     // Some levels keep a box on a target that has to be moved away and back.
-    const int allowedOnTargets = random.chance(25) ? 1 : 0;
+    const int allowedOnTargets = options.boxOnTarget >= 0 ? options.boxOnTarget : random.chance(25) ? 1 : 0;
+    const int neededOnTargets = options.boxOnTarget == 1 ? 1 : 0;
     SolverOptions solverOptions;
     solverOptions.maxStates = options.solverStates;
     solverOptions.findAnyOnGiveUp = false;
@@ -125,7 +334,8 @@ bool generateCandidate(std::uint64_t seed, int task, const GeneratorOptions& opt
         for (const PulledPosition& position : pulled.deepest) {
             int onTargets = 0;
             for (Cell box : position.boxes) onTargets += targets.isTarget(box) ? 1 : 0;
-            if (onTargets <= allowedOnTargets && position.pushes + 2 >= pulled.maxDepth) usable.push_back(&position);
+            if (onTargets <= allowedOnTargets && onTargets >= neededOnTargets && position.pushes + 2 >= pulled.maxDepth)
+                usable.push_back(&position);
         }
         if (usable.empty()) continue;
         for (int c = 0; c < options.candidatesPerRoom && c < static_cast<int>(usable.size()); ++c) {
@@ -136,16 +346,7 @@ bool generateCandidate(std::uint64_t seed, int task, const GeneratorOptions& opt
             for (Cell box : level.boxes) map[box] = 1;
             Distances reach;
             walkDistances(level, map, position.area, reach);
-            std::vector<Cell> area, freeTargets;
-            for (Cell cell = 0; cell < kCells; ++cell) {
-                if (reach[cell] < 0) continue;
-                area.push_back(cell);
-                if (level.isTarget(cell)) freeTargets.push_back(cell);
-            }
-            if (!freeTargets.empty() && random.chance(12))
-                level.player = freeTargets[random.below(static_cast<int>(freeTargets.size()))];
-            else
-                level.player = area[random.below(static_cast<int>(area.size()))];
+            if (!placePlayer(level, position.area, options.playerOnTarget, random)) continue;
             if (checkConditions(level)) continue;
 
             ++solverRuns;
@@ -153,18 +354,13 @@ bool generateCandidate(std::uint64_t seed, int task, const GeneratorOptions& opt
             if (result.status != SolveStatus::Optimal) continue;
             const SolutionMetrics metrics = measureSolution(level, result.moves);
             if (!dullness(metrics).empty()) continue;
-            const double quality = solutionQuality(metrics);
-            if (found && quality <= out.quality) continue;
-            out.task = task;
-            out.level = level;
-            out.solution = result.moves;
-            out.metrics = metrics;
-            out.solverStates = result.statesStored;
-            out.style = style;
-            out.quality = quality;
+            if (found && solutionQuality(metrics) <= out.quality) continue;
+            out = makeCandidate(task, level, result, metrics, style);
             found = true;
         }
     }
+    // Levels the proof budget cannot place come from reverse play, like the large ones.
+    if (!found && options.boxes > 0) return generatePulled(random, task, boxes, options, out);
     return found;
 }
 

@@ -12,12 +12,16 @@
 #include <vector>
 
 #include "puzzle/core/Level.h"
+#include "puzzle/core/Random.h"
 #include "tools/levels/SolutionMetrics.h"
 
 namespace leveltool {
 
 // The tool works in the puzzle core's terms: levels, cells, directions, board and solver.
 using namespace puzzle;
+
+// Box counts from which on a level comes from random reverse play.
+inline constexpr int kPulledFrom = 9;
 
 struct GeneratorOptions {
     std::uint64_t seed = 1;
@@ -28,6 +32,12 @@ struct GeneratorOptions {
     std::uint32_t pullStates = 100'000;
     int candidatesPerRoom = 3;
     int attempts = 40;  // rooms and target placements tried per task
+    // Fixed by the catalogue's plan when set: the box count, and whether the level starts with
+    // a box on a target (-1 either, 0 no, 1 yes) and with the player on a target.
+    int boxes = 0;
+    int boxOnTarget = -1;
+    int playerOnTarget = -1;
+    std::uint64_t improveStates = 3'000'000;  // shortening of a many-box level's solution
 };
 
 struct Candidate {
@@ -38,6 +48,8 @@ struct Candidate {
     std::uint64_t solverStates = 0;
     int style = 0;
     double quality = 0;
+    bool optimal = true;  // the solution is proven to have the fewest moves
+    int lowerBound = 0;   // proven: no solution has fewer moves
 };
 
 // Quality of a solution for a player: turns between boxes and directions, box lines, pushes.
@@ -45,7 +57,13 @@ double solutionQuality(const SolutionMetrics& metrics);
 // Why a solution is too dull to keep, or empty when it is not.
 std::string dullness(const SolutionMetrics& metrics);
 
-// Runs one task; false when it gives no candidate.
+// Targets either scattered over the room or grown as one cluster.
+bool placeTargets(Level& room, int count, Random& random, int clusterChance = 50);
+
+// Runs one task; false when it gives no candidate. Levels of more boxes than the move-optimal
+// solver proves (see kPulledFrom) come from random reverse play instead: boxes are pulled from
+// the targets, away from them, and the pulls read backwards are a solution, which the solver
+// then shortens and tries to prove.
 bool generateCandidate(std::uint64_t seed, int task, const GeneratorOptions& options, Candidate& out);
 
 // Runs tasks firstTask .. firstTask + tasks - 1 on the given threads; candidates come back in

@@ -158,7 +158,7 @@ std::optional<Level> buildRoom(const RoomPlan& plan, Random& random) {
     keepLargestArea(floor, lines, rows);
     const int count = countFloor(floor, lines, rows);
     if (count < plan.minFloor || count > plan.maxFloor) return std::nullopt;
-    const int openBlock = style == 3 ? 4 : 3;
+    const int openBlock = plan.openBlock > 0 ? plan.openBlock : style == 3 ? 4 : 3;
     if (hasOpenBlock(floor, lines, rows, openBlock, openBlock + 1) ||
         hasOpenBlock(floor, lines, rows, openBlock + 1, openBlock))
         return std::nullopt;

@@ -20,6 +20,7 @@ struct RoomPlan {
     int minFloor = 20;
     int maxFloor = 40;
     int style = 0;       // 0 mixed, 1 corridors, 2 pillars, 3 open halls
+    int openBlock = 0;   // the side of the open floor squares that are refused; 0 = the style's
 };
 
 std::optional<Level> buildRoom(const RoomPlan& plan, Random& random);

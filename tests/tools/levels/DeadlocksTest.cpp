@@ -62,6 +62,41 @@ TEST(DeadlocksTest, FrozenBoxesOffTargetAreDeadlocks) {
     }
 }
 
+// Boxes frozen on targets never move again: an empty target that only they could let a box
+// into, or a box that can reach no empty target past them, is a dead end.
+TEST(DeadlocksTest, BoxesFrozenOnTargetsThatCloseATargetOff) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> picture;
+        Cell moved;  // the box just pushed
+        bool deadlock;
+    };
+    const Case cases[] = {
+        {"column seals the target above it",
+         {"########", "#.######", "#*######", "#*--$--#", "#----@-#", "########"}, cellAt(4, 1), true},
+        {"target above still open from the side",
+         {"########", "#.-----#", "#*#----#", "#*--$--#", "#----@-#", "########"}, cellAt(4, 1), false},
+        {"pushed box frozen off target is the other test's",
+         {"########", "#.######", "#*######", "#$--*--#", "#----@-#", "########"}, cellAt(4, 1), false},
+        {"box free to move", {"########", "#------#", "#-*----#", "#--$-.-#", "#----@-#", "########"},
+         cellAt(3, 2), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Level level = levelFromPicture(c.picture);
+        ASSERT_TRUE(level.hasBox(c.moved));
+        ASSERT_EQ(level.targets().size(), level.boxes.size());
+        const PushDistances distances(level);
+        const Deadlocks deadlocks(level, distances);
+        BoxMap map{};
+        for (Cell box : level.boxes) map[box] = 1;
+        const BoxMap before = map;
+        std::vector<std::uint8_t> list(level.boxes.begin(), level.boxes.end());
+        EXPECT_EQ(deadlocks.frozenClosesTargets(map, c.moved, list.data(), static_cast<int>(list.size())), c.deadlock);
+        EXPECT_EQ(map, before);
+    }
+}
+
 TEST(DeadlocksTest, OffWhenThereAreMoreBoxesThanTargets) {
     const Level level = levelFromPicture({"#######", "#$$---#", "#-----#", "#-.-@-#", "#######"});
     const PushDistances distances(level);

@@ -132,22 +132,31 @@ TEST(GeneratorTest, RoomShapesTellNearDuplicatesApart) {
 }
 
 TEST(GeneratorTest, CurveRisesToTheHardLevels) {
-    int previousMoves = 0;
-    for (int n = 11; n <= 100; ++n) {
-        const CurveTarget target = curveTarget(n);
-        EXPECT_GE(target.moves, previousMoves);
-        previousMoves = target.moves;
-    }
-    EXPECT_GE(curveTarget(100).moves, 150);
-    EXPECT_GE(curveTarget(100).boxes, 6);
-    EXPECT_LE(curveTarget(100).boxes, 10);
-    int boxOnTarget = 0, playerOnTarget = 0;
+    int previous = 0, boxOnTarget = 0, playerOnTarget = 0, most = 0;
     for (int n = 1; n <= 100; ++n) {
-        boxOnTarget += curveTarget(n).boxOnTarget ? 1 : 0;
-        playerOnTarget += curveTarget(n).playerOnTarget ? 1 : 0;
+        const CurveTarget target = curveTarget(n);
+        SCOPED_TRACE("level " + std::to_string(n));
+        if (n >= kCatalogueShape.risingFrom) {
+            EXPECT_GE(target.boxes, previous);
+        }
+        previous = target.boxes;
+        most = std::max(most, target.boxes);
+        if (n > 90) {
+            EXPECT_GE(target.boxes, 20);
+        }
+        boxOnTarget += target.boxOnTarget ? 1 : 0;
+        playerOnTarget += target.playerOnTarget ? 1 : 0;
     }
-    EXPECT_GE(boxOnTarget, 12);
-    EXPECT_GE(playerOnTarget, 1);
+    // The fixed levels sit where the plan puts them.
+    EXPECT_EQ(curveTarget(1).boxes, 1);
+    EXPECT_EQ(curveTarget(2).boxes, 3);
+    EXPECT_EQ(curveTarget(3).boxes, 2);
+    EXPECT_EQ(curveTarget(4).boxes, 5);
+    EXPECT_TRUE(curveTarget(4).boxOnTarget);
+    EXPECT_FALSE(curveTarget(1).boxOnTarget || curveTarget(2).boxOnTarget || curveTarget(3).boxOnTarget);
+    EXPECT_EQ(most, 46);
+    EXPECT_EQ(boxOnTarget, 36);
+    EXPECT_EQ(playerOnTarget, 1);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "TestLevels.h"
+#include "puzzle/core/Board.h"
 #include "puzzle/core/Random.h"
 #include "tools/levels/RoomBuilder.h"
 #include "puzzle/core/Solver.h"
@@ -137,6 +138,113 @@ TEST(SolverTest, BudgetGivesUpCleanlyOrFallsBackToAnySolution) {
     ASSERT_EQ(any.status, SolveStatus::Solved) << any.message;
     EXPECT_GE(any.moveCount(), 85);
     EXPECT_EQ(replaySolution(level, any.moves), "");
+}
+
+// A solution made longer: after every push, a step aside and back wherever one is free.
+std::string withDetours(const Level& level, const std::string& moves) {
+    Board board(tileGrid(level));
+    std::string padded;
+    for (char c : moves) {
+        MoveLetter letter{};
+        parseMoveLetter(c, letter);
+        board.Apply(letter.direction);
+        padded += c;
+        if (!letter.push || board.Won()) continue;
+        for (Direction d : kDirections) {
+            if (board.Plan(d).outcome != Board::Outcome::Walk) continue;
+            board.Apply(d);
+            board.Apply(opposite(d));
+            padded += walkLetter(d);
+            padded += walkLetter(opposite(d));
+            break;
+        }
+    }
+    return padded;
+}
+
+const std::vector<std::string> kLevelTwo = {"", "", "", "   #####", "   #---#", "   #-$-# ###", "   #-$@# #.#",
+                                            "   ###$###.#", "    ##----.#", "    #---#--#", "    #---####", "    #####"};
+
+TEST(SolverTest, AKnownSolutionIsProvenOrBeatenAndShortenedByWindows) {
+    const Level level = levelFromPicture(kLevelTwo);
+    const std::string optimal = solveLevel(level).moves;
+    const std::string padded = withDetours(level, optimal);
+    ASSERT_EQ(replaySolution(level, padded), "");
+    ASSERT_GT(padded.size(), optimal.size() + 20);
+
+    // With the budget to search, the padded solution is only the bound: the optimum is found.
+    const SolveResult proven = solveFrom(level, padded);
+    ASSERT_EQ(proven.status, SolveStatus::Optimal) << proven.message;
+    EXPECT_EQ(proven.moveCount(), static_cast<int>(optimal.size()));
+
+    // The optimum as the known solution is proven as it is.
+    const SolveResult same = solveFrom(level, optimal);
+    ASSERT_EQ(same.status, SolveStatus::Optimal);
+    EXPECT_EQ(same.moves, optimal);
+
+    // Without that budget, windows take the detours out, and what comes back still wins.
+    SolverOptions tight;
+    tight.maxStates = 40;
+    const SolveResult shortened = solveFrom(level, padded, tight);
+    ASSERT_TRUE(shortened.solved()) << shortened.message;
+    EXPECT_LT(shortened.moveCount(), static_cast<int>(padded.size()) - 20);
+    EXPECT_GE(shortened.moveCount(), static_cast<int>(optimal.size()));
+    EXPECT_EQ(replaySolution(level, shortened.moves), "");
+    EXPECT_LE(shortened.lowerBound, static_cast<int>(optimal.size()));
+
+    // Moves that are not a solution are no bound at all.
+    const SolveResult ignored = solveFrom(level, "uuuu", tight);
+    EXPECT_NE(ignored.moves, "uuuu");
+}
+
+TEST(SolverTest, PushListsAndMovesConvertBothWays) {
+    const Level level = levelFromPicture(kLevelTwo);
+    const std::string moves = withDetours(level, solveLevel(level).moves);
+    const std::vector<PushStep> pushes = pushesOfMoves(level, moves);
+    EXPECT_EQ(pushes.size(), 29u);
+    // Shortest walks between the same pushes: the detours are gone.
+    const std::string again = movesOfPushes(level, pushes);
+    EXPECT_EQ(again.size(), solveLevel(level).moves.size());
+    EXPECT_EQ(replaySolution(level, again), "");
+    EXPECT_TRUE(pushesOfMoves(level, "uuuuuu").empty());  // into the wall
+    std::vector<PushStep> impossible = pushes;
+    impossible.front().direction = opposite(impossible.front().direction);
+    EXPECT_TRUE(movesOfPushes(level, impossible).empty());
+    impossible = pushes;
+    impossible.pop_back();  // no win at the end
+    EXPECT_TRUE(movesOfPushes(level, impossible).empty());
+}
+
+// Forty boxes in three rows of a warehouse, each row with its row of targets two lines below:
+// far beyond what the move-optimal search stores, found box by box and shortened by windows.
+TEST(SolverTest, FindsASolutionOnAFortyBoxLevelThatReplaysToAWin) {
+    const Level level = levelFromPicture({"################", "#@-------------#", "#-$$$$$$$$$$$$$#", "#--------------#",
+                                          "#-.............#", "#--------------#", "#-$$$$$$$$$$$$$#", "#--------------#",
+                                          "#-.............#", "#--------------#", "#$$$$$$$$$$$$$$#", "#--------------#",
+                                          "#..............#", "################"});
+    ASSERT_EQ(level.boxes.size(), 40u);
+    SolverOptions options;
+    options.maxStates = 20'000;  // the move-optimal search gives up early; no time limit
+    options.improveStates = 200'000;
+    const SolveResult result = solveLevel(level, options);
+    ASSERT_TRUE(result.solved()) << result.message;
+    EXPECT_EQ(result.pushes, 80);  // two pushes a box: every push brings a box nearer
+    EXPECT_EQ(replaySolution(level, result.moves), "");
+    EXPECT_GT(result.lowerBound, 80);
+    EXPECT_LE(result.lowerBound, result.moveCount());
+
+}
+
+TEST(SolverTest, AMemoryLimitBelowWhatTheSearchNeedsEndsItCleanly) {
+    const Level level = levelFromPicture(kLevelTwo);
+    SolverOptions options;
+    options.maxMemoryBytes = 1;
+    options.findAnyOnGiveUp = false;
+    const SolveResult starved = solveLevel(level, options);
+    EXPECT_EQ(starved.status, SolveStatus::GaveUp);
+    EXPECT_NE(starved.message.find("time or memory limit"), std::string::npos) << starved.message;
+    options.maxMemoryBytes = std::size_t(64) << 20;
+    EXPECT_EQ(solveLevel(level, options).status, SolveStatus::Optimal);
 }
 
 TEST(SolverTest, LevelStartingSolvedNeedsAPushOntoATarget) {

@@ -9,6 +9,7 @@
 
 #include "TestLevels.h"
 #include "tools/levels/Catalogue.h"
+#include "tools/levels/FixedLevels.h"
 #include "puzzle/core/Solver.h"
 #include "tools/levels/Validator.h"
 
@@ -69,6 +70,7 @@ std::string replaceFirst(std::string text, char from, char to) {
 ValidationOptions threeLevels() {
     ValidationOptions options;
     options.expectedLevels = 3;
+    options.catalogueRules = false;
     return options;
 }
 
@@ -155,6 +157,7 @@ TEST(ValidatorTest, EachFaultNamesLevelLineAndFault) {
 TEST(ValidatorTest, CountsTheLevels) {
     ValidationOptions four;
     four.expectedLevels = 4;
+    four.catalogueRules = false;
     const ValidationReport report = validateCatalogue(baseCatalogue(), four);
     ASSERT_EQ(report.faults.size(), 1u);
     EXPECT_NE(report.faults[0].message.find("ends with Level 3; it must hold Levels 1 to 4"), std::string::npos);
@@ -169,6 +172,94 @@ TEST(ValidatorTest, CommentsOnlyBeforeLevelLines) {
     const ValidationReport report = validateCatalogue(join(all), threeLevels());
     ASSERT_FALSE(report.ok());
     EXPECT_EQ(report.faults.front().line, 11);
+}
+
+// A catalogue of the right shape in summaries: boxes 1, 3, 2, 5, then rising to 46, 36 levels
+// with a box on a target, one with the player on one, every level noted as proven or bounded,
+// and the fixed levels' grids.
+struct ShapedCatalogue {
+    std::vector<CatalogueEntry> entries;
+    std::vector<LevelSummary> levels;
+};
+
+ShapedCatalogue shapedCatalogue() {
+    ShapedCatalogue shaped;
+    for (int n = 1; n <= 100; ++n) {
+        LevelSummary level;
+        level.number = n;
+        level.boxes = n == 1 ? 1 : n == 2 ? 3 : n == 3 ? 2 : n <= 90 ? 5 + 14 * std::max(0, n - 5) / 85 : 20 + (n - 91) * 26 / 9;
+        level.playerOnTarget = n == 34;
+        level.moves = 10 * n;
+        CatalogueEntry entry;
+        entry.number = n;
+        entry.headerLine = n * 20;
+        entry.comments = {n % 2 ? " made | moves optimal" : " made | best known, lower bound " + std::to_string(5 * n)};
+        for (const FixedLevel& fixed : fixedLevels())
+            if (fixed.number == n) parseGrid(fixed.grid, entry.level);
+        shaped.levels.push_back(level);
+        shaped.entries.push_back(entry);
+    }
+    int onTarget = 0;
+    for (LevelSummary& level : shaped.levels) {
+        level.boxesOnTargets = onTarget < 36 && level.number % 2 == 0 ? 1 : 0;
+        onTarget += level.boxesOnTargets;
+    }
+    return shaped;
+}
+
+TEST(ValidatorTest, TheCatalogueKeepsItsShape) {
+    struct Case {
+        const char* name;
+        std::function<void(ShapedCatalogue&)> damage;
+        int level;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"as planned", [](ShapedCatalogue&) {}, -1, ""},
+        {"a level of no box", [](ShapedCatalogue& c) { c.levels[0].boxes = 0; }, 1, "0 boxes; a level holds 1 to 46"},
+        {"47 boxes", [](ShapedCatalogue& c) { c.levels[99].boxes = 47; }, 100, "47 boxes; a level holds 1 to 46"},
+        {"a count that falls", [](ShapedCatalogue& c) { c.levels[50].boxes = 5; }, 51, "box counts never fall"},
+        {"a small level among the last ten", [](ShapedCatalogue& c) {
+             for (int i = 80; i < 91; ++i) c.levels[i].boxes = 19;
+         }, 91, "levels 91 and up hold 20 or more"},
+        {"no level of 46", [](ShapedCatalogue& c) { c.levels[99].boxes = 45; }, 0, "box counts run from 1 to 45"},
+        {"a 37th box on a target", [](ShapedCatalogue& c) { c.levels[98].boxesOnTargets = 2; }, 0,
+         "37 levels start with a box on a target; exactly 36 must"},
+        {"35 with a box on a target", [](ShapedCatalogue& c) { c.levels[1].boxesOnTargets = 0; }, 0,
+         "35 levels start with a box on a target"},
+        {"a second player on a target", [](ShapedCatalogue& c) { c.levels[60].playerOnTarget = true; }, 0,
+         "2 levels start with the player on a target; exactly 1 must"},
+        {"no proof note", [](ShapedCatalogue& c) { c.entries[6].comments = {" made by hand"}; }, 7,
+         "the comment must say 'moves optimal' or 'best known, lower bound N'"},
+        {"a bound above the moves", [](ShapedCatalogue& c) { c.entries[7].comments = {" | best known, lower bound 81"}; },
+         8, "the lower bound 81 is above the solution's 80 moves"},
+        {"a fixed level changed", [](ShapedCatalogue& c) { c.entries[1].level = c.entries[3].level; }, 2,
+         "the grid differs from the fixed Level 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShapedCatalogue shaped = shapedCatalogue();
+        c.damage(shaped);
+        const std::vector<Fault> faults = shapeFaults(shaped.entries, shaped.levels);
+        if (c.level < 0) {
+            EXPECT_TRUE(faults.empty()) << faults.front().message;
+            continue;
+        }
+        bool found = false;
+        for (const Fault& fault : faults)
+            found = found || (fault.level == c.level && fault.message.find(c.message) != std::string::npos);
+        EXPECT_TRUE(found) << (faults.empty() ? std::string("no fault") : faults.front().message);
+    }
+}
+
+TEST(ValidatorTest, ProofNotesAreReadBack) {
+    EXPECT_TRUE(proofNote({" x | moves optimal"}).optimal);
+    const ProofNote bounded = proofNote({" first", " x | " + proofText(false, 312)});
+    EXPECT_TRUE(bounded.found);
+    EXPECT_FALSE(bounded.optimal);
+    EXPECT_EQ(bounded.lowerBound, 312);
+    EXPECT_FALSE(proofNote({" best known, lower bound x"}).found);
+    EXPECT_FALSE(proofNote({}).found);
 }
 
 // The committed catalogue: valid, and written back by the tool it is the same text.
