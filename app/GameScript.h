@@ -10,7 +10,7 @@
 //   expect-message TEXT  the message line or the message panel shows a text containing TEXT
 //   remote-type TEXT     types TEXT on the open screen keyboard with the arrows and Return
 //                        alone, as a remote does, then presses its done key
-//   wait-server [S]      runs frames until the server client has its answer (at most S
+//   wait-server [S]      runs frames until the server client has its answer (at most S whole
 //                        seconds of real time, 10 by default); not in a browser
 //
 // A failing line stops the run with "line N: why"; a run ends early, passed, when the game

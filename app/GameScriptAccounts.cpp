@@ -71,12 +71,12 @@ platform::ScriptPlayer::StepResult GameScript::runAccountStep(std::string_view c
         return remoteType(args[0], why) ? StepResult::Passed : StepResult::Failed;
     }
     if (command == "wait-server") {
-        double seconds = 10;
+        long seconds = 10;
         if (args.size() > 1 ||
             (args.size() == 1 &&
              (std::from_chars(args[0].data(), args[0].data() + args[0].size(), seconds).ec != std::errc() ||
-              !(seconds > 0)))) {
-            why = "wait-server takes at most a number of seconds";
+              seconds <= 0))) {
+            why = "wait-server takes at most a whole number of seconds";
             return StepResult::Failed;
         }
 #ifdef __EMSCRIPTEN__
@@ -84,11 +84,11 @@ platform::ScriptPlayer::StepResult GameScript::runAccountStep(std::string_view c
         return StepResult::Failed;
 #else
         if (!gameIsRunning(why)) return StepResult::Failed;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         step();
         while (NetClient::instance && NetClient::instance->IsBusy) {
             if (std::chrono::steady_clock::now() > deadline) {
-                why = "the game server did not answer within " + std::string(args.empty() ? "10" : args[0]) + " s";
+                why = "the game server did not answer within " + std::to_string(seconds) + " s";
                 return StepResult::Failed;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));

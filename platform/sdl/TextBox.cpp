@@ -6,6 +6,18 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+
+// The page's side (web/crateline-typing.js); nothing happens on a page without it.
+EM_JS(void, crateline_typing_show, (const char* kind, const char* text, int maxLength, const char* autofill,
+                                    float left, float top, float width, float height), {
+    if (window.crateline_typing)
+        window.crateline_typing.show(UTF8ToString(kind), UTF8ToString(text), maxLength, UTF8ToString(autofill),
+                                     left, top, width, height);
+});
+
+EM_JS(void, crateline_typing_hide, (), {
+    if (window.crateline_typing) window.crateline_typing.hide();
+});
 #endif
 
 namespace platform {
@@ -49,10 +61,8 @@ void TextBox::show(const TextInputTarget& target, const CanvasTransform& transfo
     const float w = std::fabs(target.area.w) * transform.scale(), h = std::fabs(target.area.h) * transform.scale();
     const float left = centre.x - w / 2, top = centre.y - h / 2;
 #ifdef __EMSCRIPTEN__
-    EM_ASM({
-        if (window.crateline_typing)
-            window.crateline_typing.show(UTF8ToString($0), UTF8ToString($1), $2, UTF8ToString($3), $4, $5, $6, $7);
-    }, kindName(target.kind), target.text.c_str(), target.maxLength, target.autofill.c_str(), left, top, w, h);
+    crateline_typing_show(kindName(target.kind), target.text.c_str(), target.maxLength, target.autofill.c_str(), left,
+                          top, w, h);
 #else
     (void)kindName;
     SDL_Rect rect{static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)),
@@ -64,9 +74,7 @@ void TextBox::show(const TextInputTarget& target, const CanvasTransform& transfo
 void TextBox::hide() {
     shown_ = false;
 #ifdef __EMSCRIPTEN__
-    EM_ASM({
-        if (window.crateline_typing) window.crateline_typing.hide();
-    });
+    crateline_typing_hide();
 #endif
 }
 
