@@ -1,6 +1,7 @@
 #include "puzzle/core/PushDistances.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace puzzle {
@@ -92,15 +93,15 @@ int PushDistances::greedyAssignment(const std::uint8_t* boxes, int boxCount) con
     struct Pair {
         int distance, target, box;
     };
-    std::vector<Pair> pairs;
-    pairs.reserve(static_cast<std::size_t>(n * boxCount));
+    thread_local std::vector<Pair> pairs;  // kept between calls: this runs for every state
+    pairs.clear();
     for (int t = 0; t < n; ++t)
         for (int b = 0; b < boxCount; ++b) {
             const int d = distances_[t * kCells + boxes[b]];
             if (d < kUnreachable) pairs.push_back({d, t, b});
         }
     std::sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) { return a.distance < b.distance; });
-    std::vector<bool> targetDone(static_cast<std::size_t>(n), false), boxDone(static_cast<std::size_t>(boxCount), false);
+    std::array<bool, kCells> targetDone{}, boxDone{};
     int total = 0, matched = 0;
     for (const Pair& pair : pairs) {
         if (targetDone[pair.target] || boxDone[pair.box]) continue;
