@@ -829,7 +829,7 @@ SolveResult solveFrom(const Level& level, const std::string& knownMoves, const S
     // four fifths) when there is a limit.
     const Limits optimalLimits = limitsOf(options, start, greedyFirst ? 0.8 : 0.5);
     if (!provenUnsolvable) {
-        const std::uint64_t memory = result.memoryBytes;
+        const std::size_t memory = result.memoryBytes;
         MoveOptimalSearch search(space, options.maxStates, optimalLimits, upperBound);
         result = search.run();
         result.memoryBytes = std::max(result.memoryBytes, memory);
