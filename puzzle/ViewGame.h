@@ -223,6 +223,7 @@ private:
     void StartHintSearch();
     // Hints along the level's stored solution come at once.
     void LearnStoredSolution();
+    void OpenHintSearch();
     void OnHintPaid();
     // A skip the server did not take gives the level back (the Net_ConsumeGold_Failed handler).
     void OnConsumeGoldFailed();

@@ -186,6 +186,12 @@ void ViewGame::ResetAssist() {
     hintPaid = false;
 }
 
+void ViewGame::OpenHintSearch() {
+    // Opened with the level, so that a worker is loaded before the first hint.
+    if (!hintSearch)
+        hintSearch = std::make_unique<platform::BackgroundTask>(SearchHint, HINT_WORKER_SCRIPT, HINT_WORKER_FUNCTION);
+}
+
 void ViewGame::LearnStoredSolution() {
     // The level loaded as MapContainer loads it.
     std::int32_t level = GameController::GetInstance().currentLevel;
@@ -221,8 +227,7 @@ void ViewGame::StartHintSearch() {
     auto question = advisor.askHintElsewhere(hintPosition);
     if (!question) return;  // known at once
     question->limits.seconds = HINT_SECONDS;
-    if (!hintSearch)
-        hintSearch = std::make_unique<platform::BackgroundTask>(SearchHint, HINT_WORKER_SCRIPT, HINT_WORKER_FUNCTION);
+    OpenHintSearch();
     hintSearch->start(assist::encodeQuestion(*question));
     ShowLine(HINT_SEARCH_MESSAGE);
 }

@@ -81,6 +81,7 @@ void ViewGame::InitGame() {
     InitMap();
     FitBoardToFrame();
     LearnStoredSolution();
+    OpenHintSearch();
 
     const bool guide = GetGuidShow();
     if (objHand) objHand->SetActive(guide);
