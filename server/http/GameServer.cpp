@@ -169,7 +169,7 @@ HttpResponse GameServer::serveWebFile(const HttpRequest& request) const {
     HttpResponse response;
     response.status = reply->status;
     response.contentType = std::move(reply->contentType);
-    response.body = std::move(reply->body);
+    response.sharedBody = std::move(reply->body);
     response.headers = std::move(reply->headers);
     return response;
 }

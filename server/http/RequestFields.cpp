@@ -4,14 +4,31 @@
 #include "server/http/UrlDecode.h"
 #include "server/util/TextChecks.h"
 
+#include <set>
+#include <vector>
+
 namespace server {
 
 RequestFields RequestFields::fromJson(std::string_view body) {
-    std::optional<platform::OrderedJson> parsed = platform::parseJson(body);
-    if (!parsed) throw Refusal("the request is not valid JSON");
-    if (!parsed->is_object()) throw Refusal("the request must be a JSON object");
+    if (platform::jsonNestingDepth(body) > platform::kMaxJsonDepth) throw Refusal("the request is not valid JSON");
+    // A member named twice is refused: which of the two counts would be a guess, and a proxy
+    // or check in front may have read the other.
+    std::vector<std::set<std::string>> keysByObject;
+    bool repeated = false;
+    auto watch = [&](int, platform::OrderedJson::parse_event_t event, platform::OrderedJson& value) {
+        using Event = platform::OrderedJson::parse_event_t;
+        if (event == Event::object_start) keysByObject.emplace_back();
+        else if (event == Event::object_end && !keysByObject.empty()) keysByObject.pop_back();
+        else if (event == Event::key && !keysByObject.empty() && !keysByObject.back().insert(value.get<std::string>()).second)
+            repeated = true;
+        return true;
+    };
+    platform::OrderedJson parsed = platform::OrderedJson::parse(body.begin(), body.end(), watch, false);
+    if (parsed.is_discarded()) throw Refusal("the request is not valid JSON");
+    if (repeated) throw Refusal("the request names a member more than once");
+    if (!parsed.is_object()) throw Refusal("the request must be a JSON object");
     RequestFields fields;
-    fields.values_ = std::move(*parsed);
+    fields.values_ = std::move(parsed);
     return fields;
 }
 

@@ -12,7 +12,7 @@ namespace server {
 
 class RequestFields {
 public:
-    // Refuses text that is not one JSON object.
+    // Refuses text that is not one JSON object, or that names a member of an object twice.
     static RequestFields fromJson(std::string_view body);
     // "a=1&b=2" (a form body or a query string), with %XX and '+' decoded; the first of
     // repeated names counts.
