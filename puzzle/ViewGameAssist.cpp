@@ -315,6 +315,7 @@ void ViewGame::UpdateAssist(float dt) {
         advisor.work([&] { return ++steps >= ASSIST_STEPS_PER_FRAME || engine().realtimeSinceStartup() >= sliceEnd; });
         if (!deadEndKnown && advisor.deadEnd().dead()) ShowDeadEnd();
     }
+    if (hintSearch) hintSearch->reap();
     // The search beside the frames answered: the answer is taken here, on the frame loop.
     if (SearchingHint() && hintSearch) {
         if (auto reply = hintSearch->take()) {

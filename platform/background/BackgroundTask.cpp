@@ -1,6 +1,10 @@
 #include "platform/background/BackgroundTask.h"
 
+#include <algorithm>
+#include <atomic>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #ifdef __EMSCRIPTEN__
@@ -75,6 +79,8 @@ void BackgroundTask::cancel() {
     running_ = false;
 }
 
+void BackgroundTask::reap() {}  // a cancelled worker is closed at once
+
 std::optional<std::string> BackgroundTask::take() {
     if (!reply_) return std::nullopt;
     std::optional<std::string> reply = std::move(reply_);
@@ -85,54 +91,75 @@ std::optional<std::string> BackgroundTask::take() {
 
 #else
 
+// Each piece of work has its own state, shared with its thread: a cancelled thread that is
+// still finishing a step writes only into its own.
+struct BackgroundTask::Run {
+    std::thread thread;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> finished{false};
+    std::mutex mutex;
+    std::optional<std::string> reply;  // guarded by mutex
+};
+
 BackgroundTask::BackgroundTask(Work work, std::string webScript, std::string webFunction)
     : work_(std::move(work)), webScript_(std::move(webScript)), webFunction_(std::move(webFunction)) {}
 
-BackgroundTask::~BackgroundTask() { cancel(); }
+BackgroundTask::~BackgroundTask() {
+    cancel();
+    for (const auto& run : retired_) join(*run);
+    retired_.clear();
+}
 
-void BackgroundTask::join() {
-    if (!thread_.joinable()) return;
-    thread_.join();
+void BackgroundTask::join(Run& run) {
+    if (!run.thread.joinable()) return;
+    run.thread.join();
     --gThreadsAlive;
 }
 
 void BackgroundTask::start(const std::string& request) {
     cancel();
-    stop_ = false;
-    {
-        std::lock_guard lock(mutex_);
-        reply_.reset();
-        done_ = false;
-    }
-    running_ = true;
+    auto run = std::make_shared<Run>();
     ++gThreadsAlive;
-    thread_ = std::thread([this, request] {
-        std::string reply = work_(request, [this] { return stop_.load(std::memory_order_relaxed); });
-        std::lock_guard lock(mutex_);
-        reply_ = std::move(reply);
-        done_ = true;
+    run->thread = std::thread([run, work = work_, request] {
+        std::string reply = work(request, [&run] { return run->stop.load(std::memory_order_relaxed); });
+        {
+            std::lock_guard lock(run->mutex);
+            run->reply = std::move(reply);
+        }
+        run->finished = true;
     });
+    current_ = std::move(run);
+    running_ = true;
 }
 
 void BackgroundTask::cancel() {
-    stop_ = true;
-    join();
-    std::lock_guard lock(mutex_);
-    reply_.reset();
-    done_ = false;
+    if (current_) {
+        current_->stop = true;
+        retired_.push_back(std::move(current_));
+        current_.reset();
+    }
     running_ = false;
+    reap();
+}
+
+void BackgroundTask::reap() {
+    std::erase_if(retired_, [this](const std::shared_ptr<Run>& run) {
+        if (!run->finished) return false;
+        join(*run);
+        return true;
+    });
 }
 
 std::optional<std::string> BackgroundTask::take() {
+    reap();
+    if (!current_ || !current_->finished) return std::nullopt;
+    join(*current_);
+    std::optional<std::string> reply;
     {
-        std::lock_guard lock(mutex_);
-        if (!done_) return std::nullopt;
+        std::lock_guard lock(current_->mutex);
+        reply = std::move(current_->reply);
     }
-    join();
-    std::lock_guard lock(mutex_);
-    std::optional<std::string> reply = std::move(reply_);
-    reply_.reset();
-    done_ = false;
+    current_.reset();
     running_ = false;
     return reply;
 }

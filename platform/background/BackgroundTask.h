@@ -4,16 +4,16 @@
 // the work runs on a thread of its own and is told to stop through `stop`, which it asks
 // between small steps; in the web build it runs in a Web Worker (a separate script built with
 // the same work), which a cancel ends at once. Starting new work cancels the old one; a
-// cancelled reply is never handed out. The destructor cancels and waits for the thread, so
-// no thread outlives its task.
+// cancelled reply is never handed out. A cancel never waits: the thread of cancelled work
+// ends at its next step and is joined by the next call that reaps (start, cancel, take,
+// reap); the destructor waits for all of them, so no thread outlives its task.
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <string>
-#include <thread>
+#include <vector>
 
 namespace platform {
 
@@ -32,12 +32,14 @@ public:
     void start(const std::string& request);
     // Stops the work under way, if any; its reply never comes.
     void cancel();
+    // Joins the threads of cancelled work that have ended.
+    void reap();
     // Work started and its reply not taken yet.
     bool running() const { return running_; }
     // The reply once the work has ended; taken once.
     std::optional<std::string> take();
 
-    // Threads started and not yet joined, over all tasks (0 when none outlives its work).
+    // Threads started and not yet joined, over all tasks.
     static int threadsAlive();
 
 private:
@@ -53,12 +55,10 @@ private:
     std::optional<std::string> reply_;
     void openWorker();
 #else
-    std::thread thread_;
-    std::atomic<bool> stop_{false};
-    std::mutex mutex_;
-    std::optional<std::string> reply_;  // guarded by mutex_
-    bool done_ = false;                 // guarded by mutex_
-    void join();
+    struct Run;
+    std::shared_ptr<Run> current_;
+    std::vector<std::shared_ptr<Run>> retired_;  // cancelled, their threads not yet joined
+    static void join(Run& run);
 #endif
 };
 

@@ -38,6 +38,10 @@ SolverOptions solverOptions(const HintLimits& limits) {
 
 HintSearch::HintSearch(HintQuestion question) : question_(std::move(question)), start_(std::chrono::steady_clock::now()) {
     answer_.status = HintStatus::Searching;
+    // A state of many boxes takes longer to expand: steps stay short, so that a stop or the
+    // time limit is seen soon.
+    const std::size_t boxes = std::max<std::size_t>(8, question_.position.boxes.size());
+    stepSize_ = std::max<std::uint64_t>(1, question_.limits.expansionsPerStep * 8 / boxes);
     for (std::size_t i = 0; i < question_.known.size(); ++i) {
         if (i == 0) known_.setStored(question_.known[i]);
         else known_.learn(question_.known[i]);
@@ -78,7 +82,7 @@ bool HintSearch::step() {
     if (finished()) return true;
     switch (phase_) {
         case Phase::Shortest: {
-            if (run_->advance(question_.limits.expansionsPerStep)) {
+            if (run_->advance(stepSize_)) {
                 const puzzle::SolveResult& result = run_->result();
                 states_ += result.statesStored;
                 switch (result.status) {
@@ -103,7 +107,7 @@ bool HintSearch::step() {
             return false;
         }
         case Phase::BackOnto: {
-            const bool more = stepBackOnto(question_.limits.expansionsPerStep);
+            const bool more = stepBackOnto(stepSize_);
             if (finished()) return true;
             if (!more || timeUp(kBackOntoUntil)) {
                 back_.reset();
@@ -112,7 +116,7 @@ bool HintSearch::step() {
             return false;
         }
         case Phase::AnySolution: {
-            if (run_->advance(question_.limits.expansionsPerStep)) {
+            if (run_->advance(stepSize_)) {
                 const puzzle::SolveResult& result = run_->result();
                 states_ += result.statesStored;
                 if (result.status == SolveStatus::Solved) {

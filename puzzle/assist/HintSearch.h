@@ -39,7 +39,7 @@ struct HintLimits {
     double shortestShare = 0.5;        // part of the time for the move-optimal search
     int returnPushes = 6;              // pushes tried to get back onto a known solution
     std::uint64_t returnStates = 40'000;
-    std::uint64_t expansionsPerStep = 64;  // states expanded in one step
+    std::uint64_t expansionsPerStep = 64;  // states expanded in one step, up to 8 boxes (fewer with more)
 };
 
 struct HintAnswer {
@@ -93,6 +93,7 @@ private:
     std::unique_ptr<BackOnto> back_;
     HintAnswer answer_;
     std::uint64_t states_ = 0;
+    std::uint64_t stepSize_ = 1;  // states (or positions) looked at in one step
     std::chrono::steady_clock::time_point start_;
 };
 

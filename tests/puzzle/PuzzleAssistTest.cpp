@@ -267,8 +267,11 @@ TEST_F(PuzzleAssist, AnythingDoneWhileAHintIsSearchedCancelsItAndNothingIsPaid) 
         EXPECT_EQ(platform::BackgroundTask::threadsAlive(), 1);
         c.act();
         EXPECT_FALSE(game().SearchingHint());
-        EXPECT_EQ(platform::BackgroundTask::threadsAlive(), 0);  // the search has ended
         EXPECT_EQ(LocalData::GetInstance().GetGold(), gold - c.cost);
+        // The search ends and its thread is joined.
+        test_support::stepUntil([] { return platform::BackgroundTask::threadsAlive() == 0; },
+                                [&] { game().hintSearch->reap(); }, std::chrono::seconds(30), std::chrono::milliseconds(1));
+        EXPECT_EQ(platform::BackgroundTask::threadsAlive(), 0);
         // Long after the search would have answered: no hint was made or paid for.
         const int stepsAfter = game().curStep;
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);

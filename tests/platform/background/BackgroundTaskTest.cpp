@@ -1,6 +1,6 @@
 // Work beside the caller's loop on a thread of its own: the reply is taken by the caller,
-// a cancel stops the work through its stop question and hands out nothing, and no thread
-// outlives its task.
+// a cancel stops the work through its stop question without waiting for it and hands out
+// nothing, and no thread outlives its task.
 
 #include <gtest/gtest.h>
 
@@ -18,18 +18,26 @@ using namespace std::chrono_literals;
 using platform::BackgroundTask;
 
 // Work that answers "reply to <request>" at once, or, for a request "wait", only once it is
-// told to stop (then "stopped").
+// told to stop (then "stopped"); a request "held" is held after that until the test lets it go.
 struct Recorder {
     std::atomic<int> stopped{0};
+    std::atomic<bool> hold{false};
     BackgroundTask::Work work() {
         return [this](const std::string& request, const std::function<bool()>& stop) {
-            if (request != "wait") return "reply to " + request;
+            if (request != "wait" && request != "held") return "reply to " + request;
             while (!stop()) std::this_thread::sleep_for(1ms);
             ++stopped;
+            while (request == "held" && hold) std::this_thread::sleep_for(1ms);
             return std::string("stopped");
         };
     }
 };
+
+// Reaps until every thread has been joined; false if one is left after a long while.
+bool allJoined(BackgroundTask& task) {
+    test_support::stepUntil([] { return BackgroundTask::threadsAlive() == 0; }, [&] { task.reap(); }, 30s, 1ms);
+    return BackgroundTask::threadsAlive() == 0;
+}
 
 std::optional<std::string> awaitReply(BackgroundTask& task) {
     std::optional<std::string> reply;
@@ -57,12 +65,26 @@ TEST(BackgroundTaskTest, ACancelStopsTheWorkAndItsReplyNeverComes) {
     task.start("wait");
     EXPECT_EQ(BackgroundTask::threadsAlive(), 1);
     task.cancel();
-    EXPECT_EQ(recorder.stopped, 1);  // cancel waits for the work to end
-    EXPECT_EQ(BackgroundTask::threadsAlive(), 0);
     EXPECT_FALSE(task.running());
+    EXPECT_TRUE(allJoined(task));
+    EXPECT_EQ(recorder.stopped, 1);
     EXPECT_FALSE(task.take());
     task.cancel();  // nothing under way: nothing happens
     EXPECT_EQ(recorder.stopped, 1);
+}
+
+TEST(BackgroundTaskTest, ACancelDoesNotWaitForTheWorkToEnd) {
+    Recorder recorder;
+    BackgroundTask task(recorder.work(), "", "");
+    recorder.hold = true;
+    task.start("held");
+    task.cancel();  // returns while the work is held after its stop
+    task.start("next");
+    EXPECT_EQ(awaitReply(task), "reply to next");
+    EXPECT_EQ(BackgroundTask::threadsAlive(), 1);  // the cancelled one, still held
+    recorder.hold = false;
+    EXPECT_TRUE(allJoined(task));
+    EXPECT_FALSE(task.take());  // its reply never comes
 }
 
 TEST(BackgroundTaskTest, NewWorkReplacesTheWorkUnderWay) {
@@ -70,8 +92,9 @@ TEST(BackgroundTaskTest, NewWorkReplacesTheWorkUnderWay) {
     BackgroundTask task(recorder.work(), "", "");
     task.start("wait");
     task.start("next");
-    EXPECT_EQ(recorder.stopped, 1);
     EXPECT_EQ(awaitReply(task), "reply to next");
+    EXPECT_TRUE(allJoined(task));
+    EXPECT_EQ(recorder.stopped, 1);
 }
 
 TEST(BackgroundTaskTest, ATaskGoneWhileWorkingTakesItsThreadWithIt) {
