@@ -73,4 +73,25 @@ std::int64_t RequestFields::integer(const std::string& name) const {
     return found->get<std::int64_t>();
 }
 
+std::vector<std::int64_t> RequestFields::integers(const std::string& name, std::size_t maxCount, std::int64_t low,
+                                                  std::int64_t high) const {
+    auto found = values_.find(name);
+    if (found == values_.end()) throw Refusal("the request is missing \"" + name + "\"");
+    if (!found->is_array()) throw Refusal("\"" + name + "\" must be a list of whole numbers");
+    if (found->size() > maxCount)
+        throw Refusal("\"" + name + "\" holds more than " + std::to_string(maxCount) + " numbers");
+    std::vector<std::int64_t> numbers;
+    for (const auto& item : *found) {
+        if (!item.is_number_integer()) throw Refusal("\"" + name + "\" must be a list of whole numbers");
+        std::int64_t value = item.is_number_unsigned() && item.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)
+                                 ? INT64_MAX
+                                 : item.get<std::int64_t>();
+        if (value < low || value > high)
+            throw Refusal("\"" + name + "\" holds " + std::to_string(value) + ", outside " + std::to_string(low) +
+                          " to " + std::to_string(high));
+        numbers.push_back(value);
+    }
+    return numbers;
+}
+
 }  // namespace server
