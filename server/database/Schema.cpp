@@ -214,6 +214,9 @@ void addEmailKeys(Database& database) {
         DROP INDEX codes_by_email;
         CREATE INDEX codes_by_email_key ON codes(email_key, purpose);
         CREATE INDEX mail_queue_by_email_key ON mail_queue(email_key, purpose);
+    )sql");
+}
+
 // Each account's progress: the levels unlocked, the skins owned (bit k for skin k) and worn,
 // the best step count of each level (on the grid it was made on, by its fingerprint, and
 // whether the account won that grid by a replayed win), each reported win or skip with its first answer, and the
