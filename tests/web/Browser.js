@@ -9,7 +9,8 @@ const path = require("path");
 
 class Browser {
   // Starts Chromium with a fresh profile; `chromium` is its path (default /usr/bin/chromium),
-  // `scale` the device's pixels per CSS pixel (default 1).
+  // `scale` the device's pixels per CSS pixel (default 1), `mobile` a phone's or tablet's
+  // touch screen and viewport.
   static async launch(options = {}) {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), "crateline-chromium-"));
     const args = [
@@ -27,8 +28,10 @@ class Browser {
     child.stderr.on("data", (chunk) => { browser.stderr += chunk; });
     await browser.attachToPage();
     await browser.send("Emulation.setDeviceMetricsOverride", {
-      width: options.width || 1280, height: options.height || 720, deviceScaleFactor: options.scale || 1, mobile: false,
+      width: options.width || 1280, height: options.height || 720, deviceScaleFactor: options.scale || 1,
+      mobile: Boolean(options.mobile),
     });
+    if (options.mobile) await browser.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
     return browser;
   }
 
