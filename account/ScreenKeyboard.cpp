@@ -184,7 +184,8 @@ void ScreenKeyboard::Update(float) {
         return;  // the press that opened the keyboard is not one of its keys
     }
     const platform::Input& in = input();
-    if (in.GetKeyDown(Key::Escape)) {
+    // Letters from a real keyboard: the player has one, and its Return is its own again.
+    if (in.GetKeyDown(Key::Escape) || !in.inputString().empty()) {
         Close();
         return;
     }
