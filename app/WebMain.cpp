@@ -232,16 +232,6 @@ std::string boardJson(const ViewGame& screen) {
            (screen.Walking() ? "true" : "false") + "}";
 }
 
-const char* kindName(platform::TextInputTarget::Kind kind) {
-    switch (kind) {
-        case platform::TextInputTarget::Kind::Email: return "email";
-        case platform::TextInputTarget::Kind::Password: return "password";
-        case platform::TextInputTarget::Kind::Digits: return "digits";
-        case platform::TextInputTarget::Kind::Text: break;
-    }
-    return "text";
-}
-
 // The field with the keyboard focus, and the screen keyboard while it is open: which field,
 // its content (a password's length only), and the key under the keyboard's focus.
 std::string typingJson() {
@@ -250,7 +240,8 @@ std::string typingJson() {
     if (field) {
         const platform::TextInputTarget target = field->textInputTarget();
         json += ",\"field\":{\"name\":" + jsonText(field->gameObject().name()) + ",\"kind\":\"" +
-                kindName(target.kind) + "\",\"length\":" + std::to_string(platform::utf8::length(field->text()));
+                platform::TextInputTarget::kindName(target.kind) +
+                "\",\"length\":" + std::to_string(platform::utf8::length(field->text()));
         if (target.kind != platform::TextInputTarget::Kind::Password) json += ",\"text\":" + jsonText(field->text());
         json += "}";
     }
@@ -279,8 +270,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* crateline_field_at(float x, float y)
     for (platform::GameObject* o = hit; o && !field; o = o->parent()) field = o->GetComponent<platform::InputField>();
     if (!field || !field->isActiveAndEnabled() || !field->interactable) return answer.c_str();
     const platform::TextInputTarget target = field->textInputTarget();
-    answer = std::string("{\"kind\":\"") + kindName(target.kind) + "\",\"autofill\":" + jsonText(target.autofill) +
-             ",\"maxLength\":" + std::to_string(target.maxLength) + ",\"text\":" + jsonText(target.text) + "}";
+    answer = std::string("{\"kind\":\"") + platform::TextInputTarget::kindName(target.kind) +
+             "\",\"autofill\":" + jsonText(target.autofill) + ",\"maxLength\":" + std::to_string(target.maxLength) +
+             ",\"text\":" + jsonText(target.text) + "}";
     return answer.c_str();
 }
 

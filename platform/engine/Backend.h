@@ -162,6 +162,17 @@ struct TextInputTarget {
     Rect area;             // where the field is drawn, canvas units
 
     bool operator==(const TextInputTarget&) const = default;
+
+    // "text", "email", "password" or "digits", as a web page names the kinds.
+    static const char* kindName(Kind kind) {
+        switch (kind) {
+            case Kind::Email: return "email";
+            case Kind::Password: return "password";
+            case Kind::Digits: return "digits";
+            case Kind::Text: break;
+        }
+        return "text";
+    }
 };
 
 class TextMetrics {

@@ -251,7 +251,7 @@ void SdlBackend::updateWindowSize() {
     }
     if (pixelWidth != transform_.windowWidth() || pixelHeight != transform_.windowHeight()) {
         transform_ = CanvasTransform(pixelWidth, pixelHeight);
-        textBox_.windowResized(transform_);
+        textBox_.windowResized(transform_, static_cast<float>(windowWidth) / std::max(pixelWidth, 1));
         lastResizeTime_ = realTimeSeconds();
         dirty_ = true;
     }
@@ -456,7 +456,11 @@ void SdlBackend::stopTextInput() {
     textBox_.hide();
 }
 
-void SdlBackend::showTextInput(const TextInputTarget& target) { textBox_.show(target, transform_); }
+void SdlBackend::showTextInput(const TextInputTarget& target) {
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+    textBox_.show(target, transform_, static_cast<float>(windowWidth) / std::max(transform_.windowWidth(), 1));
+}
 
 void SdlBackend::setFullscreen(bool on) {
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
