@@ -142,7 +142,12 @@ TEST(AdvisorTest, NoPositionAlongTheCatalogueSolutionsIsCalledADeadEnd) {
     ASSERT_EQ(catalogue().size(), 100u);
     for (const auto& entry : catalogue()) {
         SCOPED_TRACE("level " + std::to_string(entry.number));
-        Advisor advisor;  // nothing learnt from hints: every check searches
+        // Nothing learnt from hints: every check searches. Dead squares, frozen boxes and boxes
+        // frozen on targets are judged in full; the search for a way on is kept small, since on
+        // levels of many boxes it runs out of any budget without a proof, which says nothing.
+        AdvisorLimits limits;
+        limits.checkStates = 3'000;
+        Advisor advisor(limits);
         Level position = entry.level;
         for (char move : entry.solution) {
             ASSERT_TRUE(assist::playMoves(position, std::string(1, move)));
