@@ -64,6 +64,8 @@ struct ServerSettings {
     RateLimit loginsPerAddress{60, 60};
     // Gold (not requests) that addGold may credit to one account within the window.
     RateLimit goldCreditedPerAccount{20000, 3600};
+    // addGold credits what the game asks for; games that report their wins do not need it.
+    bool allowAddGold = true;
 
     bool tlsEnabled() const { return !tlsCertificate.empty(); }
     // event_threads, with 0 resolved to the machine's core count.

@@ -55,6 +55,8 @@ platform::OrderedJson GoldHandlers::consumeGold(const HttpRequest& request) {
 }
 
 platform::OrderedJson GoldHandlers::addGold(const HttpRequest& request) {
+    if (!context_.settings.allowAddGold)
+        throw Refusal("this server credits gold only for reported wins; please update the game");
     GoldChange change = readGoldChange(request);
     std::string account = std::to_string(change.userId);
     std::int64_t balance = 0;

@@ -27,7 +27,7 @@ public:
     // Every path that starts with `prefix` and has no exact route (e.g. "/" for static files).
     void addPrefix(std::string method, std::string prefix, HttpHandler handler);
 
-    // Null when no route takes the request.
+    // Null when no route takes the request. HEAD finds the GET routes.
     const HttpHandler* find(std::string_view method, std::string_view path) const { return match(method, path).handler; }
     // The handler (null when no route takes the request) and the quick answer, if any.
     RouteMatch match(std::string_view method, std::string_view path) const;
