@@ -60,15 +60,18 @@ void CommitGroups::commit(std::vector<Pending*>& group) {
             // Alone: the transaction is the write's own, rolled back when it throws.
             (*group.front()->write)(*database);
         } else {
-            for (Pending* member : group) {
-                database->execute("SAVEPOINT crateline_write");
+            // One savepoint per write; the release of one and the start of the next go
+            // together (one round trip to PostgreSQL).
+            database->execute("SAVEPOINT crateline_write");
+            for (std::size_t i = 0; i < group.size(); ++i) {
                 try {
-                    (*member->write)(*database);
+                    (*group[i]->write)(*database);
                 } catch (...) {
-                    member->error = std::current_exception();
+                    group[i]->error = std::current_exception();
                     database->execute("ROLLBACK TO SAVEPOINT crateline_write");
                 }
-                database->execute("RELEASE SAVEPOINT crateline_write");
+                database->execute(i + 1 < group.size() ? "RELEASE SAVEPOINT crateline_write; SAVEPOINT crateline_write"
+                                                       : "RELEASE SAVEPOINT crateline_write");
             }
         }
         transaction.commit();
