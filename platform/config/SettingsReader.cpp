@@ -142,7 +142,7 @@ std::vector<std::string> SettingsReader::readArguments(const std::vector<std::st
                 problem("command line: --set needs key=value, found " + shownValue(pair) + "; ignored");
                 continue;
             }
-            set(pair.substr(0, equals), trim(std::string_view(pair).substr(equals + 1)), "command line --set");
+            set(pair.substr(0, equals), trim(std::string_view(pair).substr(equals + 1)), flagOrigin_ + "--set");
             continue;
         }
         if (argument.starts_with("--")) {
@@ -159,7 +159,7 @@ std::vector<std::string> SettingsReader::readArguments(const std::vector<std::st
                     problem("command line: " + flag + " needs a value after it");
                     continue;
                 }
-                set(key, trim(value), "command line " + flag);
+                set(key, trim(value), flagOrigin_ + flag);
                 continue;
             }
         }

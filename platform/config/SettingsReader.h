@@ -34,7 +34,10 @@ public:
 
 class SettingsReader {
 public:
-    explicit SettingsReader(SettingsTable& table) : table_(table) {}
+    // A value from a flag comes "from" its flag written after `flagOrigin` ("command line
+    // --server-url"); the reader's own messages about the command line always say so.
+    explicit SettingsReader(SettingsTable& table, std::string flagOrigin = "command line ")
+        : table_(table), flagOrigin_(std::move(flagOrigin)) {}
 
     enum class Missing { Fine, Problem };
     // False when the file is not there (a problem only with Missing::Problem) or cannot be read.
@@ -61,6 +64,7 @@ private:
     void set(std::string_view key, std::string_view value, const std::string& origin);
 
     SettingsTable& table_;
+    std::string flagOrigin_;
 };
 
 }  // namespace platform

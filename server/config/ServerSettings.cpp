@@ -83,7 +83,7 @@ public:
             if (named != environment_.end() && !named->second.empty())
                 chosenFile = expandHome(named->second, environment_);
         }
-        platform::SettingsReader reader(*this);
+        platform::SettingsReader reader(*this, "");
         std::optional<std::filesystem::path> file = chosenFile ? chosenFile : standardConfigFile();
         if (file && reader.readFile(*file, chosenFile ? platform::SettingsReader::Missing::Problem
                                                       : platform::SettingsReader::Missing::Fine))
