@@ -8,6 +8,10 @@
 //   tap-cell LINE ROW    a tap on the centre of a board cell, where the board is drawn now
 //   expect-steps N       the puzzle's step counter
 //   expect-message TEXT  the message line or the message panel shows a text containing TEXT
+//   remote-type TEXT     types TEXT on the open screen keyboard with the arrows and Return
+//                        alone, as a remote does, then presses its done key
+//   wait-server [S]      runs frames until the server client has its answer (at most S whole
+//                        seconds of real time, 10 by default); not in a browser
 //
 // A failing line stops the run with "line N: why"; a run ends early, passed, when the game
 // quits.
@@ -58,6 +62,10 @@ protected:
                           std::string& why) override;
 
 private:
+    // remote-type and wait-server (GameScriptAccounts.cpp).
+    StepResult runAccountStep(std::string_view command, const std::vector<std::string_view>& args,
+                              std::string& why);
+    bool remoteType(std::string_view text, std::string& why);
     // False with the reason when the game scene is not the running scene.
     bool gameIsRunning(std::string& why);
     platform::Engine& engine_;

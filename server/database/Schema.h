@@ -25,7 +25,7 @@ public:
 
 class Schema {
 public:
-    static constexpr int kVersion = 4;
+    static constexpr int kVersion = 7;
     // SQLite's application_id of the accounts file, and the key of PostgreSQL's advisory
     // lock: "CRLS".
     static constexpr int kApplicationId = 0x43524C53;

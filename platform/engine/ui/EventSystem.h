@@ -43,6 +43,10 @@ public:
     void focus(InputField* field);
     void clearFocus();
 
+    // Tells the backend about the focused field when anything of it has changed since the
+    // last call (its text, its kind, where it is drawn); the engine calls it every frame.
+    void publishTextInput();
+
     // Between events (not while its own event is being delivered).
     bool pointerHeld(int pointer) const { return pointers_.count(pointer) > 0; }
     void EndPresses();
@@ -70,6 +74,8 @@ private:
     std::map<int, PointerState> pointers_;
     unsigned endSerial_ = 0;
     Ref<InputField> focused_;
+    TextInputTarget published_;
+    bool publishPending_ = false;  // a field has just taken the focus
 };
 
 }  // namespace platform
