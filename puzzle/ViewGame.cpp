@@ -39,6 +39,14 @@ void ViewGame::Start() {
     });
 }
 
+// A screen that goes away takes its hint search with it.
+void ViewGame::OnDisable() { CancelHintSearch(); }
+
+void ViewGame::OnDestroy() {
+    CancelHintSearch();
+    hintSearch.reset();
+}
+
 void ViewGame::Update(float dt) {
     if (currentGameState != GameState::GamePlay) return;
     // Keys and held buttons move only while the board is the screen in play: a press on a

@@ -28,6 +28,7 @@ void ViewGame::BackStepMore() {
     if (curStep < 1 || static_cast<std::size_t>(curStep) >= pBackXY.size()) return;
     const auto k = static_cast<std::size_t>(curStep);
     StopWalk();
+    CancelHintSearch();
     ClearDeadEnd();
     Select(-1, -1);  // the chosen box may move back: the choice goes with the step
     if (player) player->PlayPlayerAnimation(dirBackArray[k]);
@@ -43,6 +44,7 @@ void ViewGame::ClickStepBack() {
     // back, and its message panel would sit under the result screen.
     if (!IsCurrentStep(UIStep::Game) || currentGameState != GameState::GamePlay) return;
     PlaySound(AudioManager::SoundButtonClick);
+    CancelHintSearch();
     if (curStep < 1) return;
 
     LocalData& data = LocalData::GetInstance();

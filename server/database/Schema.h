@@ -10,6 +10,9 @@
 // Version 3: mail_queue, the codes the mail relay has not taken yet.
 // Version 4: rate_events, the rate limits' counts that servers on PostgreSQL share (a server
 //            on SQLite counts in its memory and leaves the table empty).
+// Version 6: email_key beside every address (users, codes, mail_queue): accounts are one per
+//            key, the same rule on both engines (see EmailKey.h), instead of one per address
+//            under each engine's own case-blind collation.
 
 #include "server/database/Database.h"
 
@@ -30,9 +33,10 @@ public:
     // lock: "CRLS".
     static constexpr int kApplicationId = 0x43524C53;
 
-    // Creates or migrates the database to kVersion. Returns the version found before (0 for
-    // a new one). Throws SchemaError for a database of another program or of a newer server.
-    static int migrate(Database& database, std::int64_t now);
+    // Creates or migrates the database to `target` (kVersion unless an older schema is
+    // wanted). Returns the version found before (0 for a new one). Throws SchemaError for a
+    // database of another program or of a newer server.
+    static int migrate(Database& database, std::int64_t now, int target = kVersion);
 
     static int version(Database& database);
 };
