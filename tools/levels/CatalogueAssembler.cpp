@@ -34,6 +34,8 @@ CurveTarget curveTarget(int number) {
     if (number <= 1) target.boxes = 1;
     else if (number == 2) target.boxes = 3;
     else if (number == 3) target.boxes = 2;
+    else if (number == 4) target.boxes = 5;
+    else if (number <= 6) target.boxes = 3;
     else if (number <= 90) target.boxes = 5 + 14 * (number - 5 < 0 ? 0 : number - 5) / 85;
     else target.boxes = kLast[std::min(number, kLevelCount) - 91];
     // Level 4 and the 35 levels of the most boxes start with a box on a target: large rooms

@@ -367,7 +367,7 @@ int writeAssembled(const std::vector<Candidate>& pool, std::uint64_t seed, const
         " '@' player, '+' player on target. Moves: u d l r walk, U D L R push.",
         " Each level's comment ends with 'moves optimal' when its solution is proven to have the fewest moves,",
         " else 'best known, lower bound N': no solution has fewer than N moves.",
-        " Levels other than 1 to 4 were made by: crateline_levels " + how,
+        " Levels other than 1 to 6 were made by: crateline_levels " + how,
         " (the same as pool with the same seed and tries over parts of the levels, then assemble).",
     };
     const std::string text = writeCatalogue(assembled.entries, header);

@@ -1,6 +1,6 @@
 #pragma once
-// The levels of the catalogue that are fixed by design and kept by the generator: 1 to 4, the
-// introduction (level 3 is a two-box level that the guides and tests of dead corners use).
+// The levels of the catalogue that are fixed by design and kept by the generator: 1 to 6, the
+// introduction as players have known it (the guides and tests of the screens play on them).
 
 #include <array>
 #include <string>

@@ -27,7 +27,7 @@ struct ValidationOptions {
 struct CatalogueShape {
     int minBoxes = 1;
     int maxBoxes = 46;
-    int risingFrom = 4;       // from this level on no level holds fewer boxes than the one before
+    int risingFrom = 7;       // from this level on no level holds fewer boxes than the one before
     int lastLevelsFrom = 91;  // levels from here on hold at least lastLevelsBoxes boxes
     int lastLevelsBoxes = 20;
     int boxOnTargetLevels = 36;

@@ -151,6 +151,8 @@ TEST(GeneratorTest, CurveRisesToTheHardLevels) {
     EXPECT_EQ(curveTarget(1).boxes, 1);
     EXPECT_EQ(curveTarget(2).boxes, 3);
     EXPECT_EQ(curveTarget(3).boxes, 2);
+    EXPECT_EQ(curveTarget(6).boxes, 3);
+    EXPECT_GE(curveTarget(7).boxes, 5);
     EXPECT_EQ(curveTarget(4).boxes, 5);
     EXPECT_TRUE(curveTarget(4).boxOnTarget);
     EXPECT_FALSE(curveTarget(1).boxOnTarget || curveTarget(2).boxOnTarget || curveTarget(3).boxOnTarget);

@@ -174,7 +174,7 @@ TEST(ValidatorTest, CommentsOnlyBeforeLevelLines) {
     EXPECT_EQ(report.faults.front().line, 11);
 }
 
-// A catalogue of the right shape in summaries: boxes 1, 3, 2, 5, then rising to 46, 36 levels
+// A catalogue of the right shape in summaries: boxes 1, 3, 2, 5, 3, 3, then rising to 46, 36 levels
 // with a box on a target, one with the player on one, every level noted as proven or bounded,
 // and the fixed levels' grids.
 struct ShapedCatalogue {
@@ -187,7 +187,7 @@ ShapedCatalogue shapedCatalogue() {
     for (int n = 1; n <= 100; ++n) {
         LevelSummary level;
         level.number = n;
-        level.boxes = n == 1 ? 1 : n == 2 ? 3 : n == 3 ? 2 : n <= 90 ? 5 + 14 * std::max(0, n - 5) / 85 : 20 + (n - 91) * 26 / 9;
+        level.boxes = n == 1 ? 1 : n == 2 ? 3 : n == 3 ? 2 : n == 5 || n == 6 ? 3 : n <= 90 ? 5 + 14 * std::max(0, n - 5) / 85 : 20 + (n - 91) * 26 / 9;
         level.playerOnTarget = n == 34;
         level.moves = 10 * n;
         CatalogueEntry entry;
@@ -219,6 +219,7 @@ TEST(ValidatorTest, TheCatalogueKeepsItsShape) {
         {"a level of no box", [](ShapedCatalogue& c) { c.levels[0].boxes = 0; }, 1, "0 boxes; a level holds 1 to 46"},
         {"47 boxes", [](ShapedCatalogue& c) { c.levels[99].boxes = 47; }, 100, "47 boxes; a level holds 1 to 46"},
         {"a count that falls", [](ShapedCatalogue& c) { c.levels[50].boxes = 5; }, 51, "box counts never fall"},
+        {"the seventh below the sixth", [](ShapedCatalogue& c) { c.levels[6].boxes = 2; }, 7, "box counts never fall"},
         {"a small level among the last ten", [](ShapedCatalogue& c) {
              for (int i = 80; i < 91; ++i) c.levels[i].boxes = 19;
          }, 91, "levels 91 and up hold 20 or more"},
