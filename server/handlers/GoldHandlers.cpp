@@ -1,7 +1,6 @@
 #include "server/handlers/GoldHandlers.h"
 
 #include "server/database/AccountStore.h"
-#include "server/database/Transaction.h"
 #include "server/handlers/RequestChecks.h"
 #include "server/http/Refusal.h"
 #include "server/http/RequestFields.h"
@@ -42,42 +41,52 @@ platform::OrderedJson GoldHandlers::balance(const HttpRequest& request) {
     return goldResult(account->gold);
 }
 
+// Gold changes commit in groups (CommitGroups): each reply waits for its group's commit.
 platform::OrderedJson GoldHandlers::consumeGold(const HttpRequest& request) {
     GoldChange change = readGoldChange(request);
-    auto database = context_.database.acquire();
-    Transaction transaction(*database);
-    requireSessionOf(*database, context_, request, change.userId);
-    std::optional<std::int64_t> balance = AccountStore(*database).consumeGold(change.userId, change.amount);
-    if (!balance) throw Refusal("not enough gold");
-    transaction.commit();
-    return goldResult(*balance);
+    std::int64_t balance = 0;
+    context_.writes.run(change.userId, [&](Database& database) {
+        requireSessionOf(database, context_, request, change.userId);
+        std::optional<std::int64_t> spent = AccountStore(database).consumeGold(change.userId, change.amount);
+        if (!spent) throw Refusal("not enough gold");
+        balance = *spent;
+    });
+    return goldResult(balance);
 }
 
 platform::OrderedJson GoldHandlers::addGold(const HttpRequest& request) {
     if (!context_.settings.allowAddGold)
         throw Refusal("this server credits gold only for reported wins; please update the game");
     GoldChange change = readGoldChange(request);
-    auto database = context_.database.acquire();
-    Transaction transaction(*database);
-    requireSessionOf(*database, context_, request, change.userId);
     std::string account = std::to_string(change.userId);
-    auto refuseCredit = [&](const std::string& why) {
-        platform::DebugLog::warning("refused a credit of " + std::to_string(change.amount) + " gold to account " +
-                                    account + " from " + request.remoteAddress + ": " + why);
-        throw Refusal(why);
-    };
-    if (change.amount > kMaxGoldCredit)
-        refuseCredit("at most " + std::to_string(kMaxGoldCredit) + " gold can be credited at once");
-    if (std::int64_t wait = context_.goldCreditedPerAccount.tryAcquire(account, static_cast<int>(change.amount)))
-        refuseCredit("this account was credited as much gold as play can earn for now, please try again in " +
-                     waitText(wait));
-    std::optional<std::int64_t> balance = AccountStore(*database).addGold(change.userId, change.amount);
-    if (!balance) {
-        context_.goldCreditedPerAccount.giveBack(account, static_cast<int>(change.amount));
-        throw Refusal("the balance cannot go above " + std::to_string(AccountStore::kMaxGold) + " gold");
+    std::int64_t balance = 0;
+    bool counted = false;  // the credit counts against the hourly limit
+    try {
+        context_.writes.run(change.userId, [&](Database& database) {
+            requireSessionOf(database, context_, request, change.userId);
+            auto refuseCredit = [&](const std::string& why) {
+                platform::DebugLog::warning("refused a credit of " + std::to_string(change.amount) +
+                                            " gold to account " + account + " from " + request.remoteAddress +
+                                            ": " + why);
+                throw Refusal(why);
+            };
+            if (change.amount > kMaxGoldCredit)
+                refuseCredit("at most " + std::to_string(kMaxGoldCredit) + " gold can be credited at once");
+            if (std::int64_t wait =
+                    context_.goldCreditedPerAccount.tryAcquire(account, static_cast<int>(change.amount)))
+                refuseCredit("this account was credited as much gold as play can earn for now, please try again in " +
+                             waitText(wait));
+            counted = true;
+            std::optional<std::int64_t> credited = AccountStore(database).addGold(change.userId, change.amount);
+            if (!credited) throw Refusal("the balance cannot go above " + std::to_string(AccountStore::kMaxGold) + " gold");
+            balance = *credited;
+        });
+    } catch (...) {
+        // Refused after counting, or not committed: the credit did not happen.
+        if (counted) context_.goldCreditedPerAccount.giveBack(account, static_cast<int>(change.amount));
+        throw;
     }
-    transaction.commit();
-    return goldResult(*balance);
+    return goldResult(balance);
 }
 
 }  // namespace server
