@@ -11,6 +11,7 @@
 #include "platform/engine/ui/Image.h"
 #include "player/AndroidADAPI.h"
 #include "player/AudioManager.h"
+#include "player/GoldLedger.h"
 #include "player/LocalData.h"
 #include "player/Utils.h"
 #include "screens/HandController.h"
@@ -146,8 +147,11 @@ void ViewLogin::ClickLogin() {
     }
     DataLogin* account = DataLogin::instance;
     if (!account || !NetClient::instance) return;
+    if (NetClient::instance->IsBusy) return;
     account->CurAccount = textAcc->text();
     account->CurPassword = textPass->text();
+    // A new choice: the answer of an earlier login no longer counts.
+    ++account->choice;
     NetClient::instance->Client(NetClient::connectState::Login);
 }
 
@@ -158,6 +162,7 @@ void ViewLogin::OnLoginSuccess() {
     account->userPasswrod = textPass->text();
     account->LoginType = 1;
     account->SaveLocalUserData();
+    GoldLedger::GetInstance().LoggedIn();
     Hide();
 }
 
@@ -186,6 +191,8 @@ void ViewLogin::ClickLoginVisitor() {
     Utils::Log("点击游客登陆按钮");
     LocalData& data = LocalData::GetInstance();
     DataLogin* account = DataLogin::instance;
+    // The visitor's choice wins over a login still on its way.
+    if (account) ++account->choice;
     if (data.visitorAcc.empty()) {
         textAcc->SetText(Utils::GetRanomStr(kVisitorTextLength) + ".@" + visitorDomain);
         textPass->SetText(Utils::GetRanomStr(kVisitorTextLength));
@@ -215,7 +222,10 @@ void ViewLogin::ClickLoginVisitor() {
 }
 
 void ViewLogin::ClickVisitorClose() {
-    if (DataLogin* account = DataLogin::instance) account->LoginType = 0;
+    if (DataLogin* account = DataLogin::instance) {
+        account->LoginType = 0;
+        ++account->choice;
+    }
     transVisitorPanel->SetActive(false);
     if (keys.marker) keys.marker->SetActive(true);
     Hide();

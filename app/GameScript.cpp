@@ -2,9 +2,13 @@
 
 #include <array>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <sstream>
+#include <thread>
 
+#include "account/NetClient.h"
+#include "player/GoldLedger.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "player/LocalData.h"
@@ -20,6 +24,12 @@ namespace {
 
 constexpr std::array<const char*, 10> kStepNames{"Menu", "ExitPanel", "SelectLevel", "SelectMap", "TipsPanel",
                                                   "Game", "Pause",     "Win",         "Lose",      "Shop"};
+
+bool parseSeconds(std::string_view word, double& out) {
+    const char* end = word.data() + word.size();
+    auto [rest, error] = std::from_chars(word.data(), end, out);
+    return error == std::errc() && rest == end && out > 0 && out <= 3600;
+}
 
 bool parseInteger(std::string_view word, long& out) {
     const char* end = word.data() + word.size();
@@ -108,6 +118,28 @@ void GameScript::type(std::string_view text) {
     step();
 }
 
+bool GameScript::waitForServer(double limitSeconds, std::string& why) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
+    auto quiet = [] {
+        const NetClient* client = NetClient::instance;
+        return (!client || !client->IsBusy) && GoldLedger::GetInstance().WaitingCount() == 0;
+    };
+    // One frame first: a request asked for by the last step leaves in it.
+    step();
+    while (!quiet()) {
+        if (engine_.quitRequested()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            why = "the server did not answer within " + std::to_string(limitSeconds) + " seconds (" +
+                  std::to_string(GoldLedger::GetInstance().WaitingCount()) + " gold changes wait" +
+                  (NetClient::instance && NetClient::instance->IsBusy ? ", a request is on its way)" : ")");
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        step();
+    }
+    return true;
+}
+
 bool GameScript::gameIsRunning(std::string& why) {
     const std::string& scene = engine_.scene().name();
     if (ViewController::GetInstance() && scene == "Game") return true;
@@ -173,6 +205,15 @@ platform::ScriptPlayer::StepResult GameScript::runOwnStep(std::string_view comma
         if (actual == expected) return StepResult::Passed;
         why = "expected " + std::to_string(expected) + " steps, the step counter shows " + std::to_string(actual);
         return StepResult::Failed;
+    }
+    if (command == "wait-server") {
+        double limit = 10;
+        if (args.size() > 1 || (args.size() == 1 && !parseSeconds(args[0], limit))) {
+            why = "wait-server takes at most one number: the real seconds to wait at most";
+            return StepResult::Failed;
+        }
+        if (!gameIsRunning(why)) return StepResult::Failed;
+        return waitForServer(limit, why) ? StepResult::Passed : StepResult::Failed;
     }
     if (command == "expect-message") {
         if (args.empty()) {

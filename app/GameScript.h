@@ -8,6 +8,8 @@
 //   tap-cell LINE ROW    a tap on the centre of a board cell, where the board is drawn now
 //   expect-steps N       the puzzle's step counter
 //   expect-message TEXT  the message line or the message panel shows a text containing TEXT
+//   wait-server [S]      frames (with short real pauses) until no server request is on its way
+//                        and no gold change waits; fails after S real seconds (10 unless given)
 //
 // A failing line stops the run with "line N: why"; a run ends early, passed, when the game
 // quits.
@@ -60,6 +62,7 @@ protected:
 private:
     // False with the reason when the game scene is not the running scene.
     bool gameIsRunning(std::string& why);
+    bool waitForServer(double limitSeconds, std::string& why);
     platform::Engine& engine_;
     ScriptBackend& backend_;
     std::vector<std::string> lines_;

@@ -146,6 +146,35 @@ void addRateEvents(Database& database) {
     )sql");
 }
 
+// Gold changes sent with an operation id, each applied once (see OperationStore).
+void addGoldOperations(Database& database) {
+    if (database.engine() == DatabaseEngine::Sqlite) {
+        database.execute(R"sql(
+            CREATE TABLE gold_operations (
+                user_id      INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+                operation_id TEXT NOT NULL,
+                kind         TEXT NOT NULL,
+                amount       INTEGER NOT NULL,
+                answer       TEXT NOT NULL,
+                created_at   INTEGER NOT NULL,
+                PRIMARY KEY (user_id, operation_id)
+            );
+        )sql");
+        return;
+    }
+    database.execute(R"sql(
+        CREATE TABLE gold_operations (
+            user_id      BIGINT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+            operation_id TEXT NOT NULL,
+            kind         TEXT NOT NULL,
+            amount       BIGINT NOT NULL,
+            answer       TEXT NOT NULL,
+            created_at   BIGINT NOT NULL,
+            PRIMARY KEY (user_id, operation_id)
+        );
+    )sql");
+}
+
 void setVersion(Database& database, int version) {
     if (database.engine() == DatabaseEngine::Sqlite) {
         database.execute("PRAGMA application_id = " + std::to_string(Schema::kApplicationId));
@@ -231,6 +260,7 @@ int Schema::migrate(Database& database, std::int64_t now) {
         if (next == 2) addSessionExpiry(database, now, kMigratedSessionLifetime);
         if (next == 3) addMailQueue(database);
         if (next == 4) addRateEvents(database);
+        if (next == 5) addGoldOperations(database);
         setVersion(database, next);
         transaction.commit();
     }

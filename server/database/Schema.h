@@ -10,6 +10,7 @@
 // Version 3: mail_queue, the codes the mail relay has not taken yet.
 // Version 4: rate_events, the rate limits' counts that servers on PostgreSQL share (a server
 //            on SQLite counts in its memory and leaves the table empty).
+// Version 5: gold_operations, gold changes sent with an id and their first answers.
 
 #include "server/database/Database.h"
 
@@ -25,7 +26,7 @@ public:
 
 class Schema {
 public:
-    static constexpr int kVersion = 4;
+    static constexpr int kVersion = 5;
     // SQLite's application_id of the accounts file, and the key of PostgreSQL's advisory
     // lock: "CRLS".
     static constexpr int kApplicationId = 0x43524C53;
