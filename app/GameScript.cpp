@@ -118,26 +118,58 @@ void GameScript::type(std::string_view text) {
     step();
 }
 
+namespace {
+
+bool serverQuiet() {
+    const NetClient* client = NetClient::instance;
+    return (!client || !client->IsBusy) && GoldLedger::GetInstance().WaitingCount() == 0;
+}
+
+std::string notAnswered(double limitSeconds) {
+    return "the server did not answer within " + std::to_string(limitSeconds) + " seconds (" +
+           std::to_string(GoldLedger::GetInstance().WaitingCount()) + " gold changes wait" +
+           (NetClient::instance && NetClient::instance->IsBusy ? ", a request is on its way)" : ")");
+}
+
+}  // namespace
+
 bool GameScript::waitForServer(double limitSeconds, std::string& why) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
-    auto quiet = [] {
-        const NetClient* client = NetClient::instance;
-        return (!client || !client->IsBusy) && GoldLedger::GetInstance().WaitingCount() == 0;
-    };
     // One frame first: a request asked for by the last step leaves in it.
     step();
-    while (!quiet()) {
+    while (!serverQuiet()) {
         if (engine_.quitRequested()) return true;
         if (std::chrono::steady_clock::now() >= deadline) {
-            why = "the server did not answer within " + std::to_string(limitSeconds) + " seconds (" +
-                  std::to_string(GoldLedger::GetInstance().WaitingCount()) + " gold changes wait" +
-                  (NetClient::instance && NetClient::instance->IsBusy ? ", a request is on its way)" : ")");
+            why = notAnswered(limitSeconds);
             return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         step();
     }
     return true;
+}
+
+// Replies arrive only while the host has the turn: one frame per turn, the same line again
+// until the server is quiet or the time is up.
+platform::ScriptPlayer::StepResult GameScript::waitForServerBetweenLines(double limitSeconds, std::string& why) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!waitDeadline_) {
+        waitDeadline_ = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                  std::chrono::duration<double>(limitSeconds));
+        step();
+    }
+    if (serverQuiet() || engine_.quitRequested()) {
+        waitDeadline_.reset();
+        return StepResult::Passed;
+    }
+    if (now >= *waitDeadline_) {
+        waitDeadline_.reset();
+        why = notAnswered(limitSeconds);
+        return StepResult::Failed;
+    }
+    step();
+    repeatLine_ = true;
+    return StepResult::Passed;
 }
 
 bool GameScript::gameIsRunning(std::string& why) {
@@ -213,6 +245,7 @@ platform::ScriptPlayer::StepResult GameScript::runOwnStep(std::string_view comma
             return StepResult::Failed;
         }
         if (!gameIsRunning(why)) return StepResult::Failed;
+        if (lineByLine_) return waitForServerBetweenLines(limit, why);
         return waitForServer(limit, why) ? StepResult::Passed : StepResult::Failed;
     }
     if (command == "expect-message") {
@@ -249,6 +282,7 @@ bool GameScript::run(std::string_view script, std::string& error) {
 }
 
 void GameScript::begin(std::string_view script) {
+    lineByLine_ = true;
     lines_.clear();
     nextLine_ = 0;
     std::istringstream text{std::string(script)};
@@ -263,6 +297,11 @@ GameScript::LineOutcome GameScript::runNextLine(std::string& error) {
         const LineOutcome outcome =
             platform::HeadlessScript::runLine(*this, line, static_cast<int>(nextLine_), error);
         if (outcome != LineOutcome::Ran) return outcome;
+        if (repeatLine_) {
+            repeatLine_ = false;
+            --nextLine_;
+            return LineOutcome::Ran;
+        }
         const auto first = line.find_first_not_of(" \t\r");
         if (first != std::string::npos && line[first] != '#') return LineOutcome::Ran;
     }

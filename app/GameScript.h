@@ -14,6 +14,8 @@
 // A failing line stops the run with "line N: why"; a run ends early, passed, when the game
 // quits.
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,8 +65,12 @@ private:
     // False with the reason when the game scene is not the running scene.
     bool gameIsRunning(std::string& why);
     bool waitForServer(double limitSeconds, std::string& why);
+    StepResult waitForServerBetweenLines(double limitSeconds, std::string& why);
     platform::Engine& engine_;
     ScriptBackend& backend_;
     std::vector<std::string> lines_;
     std::size_t nextLine_ = 0;
+    bool lineByLine_ = false;  // begin() was used: the host must have turns between lines
+    bool repeatLine_ = false;  // the line just run goes again at the next turn
+    std::optional<std::chrono::steady_clock::time_point> waitDeadline_;
 };
