@@ -18,7 +18,9 @@ void putU16(std::vector<char>& out, std::uint16_t v) {
     out.push_back(static_cast<char>((v >> 8) & 0xff));
 }
 
-void putTag(std::vector<char>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+void putTag(std::vector<char>& out, const char* tag) {
+    for (int i = 0; i < 4; ++i) out.push_back(tag[i]);
+}
 
 }  // namespace
 

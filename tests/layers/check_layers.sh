@@ -1,50 +1,74 @@
 #!/usr/bin/env bash
-# Checks that every project include follows the layers of ARCHITECTURE.md: each source folder
-# names the folders whose headers it may include. Prints every include that breaks a rule and
-# fails when there is one.
+# Checks that every project include follows the layer table of ARCHITECTURE.md, which is read
+# here: each row names folders (first column) and, in backticks, the other folders whose headers
+# they may include (second column; `*` allows any). The longest folder that starts a file's path
+# is its row; a file in no row may include anything.
+#   check_layers.sh SOURCE_DIR           prints every include that breaks a rule; fails on one
+#   check_layers.sh --rules SOURCE_DIR   prints the rules read from the table, one a line
 set -euo pipefail
-root=${1:?usage: check_layers.sh SOURCE_DIR}
+print_rules=false
+if [[ "${1:-}" == "--rules" ]]; then
+  print_rules=true
+  shift
+fi
+root=${1:?usage: check_layers.sh [--rules] SOURCE_DIR}
 cd "$root"
+table=ARCHITECTURE.md
+[[ -f $table ]] || { echo "check_layers: $root/$table not found" >&2; exit 2; }
 
-# The folders a source folder may include from, besides itself; the first rule whose folder
-# starts the file's path wins. The engine layer's front ends (platform/sdl, platform/headless)
-# are for the program and the tests only: no game folder names them.
-rules=(
-  "puzzle/core:"
-  "puzzle/assist:puzzle/core"
-  "platform/sdl:platform/engine platform/log platform/dynamic"
-  "platform/headless:platform/engine platform/log"
-  "platform:platform"
-  "tools/levels:puzzle/core"
-  "puzzle:puzzle/core screens account player platform"
-  "screens:puzzle account player platform"
-  "account:puzzle screens player platform"
-  "player:puzzle screens account platform"
-  "app:puzzle screens account player assets platform"
-  "server:platform/log platform/json platform/dynamic"
-  "assets:"
-)
-frontends="platform/sdl/ platform/headless/"
-game_folders="puzzle/ screens/ account/ player/"
+# The backticked words of a table cell, one a line.
+backticked() { grep -oE '`[^`]+`' <<<"$1" | tr -d '`' || true; }
 
-allowed() {  # file include -> status 0 when the include is allowed
-  local file=$1 include=$2 rule folder uses use
-  for folder in $game_folders; do
-    if [[ $file == "$folder"* ]]; then
-      for use in $frontends; do [[ $include == "$use"* ]] && return 1; done
-    fi
+declare -A allowed_by_folder=()
+in_table=false
+rows=0
+while IFS= read -r line; do
+  if [[ $line =~ ^\|\ *folder\ *\|\ *may\ include\ *\| ]]; then
+    in_table=true
+    continue
+  fi
+  $in_table || continue
+  [[ $line == \|* ]] || break
+  [[ $line =~ ^\|[-\ \|]+$ ]] && continue
+  IFS='|' read -r _ folders_cell uses_cell _ <<<"$line"
+  folders=$(backticked "$folders_cell")
+  [[ -n $folders ]] || { echo "check_layers: a row of $table names no folder: $line" >&2; exit 2; }
+  uses=$(backticked "$uses_cell" | tr '\n' ' ')
+  for folder in $folders; do
+    [[ -z ${allowed_by_folder[$folder]+set} ]] || { echo "check_layers: $folder has two rows in $table" >&2; exit 2; }
+    allowed_by_folder[$folder]=$uses
   done
-  for rule in "${rules[@]}"; do
-    folder=${rule%%:*}
-    uses=${rule#*:}
-    [[ $file == "$folder/"* ]] || continue
-    [[ $include == "$folder/"* ]] && return 0
-    for use in $uses; do [[ $include == "$use/"* ]] && return 0; done
-    return 1
+  rows=$((rows + 1))
+done <"$table"
+((rows > 0)) || { echo "check_layers: no layer table (| folder | may include | library |) in $table" >&2; exit 2; }
+
+if $print_rules; then
+  for folder in $(printf '%s\n' "${!allowed_by_folder[@]}" | sort); do
+    echo "$folder: ${allowed_by_folder[$folder]}"
   done
-  return 0  # tests, bench, tools other than the level tool: anything
+  exit 0
+fi
+
+# The row of a file: the longest listed folder that starts its path (empty when none does).
+row_of() {
+  local file=$1 folder best=""
+  for folder in "${!allowed_by_folder[@]}"; do
+    [[ $file == "$folder/"* && ${#folder} -gt ${#best} ]] && best=$folder
+  done
+  echo "$best"
 }
 
+allowed() {  # folder include -> status 0 when the row allows the include
+  local folder=$1 include=$2 use
+  [[ $include == "$folder/"* ]] && return 0
+  for use in ${allowed_by_folder[$folder]}; do
+    [[ $use == "*" || $include == "$use/"* ]] && return 0
+  done
+  return 1
+}
+
+top_folders=$(printf '%s\n' "${!allowed_by_folder[@]}" | cut -d/ -f1 | sort -u)
+declare -A row_cache=()
 faults=0
 while IFS= read -r line; do
   file=${line%%:*}
@@ -52,18 +76,19 @@ while IFS= read -r line; do
   include=${BASH_REMATCH[1]}
   [[ $include == */* ]] || continue  # a header beside the file
   # Generated headers outside the source folders (crateline/Version.h) belong to no layer.
-  case ${include%%/*} in
-    platform | puzzle | screens | account | player | app | server | assets | tools | tests | bench | packaging) ;;
-    *) continue ;;
-  esac
-  if ! allowed "$file" "$include"; then
-    echo "$file includes $include"
+  [[ -d ${include%%/*} ]] || continue
+  dir=${file%/*}
+  [[ -n ${row_cache[$dir]+set} ]] || row_cache[$dir]=$(row_of "$file")
+  folder=${row_cache[$dir]}
+  [[ -n $folder ]] || continue
+  if ! allowed "$folder" "$include"; then
+    echo "$file includes $include (row \`$folder\` of $table)"
     faults=$((faults + 1))
   fi
-done < <(grep -rHE '^#include "' --include='*.cpp' --include='*.h' platform puzzle screens account player app server assets tools)
+done < <(grep -rHE '^#include "' --include='*.cpp' --include='*.h' --include='*.hpp' $top_folders 2>/dev/null || true)
 
 if ((faults > 0)); then
-  echo "$faults includes cross the layers (see ARCHITECTURE.md)"
+  echo "$faults includes cross the layers of $table"
   exit 1
 fi
-echo "every include follows the layers"
+echo "every include follows the layers of $table ($rows rows)"
