@@ -101,8 +101,26 @@ void ViewLogin::Update(float dt) {
     CodeCountdown::Step(timeButtonCodeCD, dt, *textButtonCode,
                         [](int seconds) { return std::to_string(seconds) + "S"; });
 
+    if (loginWaits_) {
+        if (!NetClient::instance || !NetClient::instance->IsBusy) ShowLoginWaiting(false);
+        else if (input().GetKeyDown(platform::Key::Escape)) LeaveLogin();
+    }
+
     AccountScreenKeys& active = transVisitorPanel->activeSelf() ? visitorKeys : keys;
     active.UpdateWhenOnTop(this, wasOnTop_, input(), engine().eventSystem());
+}
+
+void ViewLogin::ShowLoginWaiting(bool waits) {
+    loginWaits_ = waits;
+    if (buttonLogin) buttonLogin->interactable = !waits;
+    if (waits) AccountInput::ShowTip(LOGIN_WAITS);
+}
+
+void ViewLogin::LeaveLogin() {
+    if (!loginWaits_) return;
+    if (DataLogin* account = DataLogin::instance) ++account->choice;
+    ShowLoginWaiting(false);
+    AccountInput::ShowTip(LOGIN_LEFT);
 }
 
 void ViewLogin::ClickRemember() {
@@ -147,15 +165,21 @@ void ViewLogin::ClickLogin() {
     }
     DataLogin* account = DataLogin::instance;
     if (!account || !NetClient::instance) return;
-    if (NetClient::instance->IsBusy) return;
+    if (loginWaits_) return;  // one press, one login
+    if (NetClient::instance->IsBusy) {
+        AccountInput::ShowTip(LOGIN_BUSY);
+        return;
+    }
     account->CurAccount = textAcc->text();
     account->CurPassword = textPass->text();
     // A new choice: the answer of an earlier login no longer counts.
     ++account->choice;
     NetClient::instance->Client(NetClient::connectState::Login);
+    ShowLoginWaiting(NetClient::instance->IsBusy);
 }
 
 void ViewLogin::OnLoginSuccess() {
+    ShowLoginWaiting(false);
     DataLogin* account = DataLogin::instance;
     if (!account) return;
     account->userAccount = textAcc->text();
@@ -193,6 +217,7 @@ void ViewLogin::ClickLoginVisitor() {
     DataLogin* account = DataLogin::instance;
     // The visitor's choice wins over a login still on its way.
     if (account) ++account->choice;
+    ShowLoginWaiting(false);
     if (data.visitorAcc.empty()) {
         textAcc->SetText(Utils::GetRanomStr(kVisitorTextLength) + ".@" + visitorDomain);
         textPass->SetText(Utils::GetRanomStr(kVisitorTextLength));

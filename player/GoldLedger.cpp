@@ -171,8 +171,9 @@ void GoldLedger::Refresh(const std::string& user) {
         serverGold_ = ToGold(LocalData::GetInstance().Gold - sum);
         serverGoldUser_ = user;
     }
-    // The server's number as it is (the login reply's is taken plainly), plus what waits.
-    LocalData::GetInstance().Gold = ToGold(*serverGold_ + sum);
+    // The server's number as it is (the login reply's is taken plainly), plus what waits,
+    // which never shows below 0.
+    LocalData::GetInstance().Gold = sum == 0 ? *serverGold_ : ToGold(std::max<std::int64_t>(0, *serverGold_ + sum));
 }
 
 void GoldLedger::Notify() {
@@ -286,6 +287,9 @@ void GoldLedger::ServerBalance(std::int32_t gold) {
     for (const Operation& op : operations_)
         if (op.userId == user && op.tried) needsBalance_ = true;
     Refresh(user);
+    // The balance asked for after repeats corrects the saved one too.
+    if (resyncing_) Save();
+    resyncing_ = false;
     Notify();
 }
 
@@ -312,6 +316,7 @@ void GoldLedger::Pump() {
     if (!next) {
         if (needsBalance_) {
             needsBalance_ = false;
+            resyncing_ = true;
             client->Client(NetClient::connectState::GetGold);
         }
         return;
@@ -386,7 +391,8 @@ void GoldLedger::Answered(const std::string& id, Answer answer, std::optional<st
         } else if (!done && op.purpose == "skin") {
             showLine(SKIN_GIVEN_LATER);
         }
-    } else if (op.kind == kAdd && op.purpose != "refund") {
+    } else if ((op.kind == kAdd && op.purpose != "refund") || (!done && !op.returning)) {
+        // A credit refused, or a payment whose screen is gone: the balance drops back, and says why.
         showLine("The server did not take " + std::to_string(op.gold) + " gold: " + message);
     }
     Refresh();

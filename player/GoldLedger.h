@@ -132,6 +132,7 @@ private:
     std::optional<std::int32_t> serverGold_;
     std::string serverGoldUser_;
     bool needsBalance_ = false;  // a repeat's answer left the balance unsure: ask once drained
+    bool resyncing_ = false;     // that balance request is on its way
     std::int64_t lastAttempt_ = 0;
     double retryDelay_ = FIRST_RETRY_SECONDS;
     double nextTry_ = 0;  // steady seconds before which nothing is sent again
