@@ -262,6 +262,12 @@ private:
             {"limit_logins_per_address", "COUNT/DURATION such as 60/1m, or off", limit(s.loginsPerAddress)},
             {"limit_gold_credited_per_account", "GOLD/DURATION such as 20000/1h, or off",
              limit(s.goldCreditedPerAccount)},
+            {"allow_add_gold", "on or off",
+             [&s](const std::string& v) {
+                 if (v != "on" && v != "off") return false;
+                 s.allowAddGold = v == "on";
+                 return true;
+             }},
         };
     }
 
@@ -496,6 +502,8 @@ Keys (default):
   limit_login_failures_per_account  (10/15m)
   limit_logins_per_address          (60/1m)   COUNT/DURATION, or off
   limit_gold_credited_per_account   (20000/1h) gold credited by addGold, GOLD/DURATION, or off
+  allow_add_gold    on: addGold credits what a game asks for (games that do not report
+                    their wins); off: addGold is refused (on)
 )";
 }
 

@@ -61,6 +61,8 @@ struct ServerSettings {
     RateLimit loginsPerAddress{60, 60};
     // Gold (not requests) that addGold may credit to one account within the window.
     RateLimit goldCreditedPerAccount{20000, 3600};
+    // addGold credits what the game asks for; games that report their wins do not need it.
+    bool allowAddGold = true;
 
     bool tlsEnabled() const { return !tlsCertificate.empty(); }
     bool mailRelayEnabled() const { return !mailUrl.empty(); }

@@ -175,6 +175,47 @@ void addGoldOperations(Database& database) {
     )sql");
 }
 
+// Each account's progress: the levels unlocked, the skins owned (bit k for skin k) and worn,
+// the best step count of each level (on the grid it was made on, by its fingerprint, and
+// whether the account won that grid by a replayed win), each reported win or skip with its first answer, and the
+// fewest moves of all players on each grid.
+void addProgress(Database& database) {
+    const bool sqlite = database.engine() == DatabaseEngine::Sqlite;
+    const std::string id = sqlite ? "INTEGER" : "BIGINT";
+    database.execute(R"sql(
+        CREATE TABLE progress (
+            user_id     )sql" + id + R"sql( PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE,
+            unlocked    INTEGER NOT NULL DEFAULT 1 CHECK (unlocked >= 1),
+            skins_owned INTEGER NOT NULL DEFAULT 1,
+            skin_worn   INTEGER NOT NULL DEFAULT 0,
+            updated_at  )sql" + id + R"sql( NOT NULL
+        );
+        CREATE TABLE level_bests (
+            user_id  )sql" + id + R"sql( NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+            level    INTEGER NOT NULL,
+            grid     TEXT NOT NULL,
+            steps    INTEGER NOT NULL CHECK (steps > 0),
+            replayed INTEGER NOT NULL DEFAULT 0,
+            PRIMARY KEY (user_id, level)
+        );
+        CREATE TABLE level_reports (
+            user_id )sql" + id + R"sql( NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+            attempt TEXT NOT NULL,
+            level   INTEGER NOT NULL,
+            answer  TEXT NOT NULL,
+            at      )sql" + id + R"sql( NOT NULL,
+            PRIMARY KEY (user_id, attempt)
+        );
+        CREATE TABLE level_records (
+            level   INTEGER NOT NULL,
+            grid    TEXT NOT NULL,
+            fewest  INTEGER NOT NULL,
+            solvers INTEGER NOT NULL,
+            PRIMARY KEY (level, grid)
+        );
+    )sql");
+}
+
 void setVersion(Database& database, int version) {
     if (database.engine() == DatabaseEngine::Sqlite) {
         database.execute("PRAGMA application_id = " + std::to_string(Schema::kApplicationId));
@@ -261,6 +302,7 @@ int Schema::migrate(Database& database, std::int64_t now) {
         if (next == 3) addMailQueue(database);
         if (next == 4) addRateEvents(database);
         if (next == 5) addGoldOperations(database);
+        if (next == 7) addProgress(database);
         setVersion(database, next);
         transaction.commit();
     }

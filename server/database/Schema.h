@@ -11,6 +11,7 @@
 // Version 4: rate_events, the rate limits' counts that servers on PostgreSQL share (a server
 //            on SQLite counts in its memory and leaves the table empty).
 // Version 5: gold_operations, gold changes sent with an id and their first answers.
+// Version 7: progress, level_bests, level_reports, level_records: each account's progress.
 
 #include "server/database/Database.h"
 
@@ -26,7 +27,7 @@ public:
 
 class Schema {
 public:
-    static constexpr int kVersion = 5;
+    static constexpr int kVersion = 7;
     // SQLite's application_id of the accounts file, and the key of PostgreSQL's advisory
     // lock: "CRLS".
     static constexpr int kApplicationId = 0x43524C53;

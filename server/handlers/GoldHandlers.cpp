@@ -97,6 +97,8 @@ platform::OrderedJson GoldHandlers::consumeGold(const HttpRequest& request) {
 }
 
 platform::OrderedJson GoldHandlers::addGold(const HttpRequest& request) {
+    if (!context_.settings.allowAddGold)
+        throw Refusal("this server credits gold only for reported wins; please update the game");
     constexpr const char* kKind = "addGold";
     GoldChange change = readGoldChange(request);
     auto database = context_.database.acquire();

@@ -7,6 +7,7 @@
 #include "server/http/Reply.h"
 #include "server/http/RequestLog.h"
 #include "server/http/StartupError.h"
+#include "server/progress/LevelCatalogue.h"
 
 #include "platform/log/DebugLog.h"
 
@@ -101,6 +102,7 @@ GameServer::GameServer(const ServerSettings& settings, const Clock& clock) : set
     }
     accounts_ = std::make_unique<AccountHandlers>(*context_);
     gold_ = std::make_unique<GoldHandlers>(*context_);
+    progress_ = std::make_unique<ProgressHandlers>(*context_, LevelCatalogue::compiled());
     passwords_ = std::make_unique<PasswordHandlers>(*context_);
     if (!settings.webRoot.empty()) {
         std::string error;
@@ -147,6 +149,11 @@ void GameServer::addRoutes() {
     add("GET", "account", [this](const HttpRequest& q) { return gold_->balance(q); });
     add("POST", "consumeGold", [this](const HttpRequest& q) { return gold_->consumeGold(q); });
     add("POST", "addGold", [this](const HttpRequest& q) { return gold_->addGold(q); });
+    add("GET", "progress", [this](const HttpRequest& q) { return progress_->progress(q); });
+    add("POST", "syncProgress", [this](const HttpRequest& q) { return progress_->syncProgress(q); });
+    add("POST", "reportWin", [this](const HttpRequest& q) { return progress_->reportWin(q); });
+    add("POST", "reportSkip", [this](const HttpRequest& q) { return progress_->reportSkip(q); });
+    add("GET", "records", [this](const HttpRequest& q) { return progress_->records(q); });
     add("POST", "retrievePassword", [this](const HttpRequest& q) { return passwords_->retrievePassword(q); });
     add("POST", "resetPassword", [this](const HttpRequest& q) { return passwords_->resetPassword(q); });
     router_.add("GET", kHealthPath, [this](const HttpRequest& request) {
@@ -169,7 +176,7 @@ HttpResponse GameServer::serveWebFile(const HttpRequest& request) const {
     HttpResponse response;
     response.status = reply->status;
     response.contentType = std::move(reply->contentType);
-    response.body = std::move(reply->body);
+    response.sharedBody = std::move(reply->body);
     response.headers = std::move(reply->headers);
     return response;
 }

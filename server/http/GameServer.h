@@ -6,6 +6,7 @@
 #include "server/config/ServerSettings.h"
 #include "server/handlers/AccountHandlers.h"
 #include "server/handlers/GoldHandlers.h"
+#include "server/handlers/ProgressHandlers.h"
 #include "server/handlers/PasswordHandlers.h"
 #include "server/handlers/ServerContext.h"
 #include "server/http/HttpServer.h"
@@ -67,6 +68,7 @@ private:
     std::unique_ptr<ServerContext> context_;
     std::unique_ptr<AccountHandlers> accounts_;
     std::unique_ptr<GoldHandlers> gold_;
+    std::unique_ptr<ProgressHandlers> progress_;
     std::unique_ptr<PasswordHandlers> passwords_;
     std::unique_ptr<WebFiles> web_;  // the web game at /, when web_root is set
     Router router_;

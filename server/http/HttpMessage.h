@@ -2,6 +2,7 @@
 // A request as the HTTP layer hands it to a route, and the reply the route gives back.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,7 +29,12 @@ struct HttpResponse {
     int status = 200;
     std::string contentType;
     std::string body;
+    // A body that many replies share (a web file): sent in place of `body`, from this one
+    // copy, however many clients read it at once.
+    std::shared_ptr<const std::string> sharedBody;
     HttpHeaders headers;  // beyond Content-Type, Content-Length and Connection
+
+    std::string_view content() const { return sharedBody ? std::string_view(*sharedBody) : std::string_view(body); }
 };
 
 using HttpHandler = std::function<HttpResponse(const HttpRequest&)>;

@@ -16,7 +16,7 @@
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/read.hpp>
-#include <boost/beast/http/string_body.hpp>
+#include <boost/beast/http/span_body.hpp>
 #include <boost/beast/http/write.hpp>
 #include <boost/beast/ssl/ssl_stream.hpp>
 
@@ -50,11 +50,16 @@ bool isRequestError(const error_code& error) {
            error != http::error::end_of_stream && error != http::error::partial_message;
 }
 
-http::response<http::string_body> toMessage(HttpResponse&& response, bool keepAlive) {
-    http::response<http::string_body> message{static_cast<http::status>(response.status), 11};
-    for (auto& [name, value] : response.headers) message.insert(name, value);
+// The message refers to the response's body, which must outlive it: a reply is sent from
+// the response's own bytes, never from a copy.
+using OutgoingMessage = http::response<http::span_body<const char>>;
+
+OutgoingMessage toMessage(const HttpResponse& response, bool keepAlive) {
+    OutgoingMessage message{static_cast<http::status>(response.status), 11};
+    for (const auto& [name, value] : response.headers) message.insert(name, value);
     if (!response.contentType.empty()) message.set(http::field::content_type, response.contentType);
-    message.body() = std::move(response.body);
+    std::string_view content = response.content();
+    message.body() = {content.data(), content.size()};
     message.keep_alive(keepAlive);
     message.prepare_payload();
     return message;
@@ -181,11 +186,17 @@ private:
     // that is not sent.
     void write(HttpResponse&& response, bool keepAlive, bool headOnly = false) {
         keepAlive = keepAlive && !state_.stopping;
-        auto message = std::make_shared<http::response<http::string_body>>(toMessage(std::move(response), keepAlive));
-        if (headOnly) message->body().clear();
+        struct Outgoing {
+            HttpResponse response;
+            OutgoingMessage message;
+        };
+        auto out = std::make_shared<Outgoing>();
+        out->response = std::move(response);
+        out->message = toMessage(out->response, keepAlive);
+        if (headOnly) out->message.body() = {};
         lowest().expires_after(state_.limits.writeTimeout);
-        http::async_write(stream_, *message,
-                          [self = this->shared_from_this(), message, keepAlive](error_code error, std::size_t) {
+        http::async_write(stream_, out->message,
+                          [self = this->shared_from_this(), out, keepAlive](error_code error, std::size_t) {
                               if (error) return self->lowest().close();
                               if (!keepAlive) return self->close();
                               self->readRequest();
@@ -276,7 +287,8 @@ void HttpServer::State::onAccept(const error_code& error, tcp::socket socket) {
 void HttpServer::State::refuseAtAccept(tcp::socket& socket, std::string_view message) {
     error_code ignored;
     if (!tls) {
-        http::response<http::string_body> reply = toMessage(refusal(503, message), false);
+        HttpResponse response = refusal(503, message);
+        OutgoingMessage reply = toMessage(response, false);
         std::ostringstream text;
         text << reply;
         socket.non_blocking(true, ignored);

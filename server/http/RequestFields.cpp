@@ -4,14 +4,31 @@
 #include "server/http/UrlDecode.h"
 #include "server/util/TextChecks.h"
 
+#include <set>
+#include <vector>
+
 namespace server {
 
 RequestFields RequestFields::fromJson(std::string_view body) {
-    std::optional<platform::OrderedJson> parsed = platform::parseJson(body);
-    if (!parsed) throw Refusal("the request is not valid JSON");
-    if (!parsed->is_object()) throw Refusal("the request must be a JSON object");
+    if (platform::jsonNestingDepth(body) > platform::kMaxJsonDepth) throw Refusal("the request is not valid JSON");
+    // A member named twice is refused: which of the two counts would be a guess, and a proxy
+    // or check in front may have read the other.
+    std::vector<std::set<std::string>> keysByObject;
+    bool repeated = false;
+    auto watch = [&](int, platform::OrderedJson::parse_event_t event, platform::OrderedJson& value) {
+        using Event = platform::OrderedJson::parse_event_t;
+        if (event == Event::object_start) keysByObject.emplace_back();
+        else if (event == Event::object_end && !keysByObject.empty()) keysByObject.pop_back();
+        else if (event == Event::key && !keysByObject.empty() && !keysByObject.back().insert(value.get<std::string>()).second)
+            repeated = true;
+        return true;
+    };
+    platform::OrderedJson parsed = platform::OrderedJson::parse(body.begin(), body.end(), watch, false);
+    if (parsed.is_discarded()) throw Refusal("the request is not valid JSON");
+    if (repeated) throw Refusal("the request names a member more than once");
+    if (!parsed.is_object()) throw Refusal("the request must be a JSON object");
     RequestFields fields;
-    fields.values_ = std::move(*parsed);
+    fields.values_ = std::move(parsed);
     return fields;
 }
 
@@ -54,6 +71,27 @@ std::int64_t RequestFields::integer(const std::string& name) const {
     }
     if (!found->is_number_integer()) throw Refusal("\"" + name + "\" must be a whole number");
     return found->get<std::int64_t>();
+}
+
+std::vector<std::int64_t> RequestFields::integers(const std::string& name, std::size_t maxCount, std::int64_t low,
+                                                  std::int64_t high) const {
+    auto found = values_.find(name);
+    if (found == values_.end()) throw Refusal("the request is missing \"" + name + "\"");
+    if (!found->is_array()) throw Refusal("\"" + name + "\" must be a list of whole numbers");
+    if (found->size() > maxCount)
+        throw Refusal("\"" + name + "\" holds more than " + std::to_string(maxCount) + " numbers");
+    std::vector<std::int64_t> numbers;
+    for (const auto& item : *found) {
+        if (!item.is_number_integer()) throw Refusal("\"" + name + "\" must be a list of whole numbers");
+        std::int64_t value = item.is_number_unsigned() && item.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)
+                                 ? INT64_MAX
+                                 : item.get<std::int64_t>();
+        if (value < low || value > high)
+            throw Refusal("\"" + name + "\" holds " + std::to_string(value) + ", outside " + std::to_string(low) +
+                          " to " + std::to_string(high));
+        numbers.push_back(value);
+    }
+    return numbers;
 }
 
 }  // namespace server

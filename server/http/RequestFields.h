@@ -7,12 +7,13 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace server {
 
 class RequestFields {
 public:
-    // Refuses text that is not one JSON object.
+    // Refuses text that is not one JSON object, or that names a member of an object twice.
     static RequestFields fromJson(std::string_view body);
     // "a=1&b=2" (a form body or a query string), with %XX and '+' decoded; the first of
     // repeated names counts.
@@ -22,6 +23,9 @@ public:
     // Text that may be left out; empty when it is.
     std::string optionalText(const std::string& name) const;
     std::int64_t integer(const std::string& name) const;
+    // A JSON array of at most maxCount whole numbers, each within [low, high].
+    std::vector<std::int64_t> integers(const std::string& name, std::size_t maxCount, std::int64_t low,
+                                       std::int64_t high) const;
 
 private:
     platform::OrderedJson values_ = platform::OrderedJson::object();

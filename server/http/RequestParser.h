@@ -3,6 +3,11 @@
 // the number and total size of header lines, and the body. What breaks a bound, or what the
 // server cannot read (an unknown Content-Encoding), ends the parse with a refusal: the
 // status and message to answer with.
+//
+// The body's length must be beyond doubt, so that no proxy in front can read a request's end
+// elsewhere than this server does (a body taken for the next request): Transfer-Encoding
+// must end in one chunked and stand without Content-Length, lengths must agree, header
+// lines must not be folded, and an HTTP/1.1 request must name one Host.
 
 #include "server/http/HttpMessage.h"
 
@@ -56,6 +61,10 @@ private:
     RequestBounds bounds_;
     HttpRequest request_;
     bool requestLineRead_ = false;
+    int version_ = 11;
+    int hostLines_ = 0;
+    bool hasContentLength_ = false;
+    std::optional<std::string> transferEncoding_;  // all its lines, joined with ','
     std::optional<ParseRefusal> refusal_;
 };
 

@@ -11,6 +11,8 @@ void Router::addPrefix(std::string method, std::string prefix, HttpHandler handl
 }
 
 const HttpHandler* Router::find(std::string_view method, std::string_view path) const {
+    // HEAD is answered as GET; the HTTP layer sends the head of that reply alone.
+    if (method == "HEAD") method = "GET";
     const Route* best = nullptr;
     for (const Route& route : routes_) {
         if (route.method != method) continue;

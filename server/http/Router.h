@@ -16,7 +16,7 @@ public:
     // Every path that starts with `prefix` and has no exact route (e.g. "/" for static files).
     void addPrefix(std::string method, std::string prefix, HttpHandler handler);
 
-    // Null when no route takes the request.
+    // Null when no route takes the request. HEAD finds the GET routes.
     const HttpHandler* find(std::string_view method, std::string_view path) const;
 
 private:

@@ -90,7 +90,7 @@ TEST(ServerConnections, AHeadRequestGetsTheHeadAloneAndTheConnectionGoesOn) {
     connection.send("HEAD " + kAccountTarget + " HTTP/1.1\r\nHost: a\r\nappId: 100001\r\n\r\n" + rawGet(kAccountTarget));
     std::optional<RawReply> head = connection.readReply(10s, true);
     ASSERT_TRUE(head);
-    EXPECT_EQ(head->status, 404);
+    EXPECT_EQ(head->status, 200) << "the status of the GET reply";
     EXPECT_GT(head->contentLength, 0u) << "the size of the body a GET would get";
     EXPECT_TRUE(isJsonRefusal(connection.readReply(10s), 200, "please log in first"))
         << "a body after the head would be read as the next reply";

@@ -1,12 +1,16 @@
 // The web game beside the API: the real server on 127.0.0.1 serves the files of its web_root
-// at / with their MIME types, gzip for browsers that take it, ETags that answer 304, and
-// leaves the API and unknown paths alone.
+// at / with their MIME types, brotli or gzip for browsers that take it, ETags that answer
+// 304, and leaves the API, unknown paths and links out of the folder alone.
 
+#include "tests/server/RawConnection.h"
 #include "tests/server/ServerHarness.h"
+
+#include "server/web/WebFiles.h"
 
 #include <zlib.h>
 
 #include <fstream>
+#include <map>
 
 namespace {
 
@@ -27,12 +31,22 @@ std::string gunzip(const std::string& packed) {
     return result == Z_STREAM_END ? out : "(not gzip)";
 }
 
+// Stands in for the build's brotli copy: the server sends it as it is.
+const std::string kWasmBrotli = "brotli copy of the game";
+
 class ServerWebGame : public ::testing::Test {
 protected:
     void SetUp() override {
         std::filesystem::create_directories(web_.path() / "sub");
         write("index.html", "<!DOCTYPE html><title>Crateline</title>" + std::string(2000, ' ') + "<p>game</p>");
         write("crateline.wasm", std::string("\0asm\1\0\0\0", 8) + std::string(4000, 'w'));
+        write("crateline.wasm.br", kWasmBrotli);
+        // A brotli copy larger than its file is not worth sending.
+        write("sub/level1.txt.br", std::string(100, 'b'));
+        std::ofstream(outside_.path() / "secret.txt") << "outside the web game";
+        std::filesystem::create_directory_symlink(outside_.path(), web_.path() / "outdir");
+        std::filesystem::create_symlink(outside_.path() / "secret.txt", web_.path() / "secret.txt");
+        std::filesystem::create_symlink(web_.path() / "sub" / "level1.txt", web_.path() / "level-link.txt");
         write("crateline.js", "var Module = {};" + std::string(3000, ';'));
         write("icon-192.png", std::string("\x89PNG", 4) + std::string(600, 'p'));
         write("sub/level1.txt", "key p\n");
@@ -53,6 +67,7 @@ protected:
 
     TempFolder web_;
     TempFolder data_;
+    TempFolder outside_;
     std::unique_ptr<ServerHarness> harness_;
 };
 
@@ -79,7 +94,7 @@ TEST_F(ServerWebGame, FilesComeWithTheirTypesAndGzipOnlyForBrowsersThatTakeIt) {
         EXPECT_FALSE(plain->has_header("Content-Encoding"));
         EXPECT_FALSE(plain->get_header_value("ETag").empty());
 
-        auto packed = fetch(c.path, {{"Accept-Encoding", "gzip, deflate, br"}});
+        auto packed = fetch(c.path, {{"Accept-Encoding", "gzip, deflate"}});
         ASSERT_TRUE(packed);
         EXPECT_EQ(packed->status, 200);
         EXPECT_EQ(packed->has_header("Content-Encoding"), c.compressed);
@@ -106,6 +121,126 @@ TEST_F(ServerWebGame, ABrowsersCurrentCopyGetsANotModified) {
     ASSERT_TRUE(stale);
     EXPECT_EQ(stale->status, 200);
     EXPECT_EQ(fetch("/icon-192.png")->get_header_value("Cache-Control"), "public, max-age=86400");
+}
+
+TEST_F(ServerWebGame, TheBrotliCopyGoesToBrowsersThatTakeItWithAnETagOfItsOwn) {
+    struct Case {
+        const char* acceptEncoding;
+        const char* encoding;  // of the reply; "" for the file itself
+    };
+    const Case cases[] = {
+        {"gzip, deflate, br", "br"},
+        {"br", "br"},
+        {"BR;q=0.5", "br"},
+        {"*", "br"},
+        {"br;q=0, gzip", "gzip"},
+        {"gzip;q=1.0", "gzip"},
+        {"gzip;q=0", ""},
+        {"br;q=0, *", "gzip"},
+        {"identity", ""},
+        {"", ""},
+    };
+    std::map<std::string, std::string> etags;  // by encoding
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.acceptEncoding);
+        auto reply = fetch("/crateline.wasm", {{"Accept-Encoding", c.acceptEncoding}});
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, 200);
+        EXPECT_EQ(reply->get_header_value("Content-Encoding"), c.encoding);
+        EXPECT_EQ(reply->get_header_value("Vary"), "Accept-Encoding");
+        EXPECT_EQ(reply->get_header_value("Content-Type"), "application/wasm");
+        if (std::string(c.encoding) == "br") {
+            EXPECT_EQ(reply->body, kWasmBrotli);
+        } else if (std::string(c.encoding) == "gzip") {
+            EXPECT_EQ(gunzip(reply->body).size(), 4008u);
+        }
+        std::string etag = reply->get_header_value("ETag");
+        auto [known, added] = etags.emplace(c.encoding, etag);
+        EXPECT_EQ(known->second, etag) << "one ETag per encoding";
+    }
+    ASSERT_EQ(etags.size(), 3u);
+    EXPECT_NE(etags["br"], etags["gzip"]);
+    EXPECT_NE(etags["br"], etags[""]);
+    EXPECT_NE(etags["gzip"], etags[""]);
+    // A copy is current only for its own encoding.
+    auto stale = fetch("/crateline.wasm", {{"Accept-Encoding", "gzip"}, {"If-None-Match", etags["br"]}});
+    ASSERT_TRUE(stale);
+    EXPECT_EQ(stale->status, 200);
+    auto current = fetch("/crateline.wasm", {{"Accept-Encoding", "br"}, {"If-None-Match", etags["br"]}});
+    ASSERT_TRUE(current);
+    EXPECT_EQ(current->status, 304);
+    // The brotli copy is no file of its own, and one larger than its file is not used.
+    EXPECT_EQ(fetch("/crateline.wasm.br")->status, 404);
+    EXPECT_EQ(fetch("/sub/level1.txt", {{"Accept-Encoding", "br"}})->body, "key p\n");
+}
+
+TEST_F(ServerWebGame, IfNoneMatchComparesWholeEntityTags) {
+    const std::string etag = fetch("/crateline.wasm")->get_header_value("ETag");
+    ASSERT_GE(etag.size(), 3u);
+    const std::string bare = etag.substr(1, etag.size() - 2);
+    struct Case {
+        std::string ifNoneMatch;
+        int status;
+    };
+    const Case cases[] = {
+        {etag, 304},
+        {"W/" + etag, 304},
+        {"\"other\", " + etag, 304},
+        {"\"other\"," + etag + " , \"more\"", 304},
+        {"*", 304},
+        {"x" + etag + "x", 200},
+        {"\"other-" + bare + "\"", 200},
+        {"\"" + bare + "-2\"", 200},
+        {bare, 200},
+        {"\"other\" " + etag, 200},
+        {"\"" + bare, 200},
+        {"\"other\"", 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ifNoneMatch);
+        auto reply = fetch("/crateline.wasm", {{"If-None-Match", c.ifNoneMatch}});
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, c.status);
+    }
+}
+
+TEST_F(ServerWebGame, AHeadRequestGetsTheHeadersOfTheFile) {
+    auto get = fetch("/crateline.wasm", {{"Accept-Encoding", "gzip"}});
+    ASSERT_TRUE(get);
+    server_test::RawConnection connection(harness_->port());
+    connection.send("HEAD /crateline.wasm HTTP/1.1\r\nHost: a\r\nAccept-Encoding: gzip\r\n\r\n" +
+                    server_test::rawGet("/index.html"));
+    std::optional<server_test::RawReply> head = connection.readReply(std::chrono::seconds(10), true);
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->status, 200);
+    EXPECT_EQ(head->contentLength, get->body.size());
+    std::optional<server_test::RawReply> next = connection.readReply(std::chrono::seconds(10));
+    ASSERT_TRUE(next) << "the head carried a body";
+    EXPECT_EQ(next->body, fetch("/index.html")->body);
+}
+
+TEST_F(ServerWebGame, LinksOutOfTheFolderAreNotServedAndLinksWithinItAre) {
+    for (const char* path : {"/secret.txt", "/outdir/secret.txt"}) {
+        SCOPED_TRACE(path);
+        auto reply = fetch(path);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, 404);
+        EXPECT_EQ(reply->body.find("outside"), std::string::npos);
+    }
+    EXPECT_EQ(fetch("/level-link.txt")->body, "key p\n");
+}
+
+TEST_F(ServerWebGame, EveryReplyOfAFileSharesOneCopy) {
+    std::string error;
+    server::WebFiles files(web_.path(), error);
+    ASSERT_EQ(error, "");
+    for (const char* encoding : {"", "gzip", "br"}) {
+        SCOPED_TRACE(encoding);
+        auto first = files.serve("/crateline.wasm", encoding, "");
+        auto second = files.serve("/crateline.wasm", encoding, "");
+        ASSERT_TRUE(first && second && first->body);
+        EXPECT_EQ(first->body.get(), second->body.get());
+    }
 }
 
 TEST_F(ServerWebGame, UnknownPathsAndPathsOutsideTheFolderAreNotFoundAndTheApiStillAnswers) {

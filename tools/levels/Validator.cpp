@@ -4,50 +4,12 @@
 #include <cstdio>
 #include <map>
 
-#include "puzzle/core/Board.h"
+#include "puzzle/core/Replay.h"
 
 namespace leveltool {
 
-namespace {
-
-const char* directionName(Direction d) {
-    switch (d) {
-        case Direction::DOWN: return "down";
-        case Direction::UP: return "up";
-        case Direction::LEFT: return "left";
-        case Direction::RIGHT: return "right";
-    }
-    return "?";
-}
-
-}  // namespace
-
 std::string replaySolution(const Level& level, const std::string& moves) {
-    if (moves.empty()) return "the solution is empty";
-    Board board(tileGrid(level));
-    const int count = static_cast<int>(moves.size());
-    for (int k = 0; k < count; ++k) {
-        MoveLetter letter{};
-        const std::string where = "move " + std::to_string(k + 1) + " '" + std::string(1, moves[k]) + "'";
-        if (!parseMoveLetter(moves[k], letter)) return where + " is not a move letter";
-        if (board.Won())
-            return "the level is won at move " + std::to_string(k) + " of " + std::to_string(count) +
-                   "; the moves after it are never played";
-        const Board::Outcome outcome = board.Plan(letter.direction).outcome;
-        if (outcome == Board::Outcome::Blocked || outcome == Board::Outcome::BoxBlocked)
-            return where + " is blocked: the player cannot go " + directionName(letter.direction) + " there";
-        if (outcome == Board::Outcome::Push && !letter.push)
-            return where + " pushes a box; write a push in upper case ('" +
-                   std::string(1, pushLetter(letter.direction)) + "')";
-        if (outcome == Board::Outcome::Walk && letter.push)
-            return where + " pushes no box; write a walk in lower case ('" +
-                   std::string(1, walkLetter(letter.direction)) + "')";
-        board.Apply(letter.direction);
-    }
-    if (!board.Won())
-        return "the solution ends without a win (" + std::to_string(board.currentCompleteNum) + " of " +
-               std::to_string(board.targetNum) + " targets hold a box)";
-    return {};
+    return replayMoves(tileGrid(level), moves);
 }
 
 ValidationReport validateCatalogue(const std::string& text, const ValidationOptions& options) {
