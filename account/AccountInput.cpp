@@ -2,6 +2,7 @@
 
 #include "account/DataTips.h"
 #include "account/TavrinnetRegex.h"
+#include "platform/engine/ui/InputField.h"
 #include "platform/engine/ui/Utf8.h"
 #include "screens/ViewSystemTips.h"
 
@@ -18,6 +19,40 @@ const std::string* AccountInput::Check(std::string_view account, std::string_vie
     if (Utf16Length(password) < PASSWORD_MIN_LENGTH) return &DataTips::Pass_Length_Shot;
     if (Utf16Length(code) < CODE_MIN_LENGTH) return &DataTips::Code_Wrong;
     return nullptr;
+}
+
+bool AccountInput::EmailCharacter(char32_t c) {
+    if (c == U'-' || c == U'.' || c == U'@' || c == U'[' || c == U']' || c == U'_') return true;
+    if (c < 0x80) return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+    // Beyond ASCII, what the e-mail check's word class matches.
+    return TavrinCommonSupport::TavrinnetRegex::IsMatch("^\\w$", platform::utf8::encode(c));
+}
+
+void AccountInput::SetUpField(platform::InputField& field, Field kind) {
+    using Kind = platform::TextInputTarget::Kind;
+    field.contentType = platform::InputField::ContentType::Standard;
+    field.acceptsCharacter = nullptr;
+    switch (kind) {
+        case Field::Email:
+            field.characterLimit = EMAIL_MAX_LENGTH;
+            field.acceptsCharacter = EmailCharacter;
+            field.keyboardKind = Kind::Email;
+            field.autofill = "username";
+            break;
+        case Field::Password:
+        case Field::NewPassword:
+            field.contentType = platform::InputField::ContentType::Password;
+            field.characterLimit = PASSWORD_MAX_LENGTH;
+            field.keyboardKind = Kind::Password;
+            field.autofill = kind == Field::Password ? "current-password" : "new-password";
+            break;
+        case Field::Code:
+            field.characterLimit = CODE_MAX_LENGTH;
+            field.acceptsCharacter = CodeCharacter;
+            field.keyboardKind = Kind::Digits;
+            field.autofill = "one-time-code";
+            break;
+    }
 }
 
 void AccountInput::ShowTip(std::string_view text) {

@@ -5,6 +5,10 @@
 #include <string>
 #include <string_view>
 
+namespace platform {
+class InputField;
+}
+
 class AccountInput {
 public:
     // Length in UTF-16 code units: characters beyond U+FFFF count twice. Text that is not
@@ -20,6 +24,20 @@ public:
 
     static constexpr int PASSWORD_MIN_LENGTH = 3;
     static constexpr int CODE_MIN_LENGTH = 4;
+
+    // What each kind of account field takes, whatever brings the text (keys, a phone's
+    // keyboard, a paste, an input method, the screen keyboard): an address only the characters
+    // the e-mail check can pass (letters and digits of any script, "_", "-", ".", "@", "[",
+    // "]"), a code only digits, a password anything printable; each up to its length. The
+    // field also tells a device's keyboard what to offer and a browser what it may fill in.
+    enum class Field { Email, Password, NewPassword, Code };
+    static void SetUpField(platform::InputField& field, Field kind);
+    static bool EmailCharacter(char32_t c);
+    static bool CodeCharacter(char32_t c) { return c >= U'0' && c <= U'9'; }
+
+    static constexpr int EMAIL_MAX_LENGTH = 254;     // the longest address mail can carry
+    static constexpr int PASSWORD_MAX_LENGTH = 128;
+    static constexpr int CODE_MAX_LENGTH = 8;        // the server's codes have six digits
 
     // Shows text in the message line (nothing when the scene has none).
     static void ShowTip(std::string_view text);

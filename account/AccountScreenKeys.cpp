@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "platform/engine/Backend.h"
+#include "account/ScreenKeyboard.h"
 #include "platform/engine/anim/Tween.h"
+#include "screens/ScreenHelpers.h"
 
 namespace Key = platform::Key;
 
@@ -76,6 +78,13 @@ void AccountScreenKeys::UpdateWhenOnTop(const void* screen, bool& wasOnTop, cons
 }
 
 void AccountScreenKeys::Update(const platform::Input& input, platform::EventSystem& events) {
+    ScreenKeyboard* keyboard = ScreenKeyboard::instance;
+    if (keyboard && keyboard->TakesKeys()) {
+        if (marker) SetFocusHandShown(*marker, false);  // the keyboard shows its own
+        return;
+    }
+    if (keyboard && keyboard->TakeDone()) Move(1, events);
+
     // A field tapped with the pointer takes the ring's focus too.
     if (int tapped = IndexOf(events.focusedField()); tapped >= 0) focusIndex_ = tapped;
     const bool fieldEditing = events.focusedField() != nullptr;
@@ -86,7 +95,8 @@ void AccountScreenKeys::Update(const platform::Input& input, platform::EventSyst
         Move(-1, events);
     } else if (input.GetKeyDown(Key::Return) || input.GetKeyDown(Key::JoystickButton0) ||
                (input.GetKeyDown(Key::P) && !fieldEditing)) {
-        Confirm(events);
+        // A gamepad has no letters; neither has a remote, whose OK is Return.
+        Confirm(events, input.GetKeyDown(Key::JoystickButton0) || !input.textEverArrived());
     } else if (input.GetKeyDown(Key::Escape) && backButton && backButton->gameObject().activeInHierarchy()) {
         backButton->Press();
     }
@@ -94,13 +104,18 @@ void AccountScreenKeys::Update(const platform::Input& input, platform::EventSyst
     const Item* item = focused();
     editing_ = item && item->field && item->field->isFocused();
     PlaceMarker();
+    if (marker) SetFocusHandShown(*marker, input.keysInUse());
 }
 
-void AccountScreenKeys::Confirm(platform::EventSystem& events) {
+void AccountScreenKeys::Confirm(platform::EventSystem& events, bool screenKeyboard) {
     const Item* item = focused();
     if (!item || !Usable(*item)) return;
     if (item->button) {
         item->button->Press();
+        return;
+    }
+    if (screenKeyboard && ScreenKeyboard::instance) {
+        ScreenKeyboard::instance->Open(item->field);
         return;
     }
     // Return has already ended the edit in the event system; the gamepad button has not.

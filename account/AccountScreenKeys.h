@@ -1,11 +1,14 @@
 #pragma once
 // Keyboard, gamepad and remote navigation of one account screen (login, visitor panel,
 // registration, password). The screen's input fields and buttons form a ring walked with Tab
-// and the arrows; a pulsing hand marks the focused one. Landing on a field gives it the
-// keyboard focus. Return, or the gamepad's confirm button, in a field moves on to the next field,
-// or presses the main button from the submit field on; on a button it presses the button.
-// P confirms too, but only while no field is being edited, so a typed "p" stays text. Escape
-// presses the back button, if the screen has one.
+// and the arrows; a pulsing hand marks the focused one while keys are in use. Landing on a
+// field gives it the keyboard focus. On a field the gamepad's confirm button opens the screen
+// keyboard (ScreenKeyboard.h); so does Return until text has been typed on a keyboard (a
+// remote's OK is Return, and a remote types nothing); after that Return in a field moves on
+// to the next field, or presses the main button from the submit field on. On a button
+// confirm presses the button. P confirms too, but only while no field is being edited, so a
+// typed "p" stays text. Escape presses the back button, if the screen has one. While the
+// screen keyboard is open it takes the keys; its done key moves the focus on.
 //
 // Several account screens can be open over each other: only the one opened last answers the
 // keys. The screens register with ScreenOpened / ScreenClosed from OnEnable / OnDisable.
@@ -65,7 +68,7 @@ public:
 private:
     void Move(int step, platform::EventSystem& events);
     void ApplyFocus(platform::EventSystem& events);
-    void Confirm(platform::EventSystem& events);
+    void Confirm(platform::EventSystem& events, bool screenKeyboard);
     bool Usable(const Item& item) const;
     int IndexOf(const platform::InputField* field) const;
     void PlaceMarker();

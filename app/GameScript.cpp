@@ -264,7 +264,7 @@ platform::ScriptPlayer::StepResult GameScript::runOwnStep(std::string_view comma
               (shown.empty() ? std::string("no message is shown") : "the message is \"" + shown.front() + "\"");
         return StepResult::Failed;
     }
-    return StepResult::Unknown;
+    return runAccountStep(command, args, why);
 }
 
 std::vector<std::string> GameScript::shownMessages() {

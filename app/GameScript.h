@@ -8,6 +8,8 @@
 //   tap-cell LINE ROW    a tap on the centre of a board cell, where the board is drawn now
 //   expect-steps N       the puzzle's step counter
 //   expect-message TEXT  the message line or the message panel shows a text containing TEXT
+//   remote-type TEXT     types TEXT on the open screen keyboard with the arrows and Return
+//                        alone, as a remote does, then presses its done key
 //   wait-server [S]      frames (with short real pauses) until no server request is on its way
 //                        and no gold change waits; fails after S real seconds (10 unless given)
 //
@@ -62,6 +64,10 @@ protected:
                           std::string& why) override;
 
 private:
+    // remote-type (GameScriptAccounts.cpp).
+    StepResult runAccountStep(std::string_view command, const std::vector<std::string_view>& args,
+                              std::string& why);
+    bool remoteType(std::string_view text, std::string& why);
     // False with the reason when the game scene is not the running scene.
     bool gameIsRunning(std::string& why);
     bool waitForServer(double limitSeconds, std::string& why);

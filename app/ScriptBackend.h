@@ -31,6 +31,7 @@ public:
     void setClipboardText(const std::string& text) override { inner_.setClipboardText(text); }
     void startTextInput() override { inner_.startTextInput(); }
     void stopTextInput() override { inner_.stopTextInput(); }
+    void showTextInput(const platform::TextInputTarget& target) override { inner_.showTextInput(target); }
     void setFullscreen(bool on) override { inner_.setFullscreen(on); }
 
     platform::Backend& inner() { return inner_; }

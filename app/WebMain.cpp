@@ -23,10 +23,13 @@
 #include "app/GameScript.h"
 #include "app/ProgramSetup.h"
 #include "app/ScriptBackend.h"
+#include "account/ScreenKeyboard.h"
 #include "app/scene/GameScene.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/ui/InputField.h"
+#include "platform/engine/ui/Utf8.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/store/CredentialStore.h"
 #include "platform/store/KeyValueStore.h"
@@ -173,7 +176,57 @@ std::string boardJson(const ViewGame& screen) {
            (screen.Walking() ? "true" : "false") + "}";
 }
 
+const char* kindName(platform::TextInputTarget::Kind kind) {
+    switch (kind) {
+        case platform::TextInputTarget::Kind::Email: return "email";
+        case platform::TextInputTarget::Kind::Password: return "password";
+        case platform::TextInputTarget::Kind::Digits: return "digits";
+        case platform::TextInputTarget::Kind::Text: break;
+    }
+    return "text";
+}
+
+// The field with the keyboard focus, and the screen keyboard while it is open: which field,
+// its content (a password's length only), and the key under the keyboard's focus.
+std::string typingJson() {
+    std::string json;
+    const platform::InputField* field = game->engine->eventSystem().focusedField();
+    if (field) {
+        const platform::TextInputTarget target = field->textInputTarget();
+        json += ",\"field\":{\"name\":" + jsonText(field->gameObject().name()) + ",\"kind\":\"" +
+                kindName(target.kind) + "\",\"length\":" + std::to_string(platform::utf8::length(field->text()));
+        if (target.kind != platform::TextInputTarget::Kind::Password) json += ",\"text\":" + jsonText(field->text());
+        json += "}";
+    }
+    const ScreenKeyboard* keyboard = ScreenKeyboard::instance;
+    if (keyboard && keyboard->isOpen()) {
+        const ScreenKeyboard::KeyCap* key = keyboard->focusedKey();
+        json += ",\"keyboard\":{\"focus\":" + jsonText(key && key->button ? key->button->gameObject().name() : "") +
+                ",\"upper\":" + (keyboard->upperCase() ? "true" : "false") + "}";
+    }
+    return json;
+}
+
 }  // namespace
+
+// For the page: the text field drawn at the canvas element pixel (x, y) from the top-left
+// corner, as {"kind","autofill","maxLength","text"}; empty when no field that takes taps is
+// there. The page's touch handler asks it, so that the device's keyboard opens within the tap.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* crateline_field_at(float x, float y) {
+    static std::string answer;
+    answer.clear();
+    if (!game || !game->engine) return answer.c_str();
+    const platform::Vec2 window = game->backend->windowPixels();
+    platform::Engine& engine = *game->engine;
+    platform::GameObject* hit = engine.eventSystem().Raycast(engine.canvasFit().toCanvas({x, window.y - y}));
+    platform::InputField* field = nullptr;
+    for (platform::GameObject* o = hit; o && !field; o = o->parent()) field = o->GetComponent<platform::InputField>();
+    if (!field || !field->isActiveAndEnabled() || !field->interactable) return answer.c_str();
+    const platform::TextInputTarget target = field->textInputTarget();
+    answer = std::string("{\"kind\":\"") + kindName(target.kind) + "\",\"autofill\":" + jsonText(target.autofill) +
+             ",\"maxLength\":" + std::to_string(target.maxLength) + ",\"text\":" + jsonText(target.text) + "}";
+    return answer.c_str();
+}
 
 // For the page and its tests: where the active object `name` is drawn, as "x y" in canvas
 // element pixels from the top-left corner; empty when no active object has that name.
@@ -201,7 +254,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* crateline_locate_cell(int line, int 
 }
 
 // The screen step, the gold balance and the messages shown as JSON, with the board while the
-// puzzle screen is shown, e.g. {"scene":"Game","step":"Win","gold":200,"messages":[]}.
+// puzzle screen is shown, the focused field and the open screen keyboard, e.g.
+// {"scene":"Game","step":"Win","gold":200,"messages":[]}.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* crateline_state() {
     static std::string answer;
     std::string scene = game && game->engine ? game->engine->scene().name() : "";
@@ -214,6 +268,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* crateline_state() {
     answer = "{\"scene\":\"" + scene + "\",\"step\":\"" + step +
              "\",\"gold\":" + std::to_string(LocalData::GetInstance().Gold) + ",\"messages\":[" + messages + "]";
     if (const ViewGame* screen = shownPuzzle()) answer += ",\"board\":" + boardJson(*screen);
+    if (game && game->engine) answer += typingJson();
     answer += "}";
     return answer.c_str();
 }

@@ -6,8 +6,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
 #include "player/ViewShop.h"
-#include "puzzle/GameController.h"
 #include "puzzle/ViewGame.h"
+#include "screens/ScreenHelpers.h"
 #include "screens/ViewController.h"
 #include "screens/ViewGameExit.h"
 #include "screens/ViewMenu.h"
@@ -72,7 +72,9 @@ platform::Button* buttonOn(platform::GameObject* object) {
 
 }  // namespace
 
-int HandController::thirdConfirmKey() { return GameController::DEBUG ? platform::Key::Return : 10; }
+// Return (and the keypad's Enter, which the front ends report as Return) confirms like P: a
+// newcomer's first key, and the OK of remotes that send it.
+int HandController::thirdConfirmKey() { return platform::Key::Return; }
 
 bool HandController::confirmKeyDown(const platform::Input& input) {
     return input.GetKeyDown(platform::Key::P) || input.GetKeyDown(platform::Key::JoystickButton0) ||
@@ -101,7 +103,8 @@ void HandController::InitHandIndex() {
         case UIStep::Game:
             if (imgHand) imgHand->SetActive(false);
             break;
-        case UIStep::Pause: currentButtonIndex = PAUSE_MENU; break;
+        // Continue first: OK pressed straight after pausing must not throw the level's moves away.
+        case UIStep::Pause: currentButtonIndex = PAUSE_GOON; break;
         case UIStep::Win: currentButtonIndex = WIN_NEXT; break;
         case UIStep::Shop: currentButtonIndex = SHOP_PLAYER_FIRST; break;
         case UIStep::Lose: break;
@@ -258,6 +261,7 @@ void HandController::ClickBack(platform::Button* btn) {
 
 void HandController::Update(float dt) {
     if (handleType == 0) return;
+    ShowWhileKeysInUse(gameObject(), input());
     // Keys typed into a text field belong to the field ("p" is also the confirm key).
     if (engine().eventSystem().focusedField()) return;
     ClickUp();

@@ -70,7 +70,7 @@ public:
     // allButton[currentButtonIndex], or null before the ring is built.
     platform::Button* focusedButton() const;
 
-    // The third confirm code: Return while GameController::DEBUG is on, else 10 (no named key).
+    // The third confirm code: Return.
     static int thirdConfirmKey();
     static bool confirmKeyDown(const platform::Input& input);
 

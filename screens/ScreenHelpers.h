@@ -1,6 +1,10 @@
 #pragma once
-// Two things nearly every screen handler starts with: the step check and the click sound.
+// Two things nearly every screen handler starts with: the step check and the click sound;
+// and how a focus hand keeps out of the way of a finger.
 
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/ui/CanvasGroup.h"
 #include "player/AudioManager.h"
 #include "screens/UIStep.h"
 #include "screens/ViewController.h"
@@ -13,4 +17,21 @@ inline bool IsCurrentStep(UIStep step) {
 
 inline void PlayButtonClick() {
     if (AudioManager::instance) AudioManager::instance->PlaySound(AudioManager::SoundButtonClick);
+}
+
+// A focus hand is drawn only while the player is on keys (a keyboard, a remote, a gamepad);
+// under a finger or the mouse it is out of sight, keeping its place and its state, until the
+// next key.
+inline void SetFocusHandShown(platform::GameObject& hand, bool shown) {
+    auto* look = hand.GetComponent<platform::CanvasGroup>();
+    if (!look) {
+        look = hand.AddComponent<platform::CanvasGroup>();
+        look->interactable = false;
+        look->blocksRaycasts = false;
+    }
+    look->alpha = shown ? 1.0f : 0.0f;
+}
+
+inline void ShowWhileKeysInUse(platform::GameObject& hand, const platform::Input& input) {
+    SetFocusHandShown(hand, input.keysInUse());
 }

@@ -5,7 +5,7 @@
 "use strict";
 
 var CACHE = "crateline-v1";
-var GAME_FILES = ["./", "index.html", "crateline-page.js", "crateline.js", "crateline.wasm", "crateline.data",
+var GAME_FILES = ["./", "index.html", "crateline-page.js", "crateline-typing.js", "crateline.js", "crateline.wasm", "crateline.data",
                   "manifest.webmanifest", "icon-192.png", "icon-512.png"];
 
 self.addEventListener("install", function (event) {

@@ -11,6 +11,7 @@
 #include "app/scene/SpriteLoader.h"
 #include "platform/engine/GameObject.h"
 
+class ScreenKeyboard;
 class ViewChangePassword;
 class ViewLogin;
 class ViewRegister;
@@ -30,3 +31,8 @@ ViewRegister* BuildRegisterPanel(platform::GameObject& parent, const SpriteLoade
 
 // The password dialog: the same four fields, then change the password and back.
 ViewChangePassword* BuildChangePasswordPanel(platform::GameObject& parent, const SpriteLoader& sprite);
+
+// The screen keyboard for players without letters, over the account screens (build it after
+// them): a plate along the bottom with a line that shows the field, four rows of digits,
+// letters and "@ . _ -", then the case key, delete and done. Hidden until a field opens it.
+ScreenKeyboard* BuildScreenKeyboard(platform::GameObject& parent, const SpriteLoader& sprite);

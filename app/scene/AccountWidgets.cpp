@@ -20,7 +20,8 @@ void FitFieldText(Label& label, float width) {
 }  // namespace
 
 InputField* AddInputField(GameObject& parent, const SpriteLoader& sprite, const std::string& name,
-                          const std::string& mark, const std::string& hint, Vec3 position, float width, bool password) {
+                          const std::string& mark, const std::string& hint, Vec3 position, float width,
+                          AccountInput::Field kind) {
     Image* frame = AddPicture(parent, name, sprite("ui/input_field.svg"), position, true);
     frame->transform().size = {width, accountstyle::FIELD_HEIGHT};
     GameObject& object = frame->gameObject();
@@ -36,7 +37,7 @@ InputField* AddInputField(GameObject& parent, const SpriteLoader& sprite, const 
     field->caretWidth = 3;
     field->textComponent = text;
     field->placeholder = &placeholder->gameObject();
-    field->contentType = password ? InputField::ContentType::Password : InputField::ContentType::Standard;
+    AccountInput::SetUpField(*field, kind);
     field->onValueChanged.AddListener([text, width = textArea.x](const std::string&) { FitFieldText(*text, width); });
 
     AddPicture(parent, name + "Mark", sprite(mark), {position.x - width / 2 - 40, position.y, 0});
@@ -72,13 +73,17 @@ GameObject* AddFocusMarker(GameObject& parent, const SpriteLoader& sprite) {
 AccountFormButtons BuildAccountForm(GameObject& panel, AccountForm& form, const SpriteLoader& sprite,
                                     const AccountFormLook& look) {
     GameObject& dialog = *AddAccountDialog(panel, sprite, look.dialogArt, look.title, 96);
-    form.textAcc = AddInputField(dialog, sprite, "textAcc", "ui/icon_mail.svg", "E-mail address", {20, 180, 0}, 540);
+    form.textAcc = AddInputField(dialog, sprite, "textAcc", "ui/icon_mail.svg", "E-mail address", {20, 180, 0}, 540,
+                                 AccountInput::Field::Email);
     form.textPass =
-        AddInputField(dialog, sprite, "textPass", "ui/icon_lock.svg", look.passwordHint, {20, 96, 0}, 540, true);
+        AddInputField(dialog, sprite, "textPass", "ui/icon_lock.svg", look.passwordHint, {20, 96, 0}, 540,
+                                   AccountInput::Field::NewPassword);
     form.buttonPassInfo = AddIconButton(dialog, "buttonPassInfo", sprite("ui/button_info.svg"), {335, 96, 0});
     form.textPassCor =
-        AddInputField(dialog, sprite, "textPassCor", "ui/icon_lock.svg", look.passwordAgainHint, {20, 12, 0}, 540, true);
-    form.textCode = AddInputField(dialog, sprite, "textCode", "ui/icon_key.svg", "Code", {-110, -72, 0}, 280);
+        AddInputField(dialog, sprite, "textPassCor", "ui/icon_lock.svg", look.passwordAgainHint, {20, 12, 0}, 540,
+                                      AccountInput::Field::NewPassword);
+    form.textCode = AddInputField(dialog, sprite, "textCode", "ui/icon_key.svg", "Code", {-110, -72, 0}, 280,
+                                  AccountInput::Field::Code);
     form.buttonCode = AddTextButton(dialog, sprite, "buttonCode", "ui/frame_button_wide_blue.svg",
                                     AccountForm::CODE_BUTTON_IDLE, {165, -72, 0}, 22, {250, 76});
     form.textButtonCode = form.buttonCode->gameObject().Find("caption")->GetComponent<Label>();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "account/AccountForm.h"
+#include "account/AccountInput.h"
 #include "account/AccountScreenKeys.h"
 #include "app/scene/ScreenWidgets.h"
 #include "app/scene/SpriteLoader.h"
@@ -26,9 +27,10 @@ inline constexpr float FIELD_HEIGHT = 76;
 // A one-line input field named name at position (its centre) and width; the mark art (an
 // icon of 60 x 60) sits left of it. The content label is the child "text", the hint shown
 // while it is empty the child "placeholder". A text too long for the field is drawn smaller.
+// kind sets what the field takes (AccountInput::SetUpField).
 platform::InputField* AddInputField(platform::GameObject& parent, const SpriteLoader& sprite, const std::string& name,
                                     const std::string& mark, const std::string& hint, platform::Vec3 position,
-                                    float width, bool password = false);
+                                    float width, AccountInput::Field kind);
 
 // A button on a frame ("ui/frame_button_green.svg" ...) with a centred caption, the child
 // "caption". size, when given, stretches the frame.

@@ -14,11 +14,14 @@ ViewLogin* BuildLoginPanel(GameObject& parent, const SpriteLoader& sprite, const
     login->visitorDomain = visitorDomain;
     GameObject& dialog = *AddAccountDialog(*panel, sprite, "ui/panel_login.svg", "Log in", 96);
 
-    login->textAcc = AddInputField(dialog, sprite, "textAcc", "ui/icon_mail.svg", "E-mail address", {30, 150, 0}, 540);
+    login->textAcc = AddInputField(dialog, sprite, "textAcc", "ui/icon_mail.svg", "E-mail address", {30, 150, 0}, 540,
+                                   AccountInput::Field::Email);
     login->textPass =
-        AddInputField(dialog, sprite, "textPass", "ui/icon_lock.svg", "Password", {30, 66, 0}, 540, true);
+        AddInputField(dialog, sprite, "textPass", "ui/icon_lock.svg", "Password", {30, 66, 0}, 540,
+                      AccountInput::Field::Password);
     login->textCode =
-        AddInputField(dialog, sprite, "textCode", "ui/icon_key.svg", "Code", {-100, -18, 0}, 280);
+        AddInputField(dialog, sprite, "textCode", "ui/icon_key.svg", "Code", {-100, -18, 0}, 280,
+                      AccountInput::Field::Code);
     login->buttonCode = AddTextButton(dialog, sprite, "buttonCode", "ui/frame_button_small_blue.svg",
                                       ViewLogin::CODE_BUTTON_IDLE, {175, -18, 0}, 22, {250, 76});
     login->textButtonCode = login->buttonCode->gameObject().Find("caption")->GetComponent<Label>();

@@ -86,6 +86,7 @@ SceneRecipe GameScene::GameRecipe(Engine& engine, const GameSceneOptions& option
         BuildLoginPanel(root, sprite, options.visitorDomain);
         BuildRegisterPanel(root, sprite);
         BuildChangePasswordPanel(root, sprite);
+        BuildScreenKeyboard(root, sprite);
         c.tipsPanel = BuildTipsPanel(root, sprite);
         BuildSystemTips(root, sprite);
         c.hand = BuildHand(root, sprite, options.handleType);

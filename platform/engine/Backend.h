@@ -22,6 +22,7 @@ struct Color {
 // Axis-aligned rectangle: centre and size.
 struct Rect {
     float cx = 0, cy = 0, w = 0, h = 0;
+    bool operator==(const Rect&) const = default;
 };
 
 inline constexpr float kCanvasWidth = 1280.0f;
@@ -93,6 +94,9 @@ struct InputEvent {
         PointerMove,
         PointerUp,
         Text,         // text: UTF-8 typed text
+        TextReplace,  // text: the whole content that the front end's own text box now holds
+                      // for the focused field (a browser's input element: a phone's keyboard,
+                      // pasting, an input method)
         Resize,       // window size changed
         Quit,
     };
@@ -130,6 +134,20 @@ struct GlyphMetrics {
     float advance = 0;
     float minX = 0, maxX = 0;  // ink box relative to the pen position
     float minY = 0, maxY = 0;  // y up, relative to the baseline
+};
+
+// The text field that has the keyboard, as a front end with a text box of its own (a
+// browser's input element, which brings up a phone's keyboard of the right kind) or with an
+// input method's candidate window needs it.
+struct TextInputTarget {
+    enum class Kind { Text, Email, Password, Digits };
+    Kind kind = Kind::Text;
+    std::string text;      // the field's content
+    int maxLength = 0;     // characters; 0 = no limit
+    std::string autofill;  // what a browser may fill in: "username", "new-password", ... or ""
+    Rect area;             // where the field is drawn, canvas units
+
+    bool operator==(const TextInputTarget&) const = default;
 };
 
 class TextMetrics {
@@ -179,6 +197,8 @@ public:
     virtual void setClipboardText(const std::string& text) = 0;
     virtual void startTextInput() = 0;
     virtual void stopTextInput() = 0;
+    // While text input is on: the focused field, again whenever any of it changes.
+    virtual void showTextInput(const TextInputTarget& /*target*/) {}
     virtual void setFullscreen(bool on) = 0;
 };
 

@@ -137,6 +137,7 @@ void Engine::runFrame() {
     stepSceneLoad();
 
     scene_->applyLayouts();
+    eventSystem_.publishTextInput();
     bool changed = renderer_.build(*scene_, backend_->text(), now);
     if (changed || forceRender_) {
         backend_->render(renderer_.current());

@@ -44,7 +44,10 @@ void Input::release(int key) {
 
 void Input::apply(const InputEvent& event) {
     switch (event.type) {
-        case InputEvent::Type::KeyDown: press(event.key); break;
+        case InputEvent::Type::KeyDown:
+            if (event.key != Key::Mouse0) keysInUse_ = true;
+            press(event.key);
+            break;
         case InputEvent::Type::KeyUp:
             // A press and release inside one frame: GetKeyDown this frame, GetKeyUp the next,
             // so a poll in between sees the press.
@@ -54,13 +57,18 @@ void Input::apply(const InputEvent& event) {
         case InputEvent::Type::PointerDown:
         case InputEvent::Type::PointerMove:
         case InputEvent::Type::PointerUp: pointerEvent(event); break;
-        case InputEvent::Type::Text: typed_ += event.text; break;
+        case InputEvent::Type::Text:
+            typed_ += event.text;
+            textEverArrived_ = true;
+            break;
+        case InputEvent::Type::TextReplace: textEverArrived_ = true; break;
         case InputEvent::Type::Resize:
         case InputEvent::Type::Quit: break;
     }
 }
 
 void Input::pointerEvent(const InputEvent& event) {
+    if (event.type == InputEvent::Type::PointerDown) keysInUse_ = false;
     if (event.pointer == 0) {
         mousePosition_ = event.pos;
         if (event.type == InputEvent::Type::PointerDown) press(Key::Mouse0);

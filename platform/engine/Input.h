@@ -44,6 +44,14 @@ public:
 
     // Text typed this frame (UTF-8).
     const std::string& inputString() const { return typed_; }
+    // Whether any text has arrived since the program started, typed or put in by the front
+    // end's own text box (a phone's keyboard, pasting, an input method): a keyboard exists.
+    bool textEverArrived() const { return textEverArrived_; }
+
+    // Whether the player is on keys (a keyboard, a remote, a gamepad) rather than a finger or
+    // the mouse: a pointer press switches to the pointer, a key press back to keys. Keys until
+    // the first press of either. Text alone (a phone's own keyboard) switches nothing.
+    bool keysInUse() const { return keysInUse_; }
 
     // Engine side: a new frame starts; then every event of the frame is applied in order.
     void beginFrame(Vec2 windowPixels);
@@ -61,6 +69,8 @@ private:
     Vec2 mousePosition_;
     Vec2 window_{kCanvasWidth, kCanvasHeight};
     std::string typed_;
+    bool keysInUse_ = true;
+    bool textEverArrived_ = false;
 
     struct TouchState {
         Touch touch;

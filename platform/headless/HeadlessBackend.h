@@ -51,6 +51,9 @@ public:
     void setClipboardText(const std::string& text) override { clipboard_ = text; }
     void startTextInput() override { textInput_ = true; }
     void stopTextInput() override { textInput_ = false; }
+    void showTextInput(const TextInputTarget& target) override { shownTextInput_ = target; }
+    // The field last described to the platform's text input.
+    const TextInputTarget& shownTextInput() const { return shownTextInput_; }
     void setFullscreen(bool on) override { fullscreen_ = on; }
 
     // The size an image file declares: an SVG's width/height (or viewBox), a PNG's header.
@@ -63,6 +66,7 @@ private:
     std::vector<InputEvent> queued_;
     std::vector<double> waits_;
     DrawList lastFrame_;
+    TextInputTarget shownTextInput_;
     long long renderCount_ = 0;
     std::map<std::string, SpriteId> spriteIds_;
     std::vector<std::string> spritePaths_;

@@ -230,6 +230,7 @@ void SdlBackend::updateWindowSize() {
     }
     if (pixelWidth != transform_.windowWidth() || pixelHeight != transform_.windowHeight()) {
         transform_ = CanvasTransform(pixelWidth, pixelHeight);
+        textBox_.windowResized(transform_);
         lastResizeTime_ = realTimeSeconds();
         dirty_ = true;
     }
@@ -269,6 +270,7 @@ void SdlBackend::pollEvents(std::vector<InputEvent>& out) {
             out[before].key == Key::F11)
             setFullscreen(!fullscreen_);
     }
+    TextBox::take(out);
     // The sharper sprites for a new window size are due: ask the engine for a frame.
     if (rescalePending_ && realTimeSeconds() - lastResizeTime_ >= kRescaleDelay) pushRedraw(out);
 }
@@ -430,7 +432,10 @@ void SdlBackend::startTextInput() {
 void SdlBackend::stopTextInput() {
     SDL_StopTextInput();
     input_.setTextInputActive(false);
+    textBox_.hide();
 }
+
+void SdlBackend::showTextInput(const TextInputTarget& target) { textBox_.show(target, transform_); }
 
 void SdlBackend::setFullscreen(bool on) {
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {

@@ -17,6 +17,7 @@
 #include "platform/sdl/SdlText.h"
 #include "platform/sdl/SpriteCache.h"
 #include "platform/sdl/SpriteStore.h"
+#include "platform/sdl/TextBox.h"
 
 namespace platform {
 
@@ -65,6 +66,7 @@ public:
     void setClipboardText(const std::string& text) override;
     void startTextInput() override;
     void stopTextInput() override;
+    void showTextInput(const TextInputTarget& target) override;
     void setFullscreen(bool on) override;
 
     bool fullscreen() const { return fullscreen_; }
@@ -94,6 +96,7 @@ private:
     CanvasTransform transform_;
     SdlText text_;
     SdlInput input_;
+    TextBox textBox_;
     std::unique_ptr<SdlAudio> audio_;
     std::unique_ptr<SpriteCache> spriteCache_;
     std::unique_ptr<SpriteStore> sprites_;

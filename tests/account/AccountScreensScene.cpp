@@ -207,6 +207,7 @@ void AccountScreensTest::Start(const StoredAccount& stored, int handleType) {
         login = BuildLoginPanel(root, sprite, "crateline.test");
         registration = BuildRegisterPanel(root, sprite);
         password = BuildChangePasswordPanel(root, sprite);
+        keyboard = BuildScreenKeyboard(root, sprite);
         controller->tipsPanel = BuildTipsPanel(root, sprite);
         BuildSystemTips(root, sprite);
         controller->hand = hand = BuildHand(root, sprite, handleType);

@@ -23,6 +23,7 @@
 class DataLogin;
 class HandController;
 class NetClient;
+class ScreenKeyboard;
 class ViewChangePassword;
 class ViewController;
 class ViewLogin;
@@ -138,6 +139,7 @@ protected:
     ViewLogin* login = nullptr;
     ViewRegister* registration = nullptr;
     ViewChangePassword* password = nullptr;
+    ScreenKeyboard* keyboard = nullptr;
     HandController* hand = nullptr;
 
 private:

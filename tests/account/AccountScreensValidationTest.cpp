@@ -27,7 +27,7 @@ struct Case {
 // The first failing check decides; lengths count UTF-16 code units ("𝄞" counts two).
 const std::vector<Case> kCases = {
     {"", "abc", "abc", "1234", "please enter right email"},
-    {"not an address", "ab", "xy", "12", "please enter right email"},
+    {"not.an.address", "ab", "xy", "12", "please enter right email"},
     {"me@example", "abc", "abc", "1234", "please enter right email"},
     {"me@example.com", "ab", "xy", "1234", "password not same"},
     {"me@example.com", "abc", "abd", "", "password not same"},

@@ -11,29 +11,19 @@
 #include "app/ScriptBackend.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/CommandRun.h"
 #include "tests/support/FileText.h"
 
 namespace {
 
 using app_test::TempFolder;
 
-struct ProgramRun {
-    int exitCode = -1;
-    std::string output;  // stdout and stderr
-};
+using ProgramRun = test_support::CommandRun;
 
 // `shell` goes before the program on the shell's command line (a ulimit, say).
 ProgramRun RunProgram(const std::string& arguments, const std::string& shell = "") {
-    ProgramRun run;
-    const std::string command =
-        shell + std::string(CRATELINE_PROGRAM) + " --headless --log-level error " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 512> buffer{};
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) run.output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return test_support::runCommand(shell + std::string(CRATELINE_PROGRAM) + " --headless --log-level error " +
+                                    arguments + " 2>&1");
 }
 
 std::string WriteScript(const TempFolder& folder, const std::string& name, const std::string& text) {

@@ -89,12 +89,12 @@ TEST(ScreensFlow, BackKeyPausesAndContinueResumesTheMoves) {
     s.driver().tapKey(Key::Escape);
     ASSERT_EQ(s.controller->currentUIStep, UIStep::Pause);
     EXPECT_EQ(s.game->currentGameState, GameState::GamePause);
-    EXPECT_EQ(s.hand->currentButtonIndex, HandController::PAUSE_MENU);
+    // The focus starts on continue, so OK at once goes on with the level's moves.
+    EXPECT_EQ(s.hand->currentButtonIndex, HandController::PAUSE_GOON);
     s.driver().tapKey(Key::Escape);  // the back key does nothing on the pause screen
     EXPECT_EQ(s.controller->currentUIStep, UIStep::Pause);
 
-    s.driver().tapKey(Key::DownArrow);  // to continue
-    s.driver().tapKey(Key::P);
+    s.driver().tapKey(Key::Return);
     EXPECT_EQ(s.controller->currentUIStep, UIStep::Game);
     EXPECT_EQ(s.game->currentGameState, GameState::GamePlay);
     EXPECT_FALSE(s.hand->imgHand->activeSelf());

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/InputField.h"
 #include "player/LocalData.h"
 #include "player/ViewShop.h"
@@ -88,16 +89,19 @@ TEST(ScreensHand, RingHoldsEveryScreensButtonsInOrder) {
 TEST(ScreensHand, ConfirmKeysPressTheFocusedButton) {
     struct Case {
         int key;
-        bool debug;
         bool presses;
     };
-    for (const Case c : {Case{Key::P, false, true}, Case{Key::JoystickButton0, false, true},
-                         Case{Key::Return, false, false}, Case{Key::Return, true, true}, Case{10, false, true}}) {
-        ScreenScene s;
-        GameController::DEBUG = c.debug;
-        s.driver().tapKey(c.key);
-        EXPECT_EQ(s.controller->currentUIStep == UIStep::SelectLevel, c.presses) << c.key << " debug " << c.debug;
-        GameController::DEBUG = false;
+    // Return confirms like P whatever the debug switch says (the keypad's Enter arrives as
+    // Return); 10 is no key at all.
+    for (const bool debug : {false, true}) {
+        for (const Case c : {Case{Key::P, true}, Case{Key::JoystickButton0, true}, Case{Key::Return, true},
+                             Case{10, false}, Case{Key::Space, false}}) {
+            ScreenScene s;
+            GameController::DEBUG = debug;
+            s.driver().tapKey(c.key);
+            EXPECT_EQ(s.controller->currentUIStep == UIStep::SelectLevel, c.presses) << c.key << " debug " << debug;
+            GameController::DEBUG = false;
+        }
     }
 }
 
@@ -171,7 +175,7 @@ TEST(ScreensHand, PauseRingAndItsDeadBackKey) {
     showOnly(s, UIStep::Game);
     s.game->SetGameState(GameState::GamePause);
     s.controller->ShowOrHideUI(UIStep::Pause, true);
-    EXPECT_EQ(s.hand->currentButtonIndex, HandController::PAUSE_MENU);
+    EXPECT_EQ(s.hand->currentButtonIndex, HandController::PAUSE_GOON);
     EXPECT_TRUE(s.hand->imgHand->activeSelf());
     checkMoves(s, {{18, 31, 19, 31, 19}, {31, 19, 18, 19, 18}, {19, 18, 31, 18, 31}, {5, 5, 5, 5, 5}});
     s.driver().tapKey(Key::Escape);
@@ -312,3 +316,35 @@ TEST(ScreensHand, KeysTypedIntoATextFieldStayThere) {
     s.driver().tapKey(RIGHT);
     EXPECT_EQ(s.hand->currentButtonIndex, HandController::MENU_EXIT);
 }
+
+namespace {
+
+// Whether the frame drawn last shows the hand's picture.
+bool handDrawn(ScreenScene& s) {
+    const auto* image = s.hand->imgHand->GetComponent<platform::Image>();
+    for (const platform::DrawItem& item : s.driver().backend().lastFrame().items)
+        if (item.kind == platform::DrawItem::Kind::Sprite && item.sprite == image->sprite && item.color.a > 0)
+            return true;
+    return false;
+}
+
+TEST(ScreensHand, TheHandHidesUnderAFingerOrTheMouseAndReturnsAtTheNextKey) {
+    for (const bool touch : {true, false}) {
+        ScreenScene s;
+        s.driver().step();
+        ASSERT_TRUE(handDrawn(s));
+        s.driver().setTouch(touch);
+        s.driver().pointerDown({0, -340});  // on no button
+        s.driver().pointerUp({0, -340});
+        s.driver().step();
+        EXPECT_FALSE(handDrawn(s)) << touch;
+        // It kept its place and its state meanwhile.
+        EXPECT_TRUE(s.hand->imgHand->activeInHierarchy());
+        EXPECT_EQ(s.hand->currentButtonIndex, HandController::MENU_START);
+        press(s, RIGHT);
+        EXPECT_TRUE(handDrawn(s)) << touch;
+        EXPECT_EQ(s.hand->currentButtonIndex, HandController::MENU_EXIT);
+    }
+}
+
+}  // namespace

@@ -77,22 +77,15 @@ TEST(ScreensLogo, ReleasingAConfirmKeyWhosePressWasNotSeenHandsOver) {
     }
 }
 
-TEST(ScreensLogo, ReturnReleasedAloneCountsOnlyWithTheDebugSwitch) {
-    {
+TEST(ScreensLogo, ReturnReleasedAloneHandsOverWithOrWithoutTheDebugSwitch) {
+    for (const bool debug : {false, true}) {
         LogoRun run;
-        run.driver.step(10);
-        run.driver.releaseKey(Key::Return);
-        run.driver.step(5);
-        EXPECT_EQ(run.sceneName(), "Logo");
-    }
-    {
-        LogoRun run;
-        GameController::DEBUG = true;
+        GameController::DEBUG = debug;
         run.driver.step(10);
         run.driver.releaseKey(Key::Return);
         run.driver.step();
         GameController::DEBUG = false;
-        EXPECT_EQ(run.sceneName(), "Game");
+        EXPECT_EQ(run.sceneName(), "Game") << debug;
     }
 }
 

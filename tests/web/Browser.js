@@ -9,7 +9,8 @@ const path = require("path");
 
 class Browser {
   // Starts Chromium with a fresh profile; `chromium` is its path (default /usr/bin/chromium),
-  // `scale` the device's pixels per CSS pixel (default 1).
+  // `scale` the device's pixels per CSS pixel (default 1), `mobile` a phone's or a tablet's
+  // page with a touch screen.
   static async launch(options = {}) {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), "crateline-chromium-"));
     const args = [
@@ -27,8 +28,10 @@ class Browser {
     child.stderr.on("data", (chunk) => { browser.stderr += chunk; });
     await browser.attachToPage();
     await browser.send("Emulation.setDeviceMetricsOverride", {
-      width: options.width || 1280, height: options.height || 720, deviceScaleFactor: options.scale || 1, mobile: false,
+      width: options.width || 1280, height: options.height || 720, deviceScaleFactor: options.scale || 1,
+      mobile: !!options.mobile,
     });
+    if (options.mobile) await browser.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
     return browser;
   }
 
@@ -168,6 +171,18 @@ class Browser {
     await new Promise((resolve) => setTimeout(resolve, 40));
     await this.send("Input.dispatchKeyEvent", Object.assign({ type: "keyUp" }, base));
     await new Promise((resolve) => setTimeout(resolve, 40));
+  }
+
+  // Text as a phone's keyboard, a paste or an input method puts it into the focused element:
+  // an input event with the text, and no key events.
+  async insertText(text) {
+    await this.send("Input.insertText", { text });
+  }
+
+  // An input method's composition in progress in the focused element (Input.insertText then
+  // commits it).
+  async compose(text) {
+    await this.send("Input.imeSetComposition", { text, selectionStart: text.length, selectionEnd: text.length });
   }
 
   async screenshot(file) {

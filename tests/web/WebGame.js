@@ -11,14 +11,15 @@ const path = require("path");
 const { Browser } = require("./Browser.js");
 
 // Starts the server with the web game of `dist` (copied with `extraFiles`, name -> text, so
-// that a test's script sits beside the page) and a fresh data folder.
-async function startServer({ server, dist, extraFiles = {} }) {
+// that a test's script sits beside the page) and a fresh data folder; `serverArgs` go to the
+// server's command line too.
+async function startServer({ server, dist, extraFiles = {}, serverArgs = [] }) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), "crateline-web-test-"));
   const root = path.join(folder, "dist");
   fs.cpSync(dist, root, { recursive: true });
   for (const [name, text] of Object.entries(extraFiles)) fs.writeFileSync(path.join(root, name), text);
   const child = spawn(server, ["--address", "127.0.0.1", "--port", "0", "--data-dir", path.join(folder, "data"),
-                               "--web-root", root, "--password-cost", "minimum", "--log-destination", "stderr"],
+                               "--web-root", root, "--password-cost", "minimum", "--log-destination", "stderr"].concat(serverArgs),
                       { stdio: ["ignore", "ignore", "pipe"] });
   let log = "";
   const url = await new Promise((resolve, reject) => {

@@ -92,7 +92,18 @@ void EventSystem::focus(InputField* field) {
     if (!field) return;
     focused_ = field;
     engine_.backend().startTextInput();
+    publishPending_ = true;
     field->focusGained();
+}
+
+void EventSystem::publishTextInput() {
+    InputField* field = focused_.get();
+    if (!field) return;
+    TextInputTarget target = field->textInputTarget();
+    if (!publishPending_ && target == published_) return;
+    publishPending_ = false;
+    published_ = target;
+    engine_.backend().showTextInput(target);
 }
 
 void EventSystem::clearFocus() {
@@ -111,6 +122,13 @@ void EventSystem::handle(const InputEvent& event) {
         case InputEvent::Type::PointerUp: pointerUp(event); break;
         case InputEvent::Type::Text:
             if (InputField* field = focused_.get()) field->typeText(event.text);
+            break;
+        case InputEvent::Type::TextReplace:
+            if (InputField* field = focused_.get()) {
+                field->SetText(event.text);
+                // The text box shows what the field kept of it (a refused character, a cut).
+                if (field->text() != event.text) publishPending_ = true;
+            }
             break;
         case InputEvent::Type::KeyDown:
             if (InputField* field = focused_.get()) {

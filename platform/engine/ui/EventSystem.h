@@ -38,6 +38,10 @@ public:
     void focus(InputField* field);
     void clearFocus();
 
+    // Tells the backend about the focused field when anything of it has changed since the
+    // last call (its text, its kind, where it is drawn); the engine calls it every frame.
+    void publishTextInput();
+
     bool pointerHeld(int pointer) const { return pointers_.count(pointer) > 0; }
     void reset();  // the scene changed
 
@@ -58,6 +62,8 @@ private:
     Engine& engine_;
     std::map<int, PointerState> pointers_;
     Ref<InputField> focused_;
+    TextInputTarget published_;
+    bool publishPending_ = false;  // a field has just taken the focus
 };
 
 }  // namespace platform

@@ -20,13 +20,30 @@ bool InputField::assign(std::string_view text) {
     std::u32string chars = utf8::decode(text);
     std::u32string kept;
     for (char32_t c : chars)
-        if (c >= 0x20 && c != 0x7F) kept.push_back(c);  // one line: no control characters
+        if (accepts(c)) kept.push_back(c);
     if (characterLimit > 0 && kept.size() > static_cast<size_t>(characterLimit)) kept.resize(static_cast<size_t>(characterLimit));
     std::string next = utf8::encode(kept);
     if (next == text_) return false;
     text_ = std::move(next);
     refreshDisplay();
     return true;
+}
+
+bool InputField::accepts(char32_t c) const {
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return false;  // one line: no control characters
+    return !acceptsCharacter || acceptsCharacter(c);
+}
+
+TextInputTarget InputField::textInputTarget() const {
+    TextInputTarget target;
+    target.kind = contentType == ContentType::Password ? TextInputTarget::Kind::Password : keyboardKind;
+    target.text = text_;
+    target.maxLength = characterLimit;
+    target.autofill = autofill;
+    const WorldTransform world = gameObject().worldTransform();
+    const Vec2 size = transform().size;
+    target.area = {world.position.x, world.position.y, size.x * world.scale.x, size.y * world.scale.y};
+    return target;
 }
 
 void InputField::SetText(std::string_view text) {

@@ -1,11 +1,15 @@
 #pragma once
 // A one-line text input. A tap focuses it (the platform's text input starts); typed text is
 // appended at the end, Backspace removes the last character, Return submits and ends the
-// edit; a tap elsewhere ends the edit too. Passwords show one '*' per character. The
-// content is cut to characterLimit characters (0 = no limit).
+// edit; a tap elsewhere ends the edit too. A front end with a text box of its own (a
+// browser's input element) replaces the whole content instead. Passwords show one '*' per
+// character. Whatever arrives keeps only the characters that acceptsCharacter takes (any
+// but control characters when it is empty) and is cut to characterLimit characters (0 = no
+// limit).
 // The field draws its caret; the content is shown by textComponent, a label usually on a
 // child; placeholder is shown while the content is empty.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +31,11 @@ public:
     Ref<GameObject> placeholder;
     ContentType contentType = ContentType::Standard;
     int characterLimit = 0;
+    std::function<bool(char32_t)> acceptsCharacter;  // empty: every printable character
+    // What a device's own keyboard should offer for the field (Digits: a number pad) and
+    // what a browser may fill in ("username", "new-password", "one-time-code", ...).
+    TextInputTarget::Kind keyboardKind = TextInputTarget::Kind::Text;
+    std::string autofill;
     bool interactable = true;
     float caretWidth = 2;
     float caretBlinkRate = 0.85f;  // blinks per second
@@ -39,6 +48,9 @@ public:
     void SetText(std::string_view text);  // cut to the limit; onValueChanged when it changed
     void SetTextWithoutNotify(std::string_view text);
     std::string displayText() const;      // what the label shows
+    bool accepts(char32_t c) const;       // whether c may stand in the field
+    // The field as the platform's text input sees it (Password for a password field).
+    TextInputTarget textInputTarget() const;
 
     bool isFocused() const;
     void ActivateInputField();    // takes the keyboard focus

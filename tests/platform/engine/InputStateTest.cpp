@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/headless/HeadlessDriver.h"
 
 using namespace platform;
@@ -110,6 +112,48 @@ TEST(InputStateTest, TouchPhasesOfTheFirstTouch) {
     d.step();
     EXPECT_EQ(in.GetTouch(1).phase, TouchPhase::Ended);
     EXPECT_EQ(in.GetTouch(7).fingerId, 0);  // out of range: an empty touch
+}
+
+}  // namespace
+
+namespace {
+
+// What the player was last on, after a sequence of inputs: keys until a pointer press, keys
+// again at the next key press; typed text and a release change nothing.
+TEST(InputStateTest, KeysInUseFollowsTheLastPressOfAKeyOrAPointer) {
+    enum Step { Key_, Touch, Mouse, Text, ReleaseKey };
+    struct Case {
+        std::vector<Step> steps;
+        bool keys;
+    };
+    const std::vector<Case> cases = {
+        {{}, true},
+        {{Touch}, false},
+        {{Mouse}, false},
+        {{Touch, Key_}, true},
+        {{Key_, Mouse}, false},
+        {{Touch, Text}, false},
+        {{Key_, Text}, true},
+        {{Touch, ReleaseKey}, false},
+    };
+    for (size_t n = 0; n < cases.size(); ++n) {
+        HeadlessDriver d;
+        for (Step step : cases[n].steps) {
+            switch (step) {
+                case Key_: d.tapKey(Key::DownArrow); break;
+                case Touch:
+                case Mouse:
+                    d.setTouch(step == Touch);
+                    d.pointerDown({0, 0});
+                    d.pointerUp({0, 0});
+                    break;
+                case Text: d.type("a"); break;
+                case ReleaseKey: d.releaseKey(Key::JoystickButton0); break;
+            }
+        }
+        d.step();
+        EXPECT_EQ(d.input().keysInUse(), cases[n].keys) << "case " << n;
+    }
 }
 
 }  // namespace
