@@ -45,7 +45,7 @@ void Input::release(int key) {
 void Input::apply(const InputEvent& event) {
     switch (event.type) {
         case InputEvent::Type::KeyDown:
-            if (event.key != Key::Mouse0) keysInUse_ = true;
+            if (event.key != Key::Mouse0 && !(event.key == Key::Return && textFromTextBox_)) keysInUse_ = true;
             press(event.key);
             break;
         case InputEvent::Type::KeyUp:
@@ -60,8 +60,12 @@ void Input::apply(const InputEvent& event) {
         case InputEvent::Type::Text:
             typed_ += event.text;
             textEverArrived_ = true;
+            textFromTextBox_ = false;
             break;
-        case InputEvent::Type::TextReplace: textEverArrived_ = true; break;
+        case InputEvent::Type::TextReplace:
+            textEverArrived_ = true;
+            textFromTextBox_ = true;
+            break;
         case InputEvent::Type::Resize:
         case InputEvent::Type::Quit: break;
     }

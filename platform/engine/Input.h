@@ -50,7 +50,8 @@ public:
 
     // Whether the player is on keys (a keyboard, a remote, a gamepad) rather than a finger or
     // the mouse: a pointer press switches to the pointer, a key press back to keys. Keys until
-    // the first press of either. Text alone (a phone's own keyboard) switches nothing.
+    // the first press of either. Text alone (a phone's own keyboard) switches nothing, nor
+    // does Return after text from the front end's own text box (that keyboard's Enter).
     bool keysInUse() const { return keysInUse_; }
 
     // Engine side: a new frame starts; then every event of the frame is applied in order.
@@ -70,6 +71,7 @@ private:
     Vec2 window_{kCanvasWidth, kCanvasHeight};
     std::string typed_;
     bool keysInUse_ = true;
+    bool textFromTextBox_ = false;  // the last text came whole from the front end's text box
     bool textEverArrived_ = false;
 
     struct TouchState {

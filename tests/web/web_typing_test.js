@@ -150,28 +150,39 @@ test("on a TV, the remote's arrows and OK alone register, reset the password and
     await page.browser.key(...KEYS[name]);
     await pause(ms);
   };
-  // Walks the screen keyboard's focus to the key by where the keys are drawn, then OK.
+  // Walks the screen keyboard's focus to the key by where the keys are drawn, then OK; each
+  // press waits for the game to show its effect, not for a fixed time.
+  const places = new Map();
+  const placeOf = async (name) => {
+    if (!places.has(name)) places.set(name, await page.locate(name));
+    return places.get(name);
+  };
+  const look = (s) => JSON.stringify([s.keyboard, s.field && s.field.length]);
   const pressKey = async (name) => {
     for (let n = 0; n < 30; ++n) {
       const state = await page.state();
       assert.ok(state.keyboard, `the screen keyboard is open; state ${JSON.stringify(state)}`);
+      const before = look(state);
       if (state.keyboard.focus === name) {
-        await press("ok");
+        await page.browser.key(...KEYS.ok);
+        await page.waitForState((s) => look(s) !== before, `the key ${name} pressed`);
         return;
       }
-      const from = await page.locate(state.keyboard.focus), to = await page.locate(name);
-      if (Math.abs(to.y - from.y) > 10) await press(to.y < from.y ? "up" : "down", 60);
-      else await press(to.x < from.x ? "left" : "right", 60);
+      const from = await placeOf(state.keyboard.focus), to = await placeOf(name);
+      const arrow = Math.abs(to.y - from.y) > 10 ? (to.y < from.y ? "up" : "down") : (to.x < from.x ? "left" : "right");
+      await page.browser.key(...KEYS[arrow]);
+      await page.waitForState((s) => look(s) !== before, `the focus moved ${arrow}`);
     }
     throw new Error(`the key ${name} was not reached`);
   };
-  const remoteType = async (text) => {
+  const remoteType = async (text, shotName) => {
     await page.waitForState((s) => s.keyboard, "the screen keyboard open");
     for (const c of text) {
       const upper = c >= "A" && c <= "Z";
       if (upper !== (await page.state()).keyboard.upper) await pressKey("keyShift");
       await pressKey("key_" + c.toLowerCase());
     }
+    if (shotName) await shot(page, shotName);
     await pressKey("keyDone");
     await page.waitForState((s) => !s.keyboard, "the screen keyboard closed");
   };
@@ -183,8 +194,7 @@ test("on a TV, the remote's arrows and OK alone register, reset the password and
     await page.waitForObject("ViewRegister");
     await fieldIs("textAcc");
     await press("ok");  // OK on a field: the screen keyboard
-    await remoteType(account);
-    await shot(page, "typing-tv-keyboard.png");
+    await remoteType(account, "typing-tv-keyboard.png");
     await fieldIs("textPass");
     await press("ok");
     await remoteType("Tv5pw");

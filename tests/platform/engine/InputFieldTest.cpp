@@ -1,5 +1,6 @@
 // Input field: focus by tap, typing through the platform text input, backspace, masking,
-// limits, submit, and the edit ending on a tap elsewhere.
+// limits, submit, and the edit ending on a tap elsewhere; a front end's own text box that
+// replaces the whole content, the field's character rule, and what the front end is told.
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,61 @@ TEST_F(InputFieldTest, CaretBlinksAfterTheTextWhileFocused) {
     EXPECT_EQ(caretItems(), 1);
     driver.advance(0.6);  // the off half of the 0.85 Hz blink
     EXPECT_EQ(caretItems(), 0);
+}
+
+namespace {
+
+void replaceAll(HeadlessDriver& driver, const std::string& text) {
+    InputEvent event;
+    event.type = InputEvent::Type::TextReplace;
+    event.text = text;
+    driver.queue(event);
+    driver.step();
+}
+
+}  // namespace
+
+TEST_F(InputFieldTest, AWholeContentFromTheFrontEndReplacesTheTextUnderTheFieldsRules) {
+    field->characterLimit = 5;
+    field->acceptsCharacter = [](char32_t c) { return c != U'x'; };
+    replaceAll(driver, "ignored");  // not focused: it goes nowhere
+    EXPECT_EQ(field->text(), "");
+    driver.tapObject("textPass");
+    replaceAll(driver, "abc");
+    replaceAll(driver, "ab");  // a deletion in the text box
+    EXPECT_EQ(field->text(), "ab");
+    replaceAll(driver, "axb\tc\xC2\x85" "defg");  // x refused, a tab and a C1 control dropped, then cut
+    EXPECT_EQ(field->text(), "abcde");
+    driver.type("x1");
+    EXPECT_EQ(field->text(), "abcde");
+    EXPECT_EQ(changes, (std::vector<std::string>{"abc", "ab", "abcde"}));
+    EXPECT_TRUE(field->accepts(U'\u00E9'));
+    EXPECT_FALSE(field->accepts(U'x'));
+    EXPECT_FALSE(field->accepts(U'\u009F'));
+}
+
+// The front end hears of the focused field when it takes the focus and whenever its text, its
+// kind or its place changes, and hears again what the field kept of a replaced content.
+TEST_F(InputFieldTest, TheFrontEndIsToldAboutTheFocusedFieldAndItsChanges) {
+    field->keyboardKind = TextInputTarget::Kind::Digits;
+    field->autofill = "one-time-code";
+    field->characterLimit = 6;
+    field->acceptsCharacter = [](char32_t c) { return c >= U'0' && c <= U'9'; };
+    driver.tapObject("textPass");
+    driver.step();
+    TextInputTarget shown = driver.backend().shownTextInput();
+    EXPECT_EQ(shown.kind, TextInputTarget::Kind::Digits);
+    EXPECT_EQ(shown.autofill, "one-time-code");
+    EXPECT_EQ(shown.maxLength, 6);
+    EXPECT_EQ(shown.area, (Rect{0, 0, 300, 50}));
+    replaceAll(driver, "12a3");
+    EXPECT_EQ(driver.backend().shownTextInput().text, "123");
+    field->gameObject().transform().localPosition = {10, -20, 0};
+    driver.step();
+    EXPECT_EQ(driver.backend().shownTextInput().area, (Rect{10, -20, 300, 50}));
+    field->contentType = InputField::ContentType::Password;
+    driver.step();
+    EXPECT_EQ(driver.backend().shownTextInput().kind, TextInputTarget::Kind::Password);
 }
 
 }  // namespace

@@ -119,9 +119,10 @@ TEST(InputStateTest, TouchPhasesOfTheFirstTouch) {
 namespace {
 
 // What the player was last on, after a sequence of inputs: keys until a pointer press, keys
-// again at the next key press; typed text and a release change nothing.
+// again at the next key press; typed text and a release change nothing, nor does the Return
+// of a phone's keyboard (after text from the front end's text box).
 TEST(InputStateTest, KeysInUseFollowsTheLastPressOfAKeyOrAPointer) {
-    enum Step { Key_, Touch, Mouse, Text, ReleaseKey };
+    enum Step { Key_, Touch, Mouse, Text, BoxText, Return, ReleaseKey };
     struct Case {
         std::vector<Step> steps;
         bool keys;
@@ -135,6 +136,11 @@ TEST(InputStateTest, KeysInUseFollowsTheLastPressOfAKeyOrAPointer) {
         {{Touch, Text}, false},
         {{Key_, Text}, true},
         {{Touch, ReleaseKey}, false},
+        {{Touch, BoxText}, false},
+        {{Touch, BoxText, Return}, false},
+        {{Touch, BoxText, Key_}, true},
+        {{Touch, BoxText, Text, Return}, true},
+        {{Touch, Return}, true},
     };
     for (size_t n = 0; n < cases.size(); ++n) {
         HeadlessDriver d;
@@ -148,6 +154,15 @@ TEST(InputStateTest, KeysInUseFollowsTheLastPressOfAKeyOrAPointer) {
                     d.pointerUp({0, 0});
                     break;
                 case Text: d.type("a"); break;
+                case BoxText: {
+                    InputEvent whole;
+                    whole.type = InputEvent::Type::TextReplace;
+                    whole.text = "ab";
+                    d.queue(whole);
+                    d.step();
+                    break;
+                }
+                case Return: d.tapKey(Key::Return); break;
                 case ReleaseKey: d.releaseKey(Key::JoystickButton0); break;
             }
         }
