@@ -4,6 +4,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 #include <thread>
 
@@ -25,10 +26,13 @@ namespace {
 constexpr std::array<const char*, 10> kStepNames{"Menu", "ExitPanel", "SelectLevel", "SelectMap", "TipsPanel",
                                                   "Game", "Pause",     "Win",         "Lose",      "Shop"};
 
+// A number of seconds above 0 and at most an hour ("2", "0.5").
 bool parseSeconds(std::string_view word, double& out) {
-    const char* end = word.data() + word.size();
-    auto [rest, error] = std::from_chars(word.data(), end, out);
-    return error == std::errc() && rest == end && out > 0 && out <= 3600;
+    const std::string text(word);
+    if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos) return false;
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && out > 0 && out <= 3600;
 }
 
 bool parseInteger(std::string_view word, long& out) {

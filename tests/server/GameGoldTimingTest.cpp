@@ -260,6 +260,7 @@ TEST_F(GameGoldTiming, ALoginAnswerAfterChoosingVisitorChangesNothing) {
          "tap ViewLogin/imgBackRect/textPass\ntype " + who.password + "\n"
          "tap ViewLogin/imgBackRect/buttonLogin\ntap buttonLoginVisitor\ntap buttonVisitorClose\n"
          "expect-hidden ViewLogin\nwait-server 10\nexpect-gold 0\n");
+    EXPECT_EQ(proxy.forwarded("login"), 1);  // the login reached the server and was answered late
     auto save = device.save();
     EXPECT_EQ(save->getInt("LoginType", -1), 0);
     EXPECT_EQ(save->getString("userID", "?"), "");
