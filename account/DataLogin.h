@@ -24,6 +24,13 @@ public:
     std::int32_t userDataRemember = 1;  // 1 = fill in the stored credentials at start
     std::int32_t LoginType = 0;         // 0 = visitor, 1 = server account
 
+    // Whether this device holds a way in: a stored account with its password, or, after a
+    // visitor login, the visitor account (its account and password are the save data's).
+    bool HasStoredSignIn(const std::string& visitorAcc, const std::string& visitorPass) const {
+        if (!userAccount.empty() && !userPasswrod.empty()) return true;
+        return LoginType == 0 && !visitorAcc.empty() && !visitorPass.empty();
+    }
+
     // In memory only.
     std::string code;   // verification code of the registration in progress
     std::string token;  // from the last registration or login reply; never logged or stored

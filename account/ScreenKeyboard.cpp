@@ -163,9 +163,10 @@ void ScreenKeyboard::Refresh() {
             const platform::GameObject& object = key->button->gameObject();
             const platform::WorldTransform world = object.worldTransform();
             const platform::Vec2 size = object.transform().size;
-            // The fingertip on the key's lower right corner, clear of its caption.
-            marker->SetWorldPosition(world.position + platform::Vec3{world.scale.x * size.x * 0.3f,
-                                                                     -world.scale.y * size.y * 0.3f, 0});
+            // The fingertip on the key's lower right part, clear of its caption; the hand art's
+            // fingertip sits up and left of its centre.
+            marker->SetWorldPosition(world.position + platform::Vec3{world.scale.x * (size.x * 0.38f + 25),
+                                                                     -world.scale.y * (size.y * 0.3f + 35), 0});
         }
     }
 }
@@ -184,7 +185,8 @@ void ScreenKeyboard::Update(float) {
         return;  // the press that opened the keyboard is not one of its keys
     }
     const platform::Input& in = input();
-    if (in.GetKeyDown(Key::Escape)) {
+    // Letters from a real keyboard: the player has one, and its Return is its own again.
+    if (in.GetKeyDown(Key::Escape) || !in.inputString().empty()) {
         Close();
         return;
     }

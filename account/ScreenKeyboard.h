@@ -3,7 +3,8 @@
 // keys (digits, letters, "@ . _ -", a case key, delete and done) over the account screens,
 // with a line that shows what the field holds. OK on a field opens it for that field; the
 // arrows walk the keys (left and right wrap along a row, up and down go to the nearest key of
-// the next row), OK or Return presses the focused key, Escape closes it. A typed character
+// the next row), OK or Return presses the focused key, Escape closes it, and so does text
+// typed on a real keyboard (which then goes on into the field). A typed character
 // goes into the field under the field's own rules; keys the field refuses are dimmed. Done
 // closes it and the account screen moves its focus on to the next item. Keys may be tapped
 // too. The field keeps the keyboard focus all the while, so a real keyboard types into it as

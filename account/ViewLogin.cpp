@@ -59,7 +59,8 @@ void ViewLogin::Start() {
     visitorKeys.StartMarker();
 
     DataLogin* account = DataLogin::instance;
-    if (account && !account->userAccount.empty() && !account->userPasswrod.empty()) {
+    const LocalData& saved = LocalData::GetInstance();
+    if (account && account->HasStoredSignIn(saved.visitorAcc, saved.visitorPass)) {
         if (account->userDataRemember == 1) {
             Utils::Log(std::to_string(account->LoginType) + "login type");
             if (account->LoginType == 0) {

@@ -5,6 +5,7 @@
 #include "account/EventManage.h"
 #include "account/EventName.h"
 #include "account/NetClient.h"
+#include "player/LocalData.h"
 #include "player/Utils.h"
 
 void ViewRegister::Start() {
@@ -33,7 +34,8 @@ void ViewRegister::Start() {
     InitData();
 
     const DataLogin* account = DataLogin::instance;
-    if (account && !account->userAccount.empty() && !account->userPasswrod.empty()) Close();
+    const LocalData& saved = LocalData::GetInstance();
+    if (account && account->HasStoredSignIn(saved.visitorAcc, saved.visitorPass)) Close();
 }
 
 void ViewRegister::InitData() {

@@ -5,18 +5,23 @@
 // line per browser frame, on the player's own save data.
 //
 // The save data is SQLite in /save, handed to the browser's storage after every commit, so a
-// finished save outlives a reload or a closed tab. Passwords stay in memory only: nothing in
-// a browser keeps them from other scripts of the origin, so "remember me" keeps the account
-// name and the player types the password again in a new page; the visitor account's generated
-// password is kept for the page's lifetime too (a visitor enters without it).
+// finished save outlives a reload or a closed tab. Passwords (the account's and the visitor
+// account's generated one) never go into it: they live in memory here, and the page keeps them
+// for the next visit encrypted with a key no script can read out (web/crateline-page.js), so
+// a returning player finds the login screen filled as on the desktop.
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "app/AppPaths.h"
 #include "app/CommandLine.h"
@@ -58,6 +63,8 @@ struct WebGame {
 
 WebGame* game = nullptr;
 
+constexpr double kOneDisplayFrame = 1.0 / 60;  // a shorter rest is left to the browser's next frame
+
 AppPaths browserPaths() {
     AppPaths paths;
     paths.configDir = "/save";
@@ -85,9 +92,53 @@ void persistSaveFolder() {
     });
 }
 
+// Keys of the save data that hold a password: in memory only, kept by the page like the
+// credentials.
+const std::set<std::string, std::less<>> kPasswordKeys = {"visitorPass"};
+
+// The passwords as the page keeps them: {"credentials": {name: value}, "save": {key: value}}.
+std::string secretsNow() {
+    nlohmann::json secrets = {{"credentials", nlohmann::json::object()}, {"save", nlohmann::json::object()}};
+    for (const auto& [name, value] : game->credentials->memoryValues()) secrets["credentials"][name] = value;
+    for (const std::string& key : kPasswordKeys)
+        if (std::string value = game->store->getString(key, ""); !value.empty()) secrets["save"][key] = value;
+    return secrets.dump();
+}
+
+// What the page found in its storage before the game started.
+void restoreSecrets() {
+    const int length = EM_ASM_INT({ return lengthBytesUTF8(crateline.secrets || "{}") + 1; });
+    std::string text(static_cast<std::size_t>(std::max(length, 1)), '\0');
+    EM_ASM({ stringToUTF8(crateline.secrets || "{}", $0, $1); }, text.data(), length);
+    text.resize(std::strlen(text.c_str()));
+    EM_ASM({ crateline.secrets = "{}"; });  // read once: not left in the page in clear
+    const nlohmann::json secrets = nlohmann::json::parse(text, nullptr, false);
+    if (!secrets.is_object()) return;
+    auto each = [&secrets](const char* part, auto keep) {
+        const auto found = secrets.find(part);
+        if (found == secrets.end() || !found->is_object()) return;
+        for (const auto& [name, value] : found->items())
+            if (value.is_string()) keep(name, value.template get<std::string>());
+    };
+    each("credentials", [](const std::string& name, const std::string& value) { game->credentials->set(name, value); });
+    each("save", [](const std::string& key, const std::string& value) {
+        if (kPasswordKeys.count(key)) game->store->setString(key, value);
+    });
+}
+
+// Hands the passwords to the page whenever they change.
+void keepSecrets() {
+    static std::string kept = secretsNow();
+    std::string now = secretsNow();
+    if (now == kept) return;
+    kept = std::move(now);
+    EM_ASM({ crateline_secrets.save(UTF8ToString($0)); }, kept.c_str());
+}
+
 void runFrame() {
     static bool firstFrameTold = false;
     game->engine->runFrame();
+    keepSecrets();
     if (!firstFrameTold) {
         firstFrameTold = true;
         tellPage("first-frame", "");
@@ -95,7 +146,12 @@ void runFrame() {
     if (game->engine->quitRequested()) {
         emscripten_cancel_main_loop();
         tellPage("quit", "");
+        return;
     }
+    // A still or only pulsing screen asks the browser for no frame: the page pauses the loop
+    // until the rest is over, an input event comes or a server reply arrives.
+    const std::optional<double> rest = game->engine->restBeforeNextFrame();
+    if (rest && *rest > kOneDisplayFrame) EM_ASM({ crateline.rest($0); }, *rest * 1000.0);
 }
 
 // One line of the scripted run per browser frame: in between, the browser shows the frame and
@@ -176,16 +232,6 @@ std::string boardJson(const ViewGame& screen) {
            (screen.Walking() ? "true" : "false") + "}";
 }
 
-const char* kindName(platform::TextInputTarget::Kind kind) {
-    switch (kind) {
-        case platform::TextInputTarget::Kind::Email: return "email";
-        case platform::TextInputTarget::Kind::Password: return "password";
-        case platform::TextInputTarget::Kind::Digits: return "digits";
-        case platform::TextInputTarget::Kind::Text: break;
-    }
-    return "text";
-}
-
 // The field with the keyboard focus, and the screen keyboard while it is open: which field,
 // its content (a password's length only), and the key under the keyboard's focus.
 std::string typingJson() {
@@ -194,7 +240,8 @@ std::string typingJson() {
     if (field) {
         const platform::TextInputTarget target = field->textInputTarget();
         json += ",\"field\":{\"name\":" + jsonText(field->gameObject().name()) + ",\"kind\":\"" +
-                kindName(target.kind) + "\",\"length\":" + std::to_string(platform::utf8::length(field->text()));
+                platform::TextInputTarget::kindName(target.kind) +
+                "\",\"length\":" + std::to_string(platform::utf8::length(field->text()));
         if (target.kind != platform::TextInputTarget::Kind::Password) json += ",\"text\":" + jsonText(field->text());
         json += "}";
     }
@@ -223,8 +270,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* crateline_field_at(float x, float y)
     for (platform::GameObject* o = hit; o && !field; o = o->parent()) field = o->GetComponent<platform::InputField>();
     if (!field || !field->isActiveAndEnabled() || !field->interactable) return answer.c_str();
     const platform::TextInputTarget target = field->textInputTarget();
-    answer = std::string("{\"kind\":\"") + kindName(target.kind) + "\",\"autofill\":" + jsonText(target.autofill) +
-             ",\"maxLength\":" + std::to_string(target.maxLength) + ",\"text\":" + jsonText(target.text) + "}";
+    answer = std::string("{\"kind\":\"") + platform::TextInputTarget::kindName(target.kind) +
+             "\",\"autofill\":" + jsonText(target.autofill) + ",\"maxLength\":" + std::to_string(target.maxLength) +
+             ",\"text\":" + jsonText(target.text) + "}";
     return answer.c_str();
 }
 
@@ -303,9 +351,10 @@ int main(int argc, char** argv) {
     }
     game->store = std::make_unique<platform::KeyValueStore>(paths.saveFile);
     game->store->onCommitted(persistSaveFolder);
-    game->store->keepInMemoryOnly({"visitorPass"});  // the visitor account's generated password
+    game->store->keepInMemoryOnly(kPasswordKeys);
     game->credentials =
         std::make_unique<platform::CredentialStore>(paths.credentialsDir, platform::CredentialStore::Backend::MemoryOnly);
+    restoreSecrets();
     SaveStore::Use(game->store.get(), game->credentials.get());
 
     const bool scripted = !flags.script.empty();

@@ -102,6 +102,7 @@ void ViewShop::InitType(int value) {
         setSprite(buttonTypeGold, spriteBtnG[0]);
         objPlayer->SetActive(false);
         objGold->SetActive(true);
+        if (objNotSold) objNotSold->SetActive(!AndroidADAPI::activity);
     }
     curScrollIndex = 0;
 }

@@ -46,6 +46,9 @@ public:
     platform::GameObject* buttonGold2 = nullptr;
     platform::Label* textGold1 = nullptr;
     platform::Label* textGold2 = nullptr;
+    static inline const std::string PACKS_NOT_SOLD = "Gold packs are not sold in this version: win gold by playing levels";
+    // On the gold tab where no host activity takes payments: says that packs are not sold here.
+    platform::GameObject* objNotSold = nullptr;
     UIStep nextStep = UIStep::Menu;
     int curScrollIndex = 0;
     platform::Button* buttonRefrush = nullptr;

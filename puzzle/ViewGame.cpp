@@ -27,8 +27,13 @@ void ViewGame::Start() {
     });
 }
 
+// A screen that goes away takes its hint search with it.
+void ViewGame::OnDisable() { CancelHintSearch(); }
+
 void ViewGame::OnDestroy() {
     if (ledgerListener_) GoldLedger::GetInstance().RemoveListener(ledgerListener_);
+    CancelHintSearch();
+    hintSearch.reset();
 }
 
 void ViewGame::Update(float dt) {

@@ -21,9 +21,11 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/background/BackgroundTask.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Template.h"
@@ -54,10 +56,22 @@ public:
     static constexpr float WALK_STEP = 0.12f;               // seconds between the steps of a walk at least
     static constexpr double ASSIST_SLICE = 0.004;           // seconds of solving per frame at most
     static constexpr int ASSIST_STEPS_PER_FRAME = 20;       // and at most this many solver steps
+    // Wall time of a hint search beside the frame loop, within the half second (a second in
+    // the browser) that a hint may take.
+    static constexpr double HINT_SECONDS_DESKTOP = 0.4;
+    static constexpr double HINT_SECONDS_WEB = 0.8;
+#ifdef __EMSCRIPTEN__
+    static constexpr double HINT_SECONDS = HINT_SECONDS_WEB;
+#else
+    static constexpr double HINT_SECONDS = HINT_SECONDS_DESKTOP;
+#endif
     static inline const std::string DEAD_END_MESSAGE = "No way to finish from here: undo or restart";
     static inline const std::string NO_PUSH_PATH_MESSAGE = "The box cannot be pushed there";
     static inline const std::string NO_HINT_MESSAGE = "No hint found in time";
     static inline const std::string HINT_SEARCH_MESSAGE = "Looking for a hint...";
+    static inline const std::string HINT_WORKER_SCRIPT = "crateline-hints.js";  // the web build's worker
+    static inline const std::string HINT_WORKER_FUNCTION = "crateline_hint";
+    static inline const std::string HINT_NOT_SHORTEST_MESSAGE = "This hint leads to a solution, not the shortest one";
 
     using BoxGrid = std::array<std::array<platform::Ref<Box>, MapContainer::ROW_TOTAL>, MapContainer::LINE_TOTAL>;
 
@@ -127,10 +141,12 @@ public:
     std::int32_t selectedBoxX = -1;  // line and row of the box chosen by a tap, -1 for none
     std::int32_t selectedBoxY = -1;
     assist::Advisor advisor;
+    std::unique_ptr<platform::BackgroundTask> hintSearch;  // the search of a hint, beside the frames
     bool hintAsked = false;       // a hint is being looked for
     bool hintPaid = false;        // the server took the gold for a hint not yet shown
     bool hintAwaitsGold = false;  // a hint waits for the server to take its gold
     std::string hintMoves;        // the hint waiting for its gold
+    bool hintShortest = false;    // ... and whether it leads to a shortest solution
     assist::Level hintPosition;   // where it was found
     std::vector<std::array<std::int32_t, 2>> deadBoxes;  // line, row of the boxes of a dead end
 
@@ -177,6 +193,9 @@ public:
     // A tap on the cell at line, row: walks there, selects a box, or pushes the selected box there.
     void TapCell(int line, int row);
     void ClickHint();
+    // Stops the search of a hint that has not been found yet; nothing is paid for it.
+    void CancelHintSearch();
+    bool SearchingHint() const { return hintAsked && advisor.hintStatus() == assist::HintStatus::Searching; }
     // Ends a walk after the step under way; the remaining steps are dropped.
     void StopWalk();
     bool Walking() const { return !walkSteps.empty(); }
@@ -194,6 +213,7 @@ protected:
     void Awake() override;
     void Start() override;
     void Update(float dt) override;
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:
@@ -208,6 +228,12 @@ private:
     void Select(int line, int row);
     void WalkAlong(const std::string& moves);
     void HintFound();
+    // Walks the hint found and says whether it leads to a shortest solution.
+    void GiveHint();
+    void StartHintSearch();
+    // Hints along the level's stored solution come at once.
+    void LearnStoredSolution();
+    void OpenHintSearch();
     void OnHintPaid();
     // Pays the skip here and lets the result screen come.
     void CompleteSkip();

@@ -2,8 +2,11 @@
 // a box selects it and a tap on a free cell then pushes it there; the hint button makes the
 // next push of a shortest solution from where the player stands, for 50 gold; after every push
 // the board is checked for a dead end, which is shown only when proven. Every cell walked or
-// pushed is one Move, so steps, undo and the guide stay as they are. The solver works in
-// slices of each frame (no threads), on the advisor of the assist library.
+// pushed is one Move, so steps, undo and the guide stay as they are. A hint comes at once
+// along the level's stored solution (or one found before); otherwise it is searched beside
+// the frame loop (a thread, or a worker in the browser) and delivered here, and any move, tap,
+// undo, restart, pause or leaving the level before it is found cancels it unpaid. The dead-end
+// check works in slices of each frame, on the advisor of the assist library.
 
 #include <algorithm>
 #include <cctype>
@@ -18,8 +21,10 @@
 #include "player/LanguageData.h"
 #include "player/LocalData.h"
 #include "puzzle/Box.h"
+#include "puzzle/GameController.h"
 #include "puzzle/Player.h"
 #include "puzzle/ViewGame.h"
+#include "puzzle/levels/LevelGrids.h"
 #include "puzzle/assist/Paths.h"
 #include "screens/ScreenHelpers.h"
 #include "screens/ViewController.h"
@@ -56,6 +61,11 @@ std::optional<Direction> DirectionOfLetter(char letter) {
 
 bool IsAccountHolder() { return GoldLedger::IsAccount(); }
 
+// The search in the worker; the web build's worker script runs the same.
+std::string SearchHint(const std::string& question, const std::function<bool()>& stop) {
+    return assist::answerQuestionText(question, stop);
+}
+
 }  // namespace
 
 assist::Level ViewGame::CurrentPosition() const {
@@ -78,6 +88,7 @@ assist::Level ViewGame::CurrentPosition() const {
 
 void ViewGame::TapCell(int line, int row) {
     if (currentGameState != GameState::GamePlay || GetGuidShow() || !IsCurrentStep(UIStep::Game)) return;
+    CancelHintSearch();
     if (Walking()) {
         StopWalk();
         return;
@@ -166,12 +177,34 @@ void ViewGame::ResetAssist() {
     StopWalk();
     selectedBoxX = selectedBoxY = -1;
     deadBoxes.clear();
+    CancelHintSearch();
     advisor.forgetDeadEnd();
     advisor.forgetHint();
     hintAsked = false;
     // A payment on its way belongs to the attempt that ended: its gold comes back.
     hintPaid = false;
     hintAwaitsGold = false;
+}
+
+void ViewGame::OpenHintSearch() {
+    // Opened with the level, so that a worker is loaded before the first hint.
+    if (!hintSearch)
+        hintSearch = std::make_unique<platform::BackgroundTask>(SearchHint, HINT_WORKER_SCRIPT, HINT_WORKER_FUNCTION);
+}
+
+void ViewGame::LearnStoredSolution() {
+    // The level loaded as MapContainer loads it.
+    std::int32_t level = GameController::GetInstance().currentLevel;
+    if (level < 0 || level >= LEVEL_COUNT) level = LEVEL_COUNT - 1;
+    const LevelSolution& stored = LEVEL_SOLUTIONS[level];
+    advisor.setStoredSolution({CurrentPosition(), stored.moves, stored.shortest});
+}
+
+void ViewGame::CancelHintSearch() {
+    if (!SearchingHint()) return;
+    if (hintSearch) hintSearch->cancel();
+    advisor.forgetHint();
+    hintAsked = false;
 }
 
 void ViewGame::ClickHint() {
@@ -186,9 +219,17 @@ void ViewGame::ClickHint() {
     }
     StopWalk();
     hintPosition = CurrentPosition();
-    advisor.askHint(hintPosition);
     hintAsked = true;
-    if (advisor.hintStatus() == assist::HintStatus::Searching) ShowLine(HINT_SEARCH_MESSAGE);
+    StartHintSearch();
+}
+
+void ViewGame::StartHintSearch() {
+    auto question = advisor.askHintElsewhere(hintPosition);
+    if (!question) return;  // known at once
+    question->limits.seconds = HINT_SECONDS;
+    OpenHintSearch();
+    hintSearch->start(assist::encodeQuestion(*question));
+    ShowLine(HINT_SEARCH_MESSAGE);
 }
 
 void ViewGame::HintFound() {
@@ -201,16 +242,22 @@ void ViewGame::HintFound() {
         default: ShowLine(NO_HINT_MESSAGE); return;
     }
     hintMoves = advisor.hintMoves();
+    hintShortest = advisor.hintShortest();
     advisor.forgetHint();
     if (hintPaid) {
         hintPaid = false;
-        WalkAlong(hintMoves);
+        GiveHint();
         return;
     }
     // Paid for the position it was found from; an account holder's walk follows the payment.
     hintAwaitsGold = PayFor("hint", HINT_PRICE, LanguageData::GOLD_NOT_ENOUTH + std::to_string(HINT_PRICE),
                             [this] { OnHintPaid(); }, [this] { hintAwaitsGold = false; }) &&
                      GoldLedger::IsAccount();
+}
+
+void ViewGame::GiveHint() {
+    if (!hintShortest) ShowLine(HINT_NOT_SHORTEST_MESSAGE);
+    WalkAlong(hintMoves);
 }
 
 void ViewGame::OnHintPaid() {
@@ -220,13 +267,13 @@ void ViewGame::OnHintPaid() {
     // the player stands.
     const assist::Level now = CurrentPosition();
     if (now.player == hintPosition.player && now.boxes == hintPosition.boxes) {
-        WalkAlong(hintMoves);
+        GiveHint();
         return;
     }
     hintPaid = true;
     hintPosition = now;
-    advisor.askHint(hintPosition);
     hintAsked = true;
+    StartHintSearch();
 }
 
 void ViewGame::UpdateAssist(float dt) {
@@ -244,6 +291,14 @@ void ViewGame::UpdateAssist(float dt) {
         const bool deadEndKnown = advisor.deadEnd().dead();
         advisor.work([&] { return ++steps >= ASSIST_STEPS_PER_FRAME || engine().realtimeSinceStartup() >= sliceEnd; });
         if (!deadEndKnown && advisor.deadEnd().dead()) ShowDeadEnd();
+    }
+    if (hintSearch) hintSearch->reap();
+    // The search beside the frames answered: the answer is taken here, on the frame loop.
+    if (SearchingHint() && hintSearch) {
+        if (auto reply = hintSearch->take()) {
+            const auto answer = assist::decodeAnswer(*reply);
+            advisor.answerHint(answer ? *answer : assist::HintAnswer{assist::HintStatus::NotFound});
+        }
     }
     if (hintAsked && advisor.hintStatus() != assist::HintStatus::Searching) HintFound();
 }

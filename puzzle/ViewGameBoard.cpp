@@ -81,6 +81,7 @@ void ViewGame::InitMap() {
 }
 
 void ViewGame::Move(Direction dir) {
+    CancelHintSearch();  // a hint is for the position it was asked from
     if (currentGameState != GameState::GamePlay) return;
     const int d = static_cast<int>(dir);
     if (d < 0 || d >= static_cast<int>(direction.size())) return;

@@ -82,6 +82,8 @@ void ViewGame::InitGame() {
     player = {};
     InitMap();
     FitBoardToFrame();
+    LearnStoredSolution();
+    OpenHintSearch();
 
     const bool guide = GetGuidShow();
     if (objHand) objHand->SetActive(guide);
@@ -107,6 +109,7 @@ void ViewGame::SetGameState(GameState _state) {
 }
 
 void ViewGame::PauseGame() {
+    CancelHintSearch();
     ViewController* controller = ViewController::GetInstance();
     if (controller && controller->pausePanel) controller->pausePanel->upState = GameState::GamePlay;
     if (controller) controller->ShowOrHideUI(UIStep::Pause, true, "", 0);

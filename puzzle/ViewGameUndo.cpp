@@ -16,6 +16,7 @@ void ViewGame::BackStepMore() {
     if (curStep < 1 || static_cast<std::size_t>(curStep) >= pBackXY.size()) return;
     const auto k = static_cast<std::size_t>(curStep);
     StopWalk();
+    CancelHintSearch();
     ClearDeadEnd();
     if (player) player->PlayPlayerAnimation(dirBackArray[k]);
     const StepRecord& p = pBackXY[k];
@@ -30,6 +31,7 @@ void ViewGame::ClickStepBack() {
     // back, and its message panel would sit under the result screen.
     if (!IsCurrentStep(UIStep::Game) || currentGameState != GameState::GamePlay) return;
     PlaySound(AudioManager::SoundButtonClick);
+    CancelHintSearch();
     if (curStep < 1) return;
 
     // Account holders: the step comes back when the server has taken the gold.

@@ -84,8 +84,21 @@ bool HandController::confirmKeyDown(const platform::Input& input) {
 void HandController::Start() {
     if (handleType == 0) return;
     if (imgHand) imgHand->SetActive(true);
-    gameObject().TweenScale(0.7f, 0.5f)->SetLoops(-1, platform::LoopType::Yoyo);
+    Pulse();
     InitHandIndex();
+}
+
+// The hand pulses while its image shows (and keys are in use, ShowWhileKeysInUse); a hidden
+// hand's pulse would only keep frames coming.
+void HandController::Pulse() {
+    const bool shows = imgHand && imgHand->activeSelf() && input().keysInUse();
+    if (shows && !pulse_) {
+        pulse_ = gameObject().TweenScale(0.7f, 0.5f)->SetLoops(-1, platform::LoopType::Yoyo);
+    } else if (!shows && pulse_) {
+        pulse_->Kill();
+        pulse_.reset();
+        transform().localScale = platform::Vec3::one();
+    }
 }
 
 void HandController::InitHandIndex() {
@@ -262,6 +275,7 @@ void HandController::ClickBack(platform::Button* btn) {
 void HandController::Update(float dt) {
     if (handleType == 0) return;
     ShowWhileKeysInUse(gameObject(), input());
+    Pulse();
     // Keys typed into a text field belong to the field ("p" is also the confirm key).
     if (engine().eventSystem().focusedField()) return;
     ClickUp();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/anim/Tween.h"
 #include "platform/engine/Vec3.h"
 #include "platform/engine/ui/Button.h"
 
@@ -80,6 +81,8 @@ protected:
 
 private:
     void moveTo();
+    void Pulse();
+    platform::TweenHandle pulse_;
     // The back key in the shop: the focus that fits the screen the shop returns to.
     void focusScreenBelowShop();
 };

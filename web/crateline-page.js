@@ -1,10 +1,11 @@
-// The page around the game: starts it once the save folder is back from the browser's
-// storage, turns TV remote Back keys into Escape,
-// and registers the service worker for offline play. `?script=FILE` (a file beside the page)
+// The page around the game: starts it once the save folder and the sign-in are back from the
+// browser's storage, turns TV remote Back keys into Escape,
+// rests the frame loop while the screen is still, and registers the service worker for
+// offline play. `?script=FILE` (a file beside the page)
 // plays a scripted run; its outcome is in crateline.events.
 "use strict";
 
-var crateline = { events: [], started: null };
+var crateline = { events: [], started: null, secrets: "{}" };
 
 function crateline_report(what, detail) {
   crateline.events.push({ what: what, detail: detail, at: performance.now() });
@@ -17,6 +18,66 @@ crateline.firstFrame = function () {
   var found = crateline.events.find(function (e) { return e.what === "started"; });
   return found ? found.at : null;
 };
+
+// The account password and the visitor's generated password, kept between visits: encrypted
+// (AES-GCM) with a key that the page makes once and keeps in IndexedDB as a non-extractable
+// CryptoKey, so the stored text is of no use outside this origin's own page and no script can
+// read the key out; only the ciphertext is in localStorage. The game hands its values over after
+// every change (crateline.keepSecrets) and finds them again before it starts.
+var crateline_secrets = (function () {
+  var STORE = "crateline.secrets";
+  function keyDatabase() {
+    return new Promise(function (resolve, reject) {
+      var open = indexedDB.open("crateline-keys", 1);
+      open.onupgradeneeded = function () { open.result.createObjectStore("keys"); };
+      open.onsuccess = function () { resolve(open.result); };
+      open.onerror = function () { reject(open.error); };
+    });
+  }
+  function key() {
+    return keyDatabase().then(function (db) {
+      return new Promise(function (resolve, reject) {
+        var get = db.transaction("keys").objectStore("keys").get("secrets");
+        get.onsuccess = function () {
+          if (get.result) return resolve(get.result);
+          crypto.subtle.generateKey({ name: "AES-GCM", length: 256 }, false, ["encrypt", "decrypt"]).then(function (made) {
+            var put = db.transaction("keys", "readwrite").objectStore("keys").put(made, "secrets");
+            put.onsuccess = function () { resolve(made); };
+            put.onerror = function () { reject(put.error); };
+          }, reject);
+        };
+        get.onerror = function () { reject(get.error); };
+      });
+    });
+  }
+  function bytes(text) { return Uint8Array.from(atob(text), function (c) { return c.charCodeAt(0); }); }
+  function text(buffer) { return btoa(String.fromCharCode.apply(null, new Uint8Array(buffer))); }
+  var saving = Promise.resolve();
+  return {
+    // Resolves with the stored values as JSON text ("{}" when none or unreadable).
+    load: function () {
+      var stored = localStorage.getItem(STORE);
+      if (!stored || !window.crypto || !crypto.subtle) return Promise.resolve("{}");
+      var parts = stored.split(".");
+      return key().then(function (k) {
+        return crypto.subtle.decrypt({ name: "AES-GCM", iv: bytes(parts[0]) }, k, bytes(parts[1]));
+      }).then(function (plain) { return new TextDecoder().decode(plain); }).catch(function (error) {
+        console.warn("crateline: the stored sign-in cannot be read: " + error);
+        return "{}";
+      });
+    },
+    save: function (json) {
+      if (!window.crypto || !crypto.subtle) return;
+      saving = saving.then(function () {
+        if (json === "{}") return localStorage.removeItem(STORE);
+        var iv = crypto.getRandomValues(new Uint8Array(12));
+        return key().then(function (k) {
+          return crypto.subtle.encrypt({ name: "AES-GCM", iv: iv }, k, new TextEncoder().encode(json));
+        }).then(function (sealed) { localStorage.setItem(STORE, text(iv) + "." + text(sealed)); });
+      }).catch(function (error) { console.warn("crateline: the sign-in cannot be kept: " + error); });
+    },
+  };
+})();
 
 var Module = {
   canvas: document.getElementById("canvas"),
@@ -31,6 +92,11 @@ var Module = {
     FS.syncfs(true, function (error) {
       if (error) console.warn("crateline: the saved game cannot be read from the browser: " + error);
       removeRunDependency("save-folder");
+    });
+    addRunDependency("secrets");
+    crateline_secrets.load().then(function (json) {
+      crateline.secrets = json;
+      removeRunDependency("secrets");
     });
   }],
   onRuntimeInitialized: function () {
@@ -56,6 +122,33 @@ var Module = {
     });
   },
 };
+
+// Frames only while something changes: after a frame that left the screen still (or only
+// pulsing), the game rests its loop for as long as it has nothing to do; input, a new size, a
+// server reply or the end of the rest start it again. The browser is asked for no frame meanwhile.
+(function () {
+  var resting = false, timer = null;
+  crateline.rests = 0;
+  crateline.rest = function (ms) {
+    if (resting) return;
+    resting = true;
+    crateline.rests++;
+    Module.pauseMainLoop();
+    timer = setTimeout(crateline.wake, ms);
+  };
+  crateline.wake = function () {
+    if (!resting) return;
+    resting = false;
+    clearTimeout(timer);
+    Module.resumeMainLoop();
+  };
+  Module.wakeMainLoop = crateline.wake;
+  ["keydown", "keyup", "pointerdown", "pointermove", "pointerup", "pointercancel", "touchstart", "touchmove",
+   "touchend", "touchcancel", "mousedown", "mousemove", "mouseup", "wheel", "resize", "focus", "blur",
+   "visibilitychange", "input", "compositionend"].forEach(function (name) {
+    window.addEventListener(name, crateline.wake, { capture: true, passive: true });
+  });
+})();
 
 // TV browsers' remotes: the Back key has other names there (webOS 461, Tizen 10009); the game
 // takes it as Escape instead of the browser leaving the page.

@@ -6,6 +6,7 @@
 
 var CACHE = "crateline-v1";
 var GAME_FILES = ["./", "index.html", "crateline-page.js", "crateline-typing.js", "crateline.js", "crateline.wasm", "crateline.data",
+                  "crateline-hints.js", "crateline-hints.wasm",
                   "manifest.webmanifest", "icon-192.png", "icon-512.png"];
 
 self.addEventListener("install", function (event) {

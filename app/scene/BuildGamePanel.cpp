@@ -292,15 +292,26 @@ ViewGame* BuildGamePanel(GameObject& parent, const SpriteLoader& sprite) {
     panel->GetComponent<CanvasLayout>()->onLayout = [panel, game, guide, places, landscapeLooks, portraitLooks,
                                                       landscapeSize, portraitSize](Vec2 canvas) {
         const bool portrait = canvas.y > canvas.x;
-        for (const Placement& p : places) p.object->transform().localPosition = portrait ? p.portrait : p.landscape;
+        // A landscape canvas longer than 16:9 either way stretches the background, its mat
+        // with it, and spreads the side strips as far, so that they stay beside the mat.
+        const float spreadX = portrait ? 1 : std::max(1.0f, canvas.x / kCanvasWidth);
+        const float spreadY = portrait ? 1 : std::max(1.0f, canvas.y / kCanvasHeight);
+        for (const Placement& p : places) {
+            const Vec3 landscape{p.landscape.x * spreadX, p.landscape.y * spreadY, p.landscape.z};
+            p.object->transform().localPosition = portrait ? p.portrait : landscape;
+        }
         guide->text = portrait ? GUIDE_TEXT_WIDE : GUIDE_TEXT;
         guide->color = portrait ? screenstyle::CREAM : screenstyle::INK;
         guide->gameObject().transform().size = portrait ? GUIDE_SIZE_WIDE : GUIDE_SIZE;
         panel->transform().size = canvas;
         // Each look is drawn at its own size: upright the scenery is made for the upright canvas.
-        game->imageMapBack->transform().size = portrait ? portraitSize : landscapeSize;
-        game->imageMapBack->transform().localScale = Vec3::one();
+        const Vec2 backSize = portrait ? portraitSize : landscapeSize;
+        game->imageMapBack->transform().size = backSize;
         CoverCanvas(*panel, 1, canvas);
+        // Upright the scenery (no mat in it) covers a canvas taller than 9:16.
+        float cover = 1;
+        if (backSize.x > 0 && backSize.y > 0) cover = std::max({1.0f, canvas.x / backSize.x, canvas.y / backSize.y});
+        game->imageMapBack->transform().localScale = portrait ? Vec3::uniform(cover) : Vec3{spreadX, spreadY, 1};
 
         // Landscape shows the mat drawn into the background; portrait the scenery with the mat
         // apart, under the board.

@@ -34,12 +34,12 @@ void addLoadingClips(Animation& ani) {
 // The logo scene: the game's logo over the meadow, the crate mark springing in below it and a
 // pulsing "Press any key"; the game scene loads behind it and takes over on a key press.
 void BuildLogoScene(Scene& scene, const SpriteLoader& sprite) {
+    scene.clearColor = screenstyle::PAGE;
     GameObject& root = *scene.root();
-    GameObject* logoObject = root.CreateChild("ViewLogo");
-    logoObject->transform().size = {kCanvasWidth, kCanvasHeight};
+    GameObject* logoObject = AddPanel(root, "ViewLogo", true);
     logoObject->AddComponent<ViewLogo>();
 
-    AddPicture(*logoObject, "background", sprite("backgrounds/menu.svg"), {0, 0, 0});
+    AddBackdrop(*logoObject, sprite);
     AddPicture(*logoObject, "logo", sprite("logo/logo.svg"), {0, 120, 0});
 
     GameObject* loading = logoObject->CreateChild("ViewlLoading");

@@ -3,6 +3,7 @@
 #include "app/scene/PanelFit.h"
 #include "app/scene/ScreenBuilders.h"
 #include "app/scene/ScreenWidgets.h"
+#include "platform/engine/ui/CanvasLayout.h"
 #include "platform/engine/ui/GridLayout.h"
 #include "screens/PrefabButtonLevel.h"
 #include "screens/ViewSelect.h"
@@ -12,6 +13,8 @@ using namespace platform;
 namespace {
 
 constexpr Vec2 LEVEL_CELL{170, 120};  // a 120 x 120 button with room on both sides
+constexpr Vec2 UPRIGHT_CELL{138, 120};  // upright the five columns fill the width, the buttons as large
+constexpr float CAPTION_SIZE = 24;     // "best 123" and "skipped" fit the 112 units inside a button
 constexpr Vec3 GRID_CENTRE{0, 10, 0};
 constexpr float ROW_SPACING = 40;
 
@@ -31,8 +34,9 @@ Template levelButtonTemplate(const SpriteLoader& sprite) {
         level->textNum = AddLabel(root, "textNum", "", 48, {0, 4, 0}, {112, 80}, screenstyle::INK);
         level->imageSolved = AddPicture(root, "imageSolved", star, {44, 44, 0});
         level->imageSolved->transform().size = {40, 40};
-        level->textBest = AddLabel(root, "textBest", "", 22, {0, -38, 0}, {112, 28}, screenstyle::INK);
-        level->textSkipped = AddLabel(root, "textSkipped", "skipped", 22, {0, -38, 0}, {112, 28}, screenstyle::INK);
+        level->textBest = AddLabel(root, "textBest", "", CAPTION_SIZE, {0, -37, 0}, {112, 30}, screenstyle::INK);
+        level->textSkipped =
+            AddLabel(root, "textSkipped", "skipped", CAPTION_SIZE, {0, -37, 0}, {112, 30}, screenstyle::INK);
         level->imageLock = AddPicture(root, "imageLock", locked, {0, 0, 0});
         AddPicture(level->imageLock->gameObject(), "padlock", padlock, {0, 2, 0});
     });
@@ -48,7 +52,7 @@ ViewSelect* BuildSelectPanel(GameObject& parent, const SpriteLoader& sprite) {
     ViewSelect* select = panel->AddComponent<ViewSelect>();
 
     AddBackdrop(*panel, sprite);
-    AddTitle(*panel, "title", "Choose a level", screenstyle::TITLE_SIZE + 8, {0, 290, 0}, {800, 80}, 5);
+    AddTitle(*panel, "title", "Choose a level", screenstyle::TITLE_SIZE + 8, {0, 290, 0}, {660, 80}, 5);
     select->ButtonBack = AddIconButton(*panel, "ButtonBack", sprite("ui/button_back.svg"), {-560, 290, 0});
     select->textGold = AddLabel(*panel, "textGold", "", screenstyle::VALUE_SIZE, {520, 290, 0}, {200, 60});
     select->textGold->gameObject().SetActive(false);  // this screen shows no balance
@@ -87,10 +91,19 @@ ViewSelect* BuildSelectPanel(GameObject& parent, const SpriteLoader& sprite) {
 
     // Upright: the back button above the title, the page arrows beside the page label below
     // the tiles.
-    SetPortraitPlaces(*panel, {{&select->ButtonBack->gameObject(), {-360, 420, 0}},
+    SetPortraitPlaces(*panel, {{&select->ButtonBack->gameObject(), {-290, 420, 0}},
                                {panel->Find("title"), {0, 300, 0}},
                                {&select->buttonLeft->gameObject(), {-260, -300, 0}},
                                {&select->buttonRight->gameObject(), {260, -300, 0}},
                                {&select->textPage->gameObject(), {0, -300, 0}}});
+    // Upright the columns close up so that the tiles, and their captions, are drawn nearly at
+    // full size across a phone's width.
+    auto* canvasLayout = panel->GetComponent<CanvasLayout>();
+    canvasLayout->onLayout = [grid, layout, placeAndFit = canvasLayout->onLayout](Vec2 canvas) {
+        const Vec2 cell = canvas.y > canvas.x ? UPRIGHT_CELL : LEVEL_CELL;
+        layout->cellSize = cell;
+        grid->transform().size = {cell.x * 5, cell.y * 2 + ROW_SPACING};
+        placeAndFit(canvas);
+    };
     return select;
 }

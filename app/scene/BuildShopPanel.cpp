@@ -125,6 +125,10 @@ ViewShop* BuildShopPanel(GameObject& parent, const SpriteLoader& sprite) {
         AddLabel(*shop->objGold, "name" + n, PACK_NAMES[static_cast<size_t>(pack)], 34,
                  {card->transform().localPosition.x, CARDS_Y - 185, 0}, {300, 44}, screenstyle::INK);
     }
+    // Without the host activity nothing takes a payment: the tab says so under the packs.
+    shop->objNotSold = &AddLabel(*shop->objGold, "textNotSold", ViewShop::PACKS_NOT_SOLD, 26, {0, CARDS_Y - 233, 0},
+                                 {1000, 36}, screenstyle::INK)
+                            ->gameObject();
     shop->textGold1 = AddCountdown(*shop->buttonG1, 1, "textGold1", sprite);
     shop->textGold2 = AddCountdown(*shop->buttonG2, 2, "textGold2", sprite);
     return shop;

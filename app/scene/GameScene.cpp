@@ -5,6 +5,7 @@
 #include "app/scene/AccountBuilders.h"
 #include "app/scene/BuildGamePanel.h"
 #include "app/scene/ScreenBuilders.h"
+#include "app/scene/ScreenWidgets.h"
 #include "platform/engine/Scene.h"
 #include "player/JoystickPanel.h"
 #include "puzzle/ViewGame.h"
@@ -52,6 +53,7 @@ SceneRecipe GameScene::GameRecipe(Engine& engine, const GameSceneOptions& option
 
     std::vector<SceneBuildStep> steps;
     steps.push_back([controller, &engine, options](Scene& scene) {
+        scene.clearColor = screenstyle::PAGE;
         GameObject& root = *scene.root();
         *controller = BuildScreenController(root);
         BuildAccountData(root);

@@ -15,6 +15,8 @@ namespace screenstyle {
 
 inline constexpr platform::Color INK{0.169f, 0.165f, 0.298f, 1};        // outlines, text on plates
 inline constexpr platform::Color CREAM{1.0f, 0.97f, 0.88f, 1};          // text on dark and coloured art
+// The page and window around the canvas where a screen's shape leaves bars (#1d2b4a).
+inline constexpr platform::Color PAGE{0.114f, 0.169f, 0.290f, 1};
 inline constexpr platform::Color GOLD{1.0f, 0.84f, 0.35f, 1};
 inline constexpr platform::Color VEIL{0.110f, 0.106f, 0.200f, 0.55f};  // dims the screen under dialogs
 inline constexpr float TITLE_SIZE = 52;

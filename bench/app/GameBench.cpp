@@ -141,9 +141,10 @@ std::string gRenderer = "software";
 // The window of a frame benchmark: 1280 x 720, or 720 x 1280 for the upright layout.
 Vec2 frameWindow(const benchmark::State& state) { return state.range(0) ? Vec2{720, 1280} : Vec2{1280, 720}; }
 
-// Frames of the busiest level while the player walks; with `solving`, the solver works on a
-// hint from the position in play all the while (asked again, with nothing remembered, each
-// time it has answered), so that the frame carries its slice of solving too.
+// Frames of the busiest level while the player walks; with `solving`, the game's hint search
+// works beside the frames on a hint from the position in play all the while (asked again,
+// with nothing remembered, each time it has answered), so that the frames show what a search
+// costs them.
 void frameOfTheBusiestLevel(benchmark::State& state, bool solving) {
     Game game(gRenderer, true, 1, false, frameWindow(state));
     int pieces = 0;
@@ -157,11 +158,14 @@ void frameOfTheBusiestLevel(benchmark::State& state, bool solving) {
     int frame = 0;
     int answers = 0;
     for (auto _ : state) {
-        if (solving && !view->advisor.busy()) {
-            answers += view->advisor.hintStatus() == assist::HintStatus::None ? 0 : 1;
+        if (solving && !view->hintSearch->running()) {
             view->advisor.forgetKnownSolution();
-            view->advisor.askHint(view->CurrentPosition());
+            if (auto question = view->advisor.askHintElsewhere(view->CurrentPosition())) {
+                question->limits.seconds = ViewGame::HINT_SECONDS;
+                view->hintSearch->start(assist::encodeQuestion(*question));
+            }
         }
+        if (solving && view->hintSearch->take()) ++answers;
         // Every other frame the player tries a step, alternating left and right, so that the
         // board changes and is drawn again.
         const int arrow = (frame / 2) % 2 ? Key::LeftArrow : Key::RightArrow;

@@ -28,19 +28,33 @@ struct Rect {
 inline constexpr float kCanvasWidth = 1280.0f;
 inline constexpr float kCanvasHeight = 720.0f;
 
-// The canvas scaled uniformly into a window: the whole canvas is visible, centred, at the
-// largest scale that fits. The canvas is 1280 x 720, turned upright to 720 x 1280 in a
-// window taller than wide (a phone held upright), so that screens can lay themselves out
-// for either shape. Window pixels have y growing upwards with the origin at the bottom-left
-// corner; canvas units have the origin at the centre.
+// The canvas scaled uniformly into a window, centred. The canvas takes the window's shape
+// around a reference rectangle of 1280 x 720 (720 x 1280 in a window taller than wide, a phone
+// held upright) that it always contains: a wider window widens it, a squarer one heightens it,
+// so that screens laid out for the reference stand whole in its middle and their backgrounds
+// fill the rest. Shapes beyond 21:9 as ultra-wide screens are sold (64:27, 2560 x 1080), or
+// 27:64 upright, keep that extreme shape, with bars beside it.
+// Window pixels have y growing upwards with the origin at the bottom-left corner; canvas
+// units have the origin at the centre.
+inline constexpr float kWidestAspect = 64.0f / 27.0f;
+
 struct CanvasFit {
     Vec2 window{kCanvasWidth, kCanvasHeight};  // window size in pixels
     Vec2 canvas{kCanvasWidth, kCanvasHeight};  // canvas size in canvas units
     float scale = 1;                           // window pixels per canvas unit
 
     static Vec2 canvasFor(Vec2 windowPixels) {
-        if (windowPixels.y > windowPixels.x) return {kCanvasHeight, kCanvasWidth};
-        return {kCanvasWidth, kCanvasHeight};
+        const bool upright = windowPixels.y > windowPixels.x;
+        const float along = upright ? windowPixels.y : windowPixels.x;  // the long side
+        const float across = upright ? windowPixels.x : windowPixels.y;
+        float aspect = across > 0 && along > 0 ? along / across : kCanvasWidth / kCanvasHeight;
+        aspect = aspect < kWidestAspect ? aspect : kWidestAspect;
+        Vec2 size{kCanvasWidth, kCanvasHeight};  // long side, short side
+        if (aspect >= kCanvasWidth / kCanvasHeight)
+            size.x = kCanvasHeight * aspect;
+        else
+            size.y = kCanvasWidth / aspect;
+        return upright ? Vec2{size.y, size.x} : size;
     }
     bool portrait() const { return canvas.y > canvas.x; }
 
@@ -148,6 +162,17 @@ struct TextInputTarget {
     Rect area;             // where the field is drawn, canvas units
 
     bool operator==(const TextInputTarget&) const = default;
+
+    // "text", "email", "password" or "digits", as a web page names the kinds.
+    static const char* kindName(Kind kind) {
+        switch (kind) {
+            case Kind::Email: return "email";
+            case Kind::Password: return "password";
+            case Kind::Digits: return "digits";
+            case Kind::Text: break;
+        }
+        return "text";
+    }
 };
 
 class TextMetrics {

@@ -1,6 +1,7 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "platform/log/DebugLog.h"
@@ -155,6 +156,7 @@ void Engine::runFrame() {
 
     const bool tweening = scene_->tweens().anyMoving();
     const bool animating = scene_->takeAnimating();
+    wakeAt_ = scene_->takeWake();
     const bool pressing = input_.holding() || hadEvents_;
     bool busy = changed || switched || tweening || animating || input_.holding() || load_ != nullptr || frameRequested_;
     idle_ = !busy;
@@ -164,23 +166,29 @@ void Engine::runFrame() {
     inFrame_ = false;
 }
 
-void Engine::waitForNextFrame() {
-    double now = backend_->realTimeSeconds();
+std::optional<double> Engine::restBeforeNextFrame() const {
     // Frames in which only endless tweens move (a pulse) look smooth at the ambient rate too, at
-    // a fraction of the drawing; an idle frame waits for the idle interval or the next delayed
-    // call. Either waits once, for events, which end the wait at once.
+    // a fraction of the drawing; an idle frame waits for the idle interval, the next delayed
+    // call or the next picture of a frame animation.
     const bool waiting = !frameRequested_ && !quitRequested_;
     const bool ambientWait = waiting && ambient_ && ambientFrameRate_ > 0 &&
                              (targetFrameRate_ == 0 || ambientFrameRate_ < targetFrameRate_);
-    if (ambientWait || (waiting && idle_)) {
-        double wake = ambientWait ? 1.0 / ambientFrameRate_ : idleInterval_;
-        if (!ambientWait)
-            if (auto due = scene_->delayedCalls().nextDue()) wake = std::min(wake, std::max(0.0, *due - time_));
-        if (targetFrameRate_ > 0) wake = std::max(wake, 1.0 / targetFrameRate_);
-        double remaining = lastFrameStart_ + wake - now;
-        if (remaining > 0) backend_->waitEvents(remaining);
+    if (!ambientWait && !(waiting && idle_)) return std::nullopt;
+    double wake = ambientWait ? 1.0 / ambientFrameRate_ : idleInterval_;
+    if (!ambientWait)
+        if (auto due = scene_->delayedCalls().nextDue()) wake = std::min(wake, std::max(0.0, *due - time_));
+    if (wakeAt_) wake = std::min(wake, std::max(0.0, *wakeAt_ - time_));
+    if (targetFrameRate_ > 0) wake = std::max(wake, 1.0 / targetFrameRate_);
+    return lastFrameStart_ + wake - backend_->realTimeSeconds();
+}
+
+void Engine::waitForNextFrame() {
+    // A rest waits once, for events, which end the wait at once.
+    if (const std::optional<double> rest = restBeforeNextFrame()) {
+        if (*rest > 0) backend_->waitEvents(*rest);
         return;
     }
+    double now = backend_->realTimeSeconds();
     if (targetFrameRate_ > 0 && lastFrameStart_ >= 0) {
         double next = lastFrameStart_ + 1.0 / targetFrameRate_;
         while (now < next && !quitRequested_) {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,10 @@ public:
     // The loop.
     void runFrame();
     void waitForNextFrame();
+    // After a frame that left the screen still or only pulsing: seconds until the next frame is
+    // due (0 or less: now), which events may cut short. Nothing while frames are due at the
+    // frame rate.
+    std::optional<double> restBeforeNextFrame() const;
     void run();  // frames until Quit
     void Quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
@@ -123,6 +128,7 @@ private:
     bool ambient_ = false;    // the last frame moved nothing but endless tweens
     bool hadEvents_ = false;  // the last frame received input events
     bool frameRequested_ = false;
+    std::optional<double> wakeAt_;  // game time of the next picture a frame animation shows
     bool forceRender_ = true;
     bool quitRequested_ = false;
     bool inFrame_ = false;

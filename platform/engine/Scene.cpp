@@ -1,5 +1,6 @@
 #include "platform/engine/Scene.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/engine/Engine.h"
@@ -171,6 +172,17 @@ void Scene::destroyPending() {
             owned.reset();
         }
     }
+}
+
+void Scene::wakeIn(double seconds) {
+    const double at = (engine_ ? engine_->time() : 0.0) + std::max(seconds, 0.0);
+    if (!wakeAt_ || at < *wakeAt_) wakeAt_ = at;
+}
+
+std::optional<double> Scene::takeWake() {
+    std::optional<double> at = wakeAt_;
+    wakeAt_.reset();
+    return at;
 }
 
 bool Scene::takeAnimating() {

@@ -4,6 +4,7 @@
 // by the engine; only the active scene updates, draws and receives input.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +74,10 @@ public:
     bool hasPendingDestroy() const { return !pendingDestroy_.empty(); }
     void markAnimating() { animating_ = true; }
     bool takeAnimating();  // whether something animated since the last call
+    // Something changes its picture by itself after this many seconds of game time (a frame
+    // animation at its own rate): a still frame may rest until then, not longer.
+    void wakeIn(double seconds);
+    std::optional<double> takeWake();  // the game time of the earliest wake asked for since the last call
 
 private:
     friend class GameObject;
@@ -87,6 +92,7 @@ private:
     std::unique_ptr<GameObject> root_;
     bool active_ = false;
     bool animating_ = false;
+    std::optional<double> wakeAt_;
     bool tornDown_ = false;
     int buildDepth_ = 0;
     std::vector<Ref<Component>> pendingAwake_;

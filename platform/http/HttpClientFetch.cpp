@@ -2,6 +2,7 @@
 // back on the main thread between frames. Completions wait for poll() exactly as on the
 // desktop, so the game sees the same order: never in the frame that started the request.
 
+#include <emscripten/em_asm.h>
 #include <emscripten/fetch.h>
 
 #include <algorithm>
@@ -39,6 +40,8 @@ struct HttpClient::Transfer : HttpTransferState {
             transfer->succeed(fetch->status, std::string(fetch->data, static_cast<std::size_t>(fetch->numBytes)));
         }
         emscripten_fetch_close(fetch);
+        // A page that rests its frame loop while the screen is still starts it again.
+        EM_ASM({ if (Module.wakeMainLoop) Module.wakeMainLoop(); });
     }
 };
 

@@ -69,19 +69,10 @@ void DrawListRenderer::draw(const DrawList& list, const CanvasTransform& transfo
         SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
         SDL_RenderFillRect(renderer_, &clip);
     } else {
-        // Clear to the canvas colour, then paint the bars black: one full-window pass, not
-        // two (fill rate is what a CPU rasteriser runs short of).
+        // Beyond 21:9 the bars beside the canvas take the clear colour, as the canvas does.
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
         SDL_RenderClear(renderer_);
-        int width = transform.windowWidth(), height = transform.windowHeight();
-        SDL_Rect bars[4] = {{0, 0, width, canvas.y},
-                            {0, canvas.y + canvas.h, width, height - canvas.y - canvas.h},
-                            {0, canvas.y, canvas.x, canvas.h},
-                            {canvas.x + canvas.w, canvas.y, width - canvas.x - canvas.w, canvas.h}};
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        for (const SDL_Rect& bar : bars)
-            if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
         SDL_RenderSetClipRect(renderer_, &canvas);
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -230,17 +221,24 @@ bool DrawListRenderer::glyphQuad(const DrawItem& item, const CanvasTransform& tr
                                  float rasterScale, SdlText& text, const AtlasRegion*& region, Quad& quad) {
     // Glyphs are rendered for the scale the sprites are rasterised for, which lags behind
     // the window's while a resize is in progress.
-    float pixelsPerUnit = item.fontSize * transform.scale();
-    int pixelSize = std::min(static_cast<int>(std::lround(item.fontSize * rasterScale)), SdlText::kMaxPixelSize);
-    if (item.fontSize <= 0.0f || pixelsPerUnit < 1.0f || pixelSize < 1) return false;
-    const GlyphImage* image = text.image(item.glyph, pixelSize);
-    if (!image || !image->region.texture) return false;
+    // The glyph is rendered at the size it shows: its font size times the scale of the label
+    // and its parents (a panel shrunk to fit an upright screen) times the window's.
+    if (item.fontSize <= 0.0f) return false;
     GlyphMetrics metrics = text.glyph(item.glyph, item.fontSize);
     float inkHeight = metrics.maxY - metrics.minY;
     float inkWidth = metrics.maxX - metrics.minX;
     float itemScale = 1.0f;
     if (inkHeight > 0) itemScale = std::fabs(item.dst.h) / inkHeight;
     else if (inkWidth > 0) itemScale = std::fabs(item.dst.w) / inkWidth;
+    // Scales are taken in steps of an eighth of an octave, so that a label growing into view
+    // makes a few sizes of its glyphs, not one a frame.
+    const float shownScale = itemScale > 0 ? std::exp2(std::round(std::log2(itemScale) * 8.0f) / 8.0f) : 1.0f;
+    float pixelsPerUnit = item.fontSize * transform.scale();
+    int pixelSize =
+        std::min(static_cast<int>(std::lround(item.fontSize * shownScale * rasterScale)), SdlText::kMaxPixelSize);
+    if (pixelsPerUnit * itemScale < 1.0f || pixelSize < 1) return false;
+    const GlyphImage* image = text.image(item.glyph, pixelSize);
+    if (!image || !image->region.texture) return false;
     float penX = item.dst.cx - std::fabs(item.dst.w) * 0.5f - metrics.minX * itemScale;
     float baseline = item.dst.cy - std::fabs(item.dst.h) * 0.5f - metrics.minY * itemScale;
     Vec2 pen = transform.canvasToDrawPixels({penX, baseline});

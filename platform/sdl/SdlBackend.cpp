@@ -10,6 +10,11 @@
 
 #include "platform/log/DebugLog.h"
 #include "platform/sdl/DrawListDiff.h"
+#include "platform/sdl/DrawingBuffer.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 namespace platform {
 
@@ -138,10 +143,11 @@ bool SdlBackend::create(const SdlBackendOptions& options, std::string& error) {
     partialRedraw_ = options.partialRedraw;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
 #ifdef __EMSCRIPTEN__
-    // In a browser SDL's software frame has the canvas's CSS size: on a canvas of the device's
-    // pixels (two or three per CSS pixel on a phone) it would fill only its top-left corner.
-    // At one pixel per CSS pixel the browser scales the frame to the page.
-    if (choice == "software") flags &= ~static_cast<Uint32>(SDL_WINDOW_ALLOW_HIGHDPI);
+    // In a browser SDL's software frame has the window's size, and with SDL's own high-DPI
+    // handling that is the CSS size, filling a quarter of a canvas of device pixels. Instead
+    // the window is the drawing buffer itself (followDevicePixels) and the page's style sizes
+    // the canvas.
+    flags &= ~static_cast<Uint32>(SDL_WINDOW_ALLOW_HIGHDPI);
 #endif
     if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -151,7 +157,9 @@ bool SdlBackend::create(const SdlBackendOptions& options, std::string& error) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
-    SDL_SetWindowMinimumSize(window_, 320, 180);
+#ifndef __EMSCRIPTEN__
+    SDL_SetWindowMinimumSize(window_, 320, 180);  // a page's canvas is as large as the page makes it
+#endif
     if (!options.iconFile.empty()) {
         if (SDL_Surface* icon = IMG_Load(options.iconFile.c_str())) {
             SDL_SetWindowIcon(window_, icon);
@@ -221,7 +229,20 @@ SdlBackend::~SdlBackend() {
     }
 }
 
+void SdlBackend::followDevicePixels() {
+#ifdef __EMSCRIPTEN__
+    double cssWidth = 0, cssHeight = 0;
+    if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) != EMSCRIPTEN_RESULT_SUCCESS) return;
+    const BufferSize buffer = DrawingBufferFor(cssWidth, cssHeight, emscripten_get_device_pixel_ratio());
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    // Setting the canvas's size clears it, so only a new size is set.
+    if (width != buffer.width || height != buffer.height) SDL_SetWindowSize(window_, buffer.width, buffer.height);
+#endif
+}
+
 void SdlBackend::updateWindowSize() {
+    followDevicePixels();
     int windowWidth = 0, windowHeight = 0, pixelWidth = 0, pixelHeight = 0;
     SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
     if (SDL_GetRendererOutputSize(renderer_, &pixelWidth, &pixelHeight) != 0) {
@@ -230,7 +251,7 @@ void SdlBackend::updateWindowSize() {
     }
     if (pixelWidth != transform_.windowWidth() || pixelHeight != transform_.windowHeight()) {
         transform_ = CanvasTransform(pixelWidth, pixelHeight);
-        textBox_.windowResized(transform_);
+        textBox_.windowResized(transform_, static_cast<float>(windowWidth) / std::max(pixelWidth, 1));
         lastResizeTime_ = realTimeSeconds();
         dirty_ = true;
     }
@@ -435,7 +456,11 @@ void SdlBackend::stopTextInput() {
     textBox_.hide();
 }
 
-void SdlBackend::showTextInput(const TextInputTarget& target) { textBox_.show(target, transform_); }
+void SdlBackend::showTextInput(const TextInputTarget& target) {
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+    textBox_.show(target, transform_, static_cast<float>(windowWidth) / std::max(transform_.windowWidth(), 1));
+}
 
 void SdlBackend::setFullscreen(bool on) {
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {

@@ -86,6 +86,9 @@ private:
     SdlBackend() = default;
     bool create(const SdlBackendOptions& options, std::string& error);
     void updateWindowSize();
+    // In a browser: makes the window (the canvas's drawing buffer) the canvas's CSS size times
+    // the device pixel ratio, within the buffer budget (DrawingBuffer.h).
+    void followDevicePixels();
     void pushRedraw(std::vector<InputEvent>& out);
 
     SDL_Window* window_ = nullptr;

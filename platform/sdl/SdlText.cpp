@@ -187,6 +187,13 @@ GlyphImage SdlText::renderImage(char32_t cp, int pixelSize) {
     return image;
 }
 
+std::vector<int> SdlText::imageSizes() const {
+    std::vector<int> sizes;
+    for (const auto& [size, glyphs] : glyphsBySize_)
+        if (!glyphs.empty()) sizes.push_back(size);
+    return sizes;
+}
+
 void SdlText::dropImages() {
     glyphsBySize_.clear();
     glyphAtlas_.reset();

@@ -50,6 +50,8 @@ public:
     const GlyphImage* image(char32_t cp, int pixelSize);
     // Forgets every glyph image (after the window scale changed).
     void dropImages();
+    // The pixel sizes that glyph images have been made at, smallest first.
+    std::vector<int> imageSizes() const;
 
 private:
     struct Face {

@@ -39,21 +39,7 @@ void TextBox::take(std::vector<InputEvent>& out) {
     pending().clear();
 }
 
-namespace {
-
-const char* kindName(TextInputTarget::Kind kind) {
-    switch (kind) {
-        case TextInputTarget::Kind::Email: return "email";
-        case TextInputTarget::Kind::Password: return "password";
-        case TextInputTarget::Kind::Digits: return "digits";
-        case TextInputTarget::Kind::Text: break;
-    }
-    return "text";
-}
-
-}  // namespace
-
-void TextBox::show(const TextInputTarget& target, const CanvasTransform& transform) {
+void TextBox::show(const TextInputTarget& target, const CanvasTransform& transform, float pointsPerPixel) {
     target_ = target;
     shown_ = true;
     // The field's box in the window's pixels, y down.
@@ -61,12 +47,13 @@ void TextBox::show(const TextInputTarget& target, const CanvasTransform& transfo
     const float w = std::fabs(target.area.w) * transform.scale(), h = std::fabs(target.area.h) * transform.scale();
     const float left = centre.x - w / 2, top = centre.y - h / 2;
 #ifdef __EMSCRIPTEN__
-    crateline_typing_show(kindName(target.kind), target.text.c_str(), target.maxLength, target.autofill.c_str(), left,
-                          top, w, h);
+    crateline_typing_show(TextInputTarget::kindName(target.kind), target.text.c_str(), target.maxLength,
+                          target.autofill.c_str(), left, top, w, h);
+    (void)pointsPerPixel;
 #else
-    (void)kindName;
-    SDL_Rect rect{static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)),
-                  static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h))};
+    const float k = pointsPerPixel;
+    SDL_Rect rect{static_cast<int>(std::lround(left * k)), static_cast<int>(std::lround(top * k)),
+                  static_cast<int>(std::lround(w * k)), static_cast<int>(std::lround(h * k))};
     SDL_SetTextInputRect(&rect);
 #endif
 }

@@ -15,11 +15,12 @@ namespace platform {
 
 class TextBox {
 public:
-    void show(const TextInputTarget& target, const CanvasTransform& transform);
+    // pointsPerPixel: SDL's window coordinates per output pixel (below 1 on high-DPI screens).
+    void show(const TextInputTarget& target, const CanvasTransform& transform, float pointsPerPixel = 1);
     void hide();
     // The window changed size: the field is drawn elsewhere in its pixels.
-    void windowResized(const CanvasTransform& transform) {
-        if (shown_) show(target_, transform);
+    void windowResized(const CanvasTransform& transform, float pointsPerPixel = 1) {
+        if (shown_) show(target_, transform, pointsPerPixel);
     }
     // The contents the page's element reported since the last call, as TextReplace events.
     static void take(std::vector<InputEvent>& out);

@@ -5,8 +5,8 @@
 // (headless runs, no D-Bus session, no keyring daemon) to owner-only files in the given
 // folder: the folder has mode 0700, each file mode 0600 and is replaced atomically.
 // A value left in a file by an earlier run without keyring is still found, and moves into
-// the keyring with the next write. In a browser nothing protects storage from other scripts of
-// the origin, so there the values live in memory only and end with the page.
+// the keyring with the next write. In a browser the values live in memory here, and the page keeps
+// them in the browser's storage itself (encrypted with a key that scripts cannot read out).
 
 #include "platform/store/CredentialFile.h"
 
@@ -38,6 +38,8 @@ public:
     bool usesSecretService() const { return useSecretService_; }
     // One line naming what protects the values, for logs and reports.
     std::string protection() const;
+    // MemoryOnly: every value held, by name (a page keeps them in storage of its own).
+    const std::map<std::string, std::string, std::less<>>& memoryValues() const { return memory_; }
 
 private:
     CredentialFile file_;

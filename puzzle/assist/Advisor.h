@@ -1,13 +1,18 @@
 #pragma once
-// The questions the game asks the solver about the position being played, answered in
-// slices so that no frame waits for them: is this a dead end, and what is the next push of a
-// shortest solution from here. A slice ends when the caller's clock says so; the searches
-// keep their tables between slices.
+// The questions the game asks the solver about the position being played: is this a dead
+// end, and what is the next push of a solution from here (a shortest one where it can be
+// found in time).
 //
 // Dead ends are reported only when proven: a dead square or frozen boxes at once, otherwise
 // the solver must have searched every way on without a win. A check that runs out of its
-// state budget reports nothing. The last solution found is kept: a position on it is alive,
-// and a hint asked there is the rest of it, which is still a shortest one.
+// state budget reports nothing. The check runs in slices of the caller's loop: a slice ends
+// when the caller's clock says so and the search keeps its tables between slices.
+//
+// Hints come at once from a known solution (the level's stored one, or one found earlier)
+// that passes through the position; otherwise a HintSearch finds one, either here in slices
+// (askHint, work) or elsewhere (askHintElsewhere, then answerHint with its answer). Every
+// solution a hint or a check finds is kept, so that the next hint along it comes at once
+// and hints followed one after another finish the level.
 
 #include <cstdint>
 #include <functional>
@@ -17,28 +22,27 @@
 #include <vector>
 
 #include "puzzle/assist/DeadEnds.h"
+#include "puzzle/assist/HintSearch.h"
+#include "puzzle/assist/KnownSolutions.h"
 #include "puzzle/core/Solver.h"
 
 namespace assist {
 
 struct AdvisorLimits {
-    std::uint64_t hintStates = 3'000'000;   // move-optimal search of a hint
+    std::uint64_t hintStates = 3'000'000;   // budget of each solver search of a hint
     std::uint64_t checkStates = 400'000;    // search for any solution of a dead-end check
     std::uint64_t expansionsPerStep = 64;   // states expanded between two looks at the clock
-};
-
-enum class HintStatus {
-    None,       // no hint asked
-    Searching,
-    Ready,      // moves() is the walk to the next push of a shortest solution and that push
-    NoWayOn,    // the position cannot be finished
-    NotFound,   // the search ran out of its budget
+    double hintSeconds = 0;                 // wall time of a hint search; 0 for no limit
 };
 
 class Advisor {
 public:
     explicit Advisor(AdvisorLimits limits = {});
     ~Advisor();
+
+    // The level's own solution from its start; dropped with every learnt one when it does
+    // not win the level.
+    void setStoredSolution(const KnownSolution& solution);
 
     // Starts the dead-end check of a new position (after a push, an undo or a level start);
     // what was found for an earlier position is dropped.
@@ -49,13 +53,20 @@ public:
     const DeadEnd& deadEnd() const { return deadEnd_; }
     bool checking() const { return check_ != nullptr; }
 
-    // Starts looking for the next push of a shortest solution from this position.
+    // Starts looking for the next push of a solution from this position, here (see work).
     void askHint(const Level& position);
+    // The same, but a search is left to the caller: the question to answer, or nothing when
+    // the hint is known at once (or cannot be searched). Give the answer to answerHint.
+    std::optional<HintQuestion> askHintElsewhere(const Level& position);
+    // The answer of a search made elsewhere for the position asked last.
+    void answerHint(const HintAnswer& answer);
     void forgetHint();
-    // Drops the solution learnt last, so that the next hint is searched afresh.
+    // Drops the solutions learnt, so that the next hint off the stored one is searched afresh.
     void forgetKnownSolution();
     HintStatus hintStatus() const { return hintStatus_; }
     const std::string& hintMoves() const { return hintMoves_; }
+    // The hint's solution has the fewest moves from where it was asked.
+    bool hintShortest() const { return hintShortest_; }
 
     bool busy() const { return hint_ != nullptr || check_ != nullptr; }
     // Works on the open questions, the hint first, until timeUp() returns true (asked after
@@ -67,39 +78,27 @@ public:
     std::uint64_t lastCheckStates() const { return lastCheckStates_; }
 
 private:
-    struct Checkpoint {
-        Level position;     // right after a push of the known solution (or at its start)
-        std::size_t moves;  // index into knownMoves_ of the first move from there
-    };
-
-    void finishHint();
+    bool startHint(const Level& position);
+    HintQuestion questionAt(const Level& position) const;
     void finishCheck();
-    void learnSolution(const Level& from, const std::string& moves, bool shortest);
-    // The checkpoint of the known solution equal to the position, if any.
-    const Checkpoint* knownAt(const Level& position) const;
-    bool knownAlive(const Level& position) const;
     void proveDead(const Level& position);
 
     AdvisorLimits limits_;
 
-    std::unique_ptr<puzzle::SolverRun> hint_;
+    std::unique_ptr<HintSearch> hint_;
     Level hintPosition_;
     HintStatus hintStatus_ = HintStatus::None;
     std::string hintMoves_;
+    bool hintShortest_ = false;
 
     std::unique_ptr<puzzle::SolverRun> check_;
     Level checkPosition_;
     DeadEnd deadEnd_;
 
-    std::vector<Checkpoint> known_;
-    std::string knownMoves_;
-    bool knownShortest_ = false;  // found by the move-optimal search, so it can give hints
+    KnownSolutions known_;
 
     std::uint64_t lastHintStates_ = 0;
     std::uint64_t lastCheckStates_ = 0;
 };
-
-// The moves of a solution up to and including its first push.
-std::string upToFirstPush(const std::string& moves);
 
 }  // namespace assist

@@ -3,6 +3,7 @@
 #include "server/database/DatabaseError.h"
 #include "server/database/Transaction.h"
 #include "server/security/SecretHash.h"
+#include "server/util/EmailKey.h"
 
 #include <sodium.h>
 
@@ -23,14 +24,17 @@ CodeStore::Issued CodeStore::issue(std::string_view email, CodePurpose purpose, 
     char code[8];
     std::snprintf(code, sizeof code, "%06u", static_cast<unsigned>(randombytes_uniform(1000000)));
     Transaction transaction(database_);
-    database_.prepare("DELETE FROM codes WHERE (email = ?1 AND purpose = ?2) OR expires_at < ?3")
-        .bind(1, email)
+    const std::string key = addressKey(email);
+    database_.prepare("DELETE FROM codes WHERE (email_key = ?1 AND purpose = ?2) OR expires_at < ?3")
+        .bind(1, key)
         .bind(2, purposeName(purpose))
         .bind(3, now - kKeepExpiredSeconds)
         .run();
     Statement insert =
-        database_.prepare("INSERT INTO codes (email, purpose, code_hash, expires_at) VALUES (?1, ?2, ?3, ?4) RETURNING id");
+        database_.prepare("INSERT INTO codes (email, email_key, purpose, code_hash, expires_at) "
+                          "VALUES (?1, ?5, ?2, ?3, ?4) RETURNING id");
     insert.bind(1, email).bind(2, purposeName(purpose)).bindBlob(3, hashSecret(code)).bind(4, now + lifetimeSeconds);
+    insert.bind(5, key);
     if (!insert.step()) throw DatabaseError("a new code got no id");
     std::int64_t id = insert.integer(0);
     insert.run();
@@ -44,9 +48,9 @@ CodeStore::Check CodeStore::consume(std::string_view email, CodePurpose purpose,
                                     std::int64_t now) {
     Transaction transaction(database_);
     Statement query = database_.prepare(
-        "SELECT id, code_hash, expires_at, tries, used FROM codes WHERE email = ?1 AND purpose = ?2 "
+        "SELECT id, code_hash, expires_at, tries, used FROM codes WHERE email_key = ?1 AND purpose = ?2 "
         "ORDER BY id DESC LIMIT 1");
-    query.bind(1, email).bind(2, purposeName(purpose));
+    query.bind(1, addressKey(email)).bind(2, purposeName(purpose));
     if (!query.step()) return Check{Outcome::Missing};
     std::int64_t id = query.integer(0);
     std::string storedHash = query.blob(1);

@@ -2,6 +2,7 @@
 // Six-digit codes sent to an address: registration codes and password-reset codes. A code
 // is valid for a while, works once, and dies after kMaxTries wrong guesses. A new code for
 // the same address and purpose replaces the old one. Only a hash of the code is stored.
+// Addresses are compared by their addressKey: every spelling of one account shares its codes.
 
 #include "server/database/Database.h"
 

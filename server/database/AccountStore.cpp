@@ -1,5 +1,9 @@
 #include "server/database/AccountStore.h"
 
+#include "server/util/EmailKey.h"
+
+#include <stdexcept>
+
 namespace server {
 
 std::optional<Account> AccountStore::readOne(Statement& query) {
@@ -8,8 +12,12 @@ std::optional<Account> AccountStore::readOne(Statement& query) {
 }
 
 std::optional<Account> AccountStore::findByEmail(std::string_view email) {
-    Statement query = database_.prepare("SELECT id, email, password_hash, gold FROM users WHERE email = ?1");
-    query.bind(1, email);
+    std::string spelling = spellingKey(email);
+    std::string key = emailKey(email).value_or(spelling);
+    Statement query = database_.prepare(
+        "SELECT id, email, password_hash, gold FROM users WHERE email_key = ?1 OR email_key = ?2 "
+        "ORDER BY email_key = ?2 LIMIT 1");
+    query.bind(1, spelling).bind(2, key);
     return readOne(query);
 }
 
@@ -21,10 +29,12 @@ std::optional<Account> AccountStore::findById(std::int64_t id) {
 
 std::optional<std::int64_t> AccountStore::create(std::string_view email, std::string_view passwordHash,
                                                  std::int64_t now) {
+    std::optional<std::string> key = emailKey(email);
+    if (!key) throw std::invalid_argument("an account needs an address with a key");
     Statement insert = database_.prepare(
-        "INSERT INTO users (email, password_hash, gold, created_at) VALUES (?1, ?2, 0, ?3) "
-        "ON CONFLICT (email) DO NOTHING RETURNING id");
-    insert.bind(1, email).bind(2, passwordHash).bind(3, now);
+        "INSERT INTO users (email, email_key, password_hash, gold, created_at) VALUES (?1, ?4, ?2, 0, ?3) "
+        "ON CONFLICT DO NOTHING RETURNING id");
+    insert.bind(1, email).bind(2, passwordHash).bind(3, now).bind(4, *key);
     if (!insert.step()) return std::nullopt;
     std::int64_t id = insert.integer(0);
     insert.run();

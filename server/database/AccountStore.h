@@ -23,10 +23,12 @@ public:
 
     explicit AccountStore(Database& database) : database_(database) {}
 
-    // E-mail addresses compare without regard to ASCII case.
+    // The account an address reaches: by its emailKey, but first an older account that kept
+    // its own spelling (spellingKey) when another account took its key.
     std::optional<Account> findByEmail(std::string_view email);
     std::optional<Account> findById(std::int64_t id);
-    // The new account's id, or nothing when the address is taken.
+    // The new account's id, or nothing when the address's key is taken. Throws
+    // std::invalid_argument for an address without an emailKey.
     std::optional<std::int64_t> create(std::string_view email, std::string_view passwordHash, std::int64_t now);
     void setPasswordHash(std::int64_t id, std::string_view passwordHash);
     // The new balance, or nothing when the balance is smaller than `amount`.

@@ -1,6 +1,13 @@
 #include "server/database/Schema.h"
 
 #include "server/database/Transaction.h"
+#include "server/util/EmailKey.h"
+
+#include "platform/log/DebugLog.h"
+
+#include <set>
+#include <utility>
+#include <vector>
 
 namespace server {
 namespace {
@@ -175,6 +182,70 @@ void addGoldOperations(Database& database) {
     )sql");
 }
 
+// Every address gets its key. Accounts that come out with the same key keep working: the
+// oldest takes the key, each younger one keeps its own spelling (spellingKey), and so does
+// an account whose address has no key; their owners log in as before, with the spelling
+// they registered. Codes and queued mail take the addressKey.
+void addEmailKeys(Database& database) {
+    const bool sqlite = database.engine() == DatabaseEngine::Sqlite;
+    database.execute(sqlite ? R"sql(
+            ALTER TABLE users ADD COLUMN email_key TEXT NOT NULL DEFAULT '';
+            ALTER TABLE codes ADD COLUMN email_key TEXT NOT NULL DEFAULT '';
+            ALTER TABLE mail_queue ADD COLUMN email_key TEXT NOT NULL DEFAULT '';
+        )sql"
+                            : R"sql(
+            ALTER TABLE users ADD COLUMN email_key TEXT COLLATE "C";
+            ALTER TABLE codes ADD COLUMN email_key TEXT COLLATE "C";
+            ALTER TABLE mail_queue ADD COLUMN email_key TEXT COLLATE "C";
+        )sql");
+    std::vector<std::pair<std::int64_t, std::string>> users;
+    {
+        Statement query = database.prepare("SELECT id, email FROM users ORDER BY id");
+        while (query.step()) users.emplace_back(query.integer(0), query.text(1));
+    }
+    std::set<std::string> taken;
+    for (const auto& [id, email] : users) {
+        std::optional<std::string> key = emailKey(email);
+        std::string stored;
+        if (key && taken.insert(*key).second) {
+            stored = *key;
+        } else {
+            stored = spellingKey(email);
+            platform::DebugLog::warning(
+                "account " + std::to_string(id) +
+                (key ? " shares its address with an older account under the new rule"
+                     : "'s address cannot be a new account's address") +
+                "; it logs in only with the spelling it was registered with");
+        }
+        database.prepare("UPDATE users SET email_key = ?2 WHERE id = ?1").bind(1, id).bind(2, stored).run();
+    }
+    for (const char* table : {"codes", "mail_queue"}) {
+        std::vector<std::pair<std::int64_t, std::string>> rows;
+        {
+            Statement query = database.prepare(std::string("SELECT id, email FROM ") + table);
+            while (query.step()) rows.emplace_back(query.integer(0), query.text(1));
+        }
+        for (const auto& [id, email] : rows)
+            database.prepare(std::string("UPDATE ") + table + " SET email_key = ?2 WHERE id = ?1")
+                .bind(1, id)
+                .bind(2, addressKey(email))
+                .run();
+    }
+    if (!sqlite)
+        database.execute(R"sql(
+            ALTER TABLE users ALTER COLUMN email_key SET NOT NULL;
+            ALTER TABLE codes ALTER COLUMN email_key SET NOT NULL;
+            ALTER TABLE mail_queue ALTER COLUMN email_key SET NOT NULL;
+            ALTER TABLE users DROP CONSTRAINT users_email_key;
+        )sql");
+    database.execute(R"sql(
+        CREATE UNIQUE INDEX users_by_email_key ON users(email_key);
+        DROP INDEX codes_by_email;
+        CREATE INDEX codes_by_email_key ON codes(email_key, purpose);
+        CREATE INDEX mail_queue_by_email_key ON mail_queue(email_key, purpose);
+    )sql");
+}
+
 // Each account's progress: the levels unlocked, the skins owned (bit k for skin k) and worn,
 // the best step count of each level (on the grid it was made on, by its fingerprint, and
 // whether the account won that grid by a replayed win), each reported win or skip with its first answer, and the
@@ -275,7 +346,7 @@ int Schema::version(Database& database) {
     return query.step() ? static_cast<int>(query.integer(0)) : 0;
 }
 
-int Schema::migrate(Database& database, std::int64_t now) {
+int Schema::migrate(Database& database, std::int64_t now, int target) {
     MigrationLock lock(database);
     checkOwner(database);
     int found = version(database);
@@ -296,12 +367,13 @@ int Schema::migrate(Database& database, std::int64_t now) {
         // same SQLite file may have migrated it meanwhile.
         Transaction transaction(database);
         int next = version(database) + 1;
-        if (next > kVersion) break;
+        if (next > target) break;
         if (next == 1) createVersion1(database);
         if (next == 2) addSessionExpiry(database, now, kMigratedSessionLifetime);
         if (next == 3) addMailQueue(database);
         if (next == 4) addRateEvents(database);
         if (next == 5) addGoldOperations(database);
+        if (next == 6) addEmailKeys(database);
         if (next == 7) addProgress(database);
         setVersion(database, next);
         transaction.commit();

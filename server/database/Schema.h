@@ -11,6 +11,9 @@
 // Version 4: rate_events, the rate limits' counts that servers on PostgreSQL share (a server
 //            on SQLite counts in its memory and leaves the table empty).
 // Version 5: gold_operations, gold changes sent with an id and their first answers.
+// Version 6: email_key beside every address (users, codes, mail_queue): accounts are one per
+//            key, the same rule on both engines (see EmailKey.h), instead of one per address
+//            under each engine's own case-blind collation.
 // Version 7: progress, level_bests, level_reports, level_records: each account's progress.
 
 #include "server/database/Database.h"
@@ -32,9 +35,10 @@ public:
     // lock: "CRLS".
     static constexpr int kApplicationId = 0x43524C53;
 
-    // Creates or migrates the database to kVersion. Returns the version found before (0 for
-    // a new one). Throws SchemaError for a database of another program or of a newer server.
-    static int migrate(Database& database, std::int64_t now);
+    // Creates or migrates the database to `target` (kVersion unless an older schema is
+    // wanted). Returns the version found before (0 for a new one). Throws SchemaError for a
+    // database of another program or of a newer server.
+    static int migrate(Database& database, std::int64_t now, int target = kVersion);
 
     static int version(Database& database);
 };

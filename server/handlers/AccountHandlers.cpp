@@ -8,7 +8,7 @@
 #include "server/http/Refusal.h"
 #include "server/http/RequestFields.h"
 #include "server/limits/AddressGroup.h"
-#include "server/util/TextChecks.h"
+#include "server/util/EmailKey.h"
 
 #include "platform/log/DebugLog.h"
 
@@ -31,7 +31,7 @@ platform::OrderedJson accountResult(const Account& account, const std::string& t
 
 platform::OrderedJson AccountHandlers::getCode(const HttpRequest& request) {
     std::string email = RequestFields::fromForm(request.query).text("account");
-    requireEmail(email);
+    requireNewEmail(email);
     // Counted before the lookup: the answer tells whether the address is registered.
     takeCodeAllowance(context_, email, request.remoteAddress);
     auto database = context_.database.acquire();
@@ -45,7 +45,7 @@ platform::OrderedJson AccountHandlers::registerAccount(const HttpRequest& reques
     std::string email = fields.text("account");
     std::string code = fields.text("code");
     std::string password = fields.text("pwd");
-    requireEmail(email);
+    requireNewEmail(email);
     requirePassword(password);
 
     auto database = context_.database.acquire();
@@ -77,7 +77,7 @@ platform::OrderedJson AccountHandlers::login(const HttpRequest& request) {
     // Every attempt is counted as a failure before the password is checked, so that attempts
     // arriving together cannot all pass the limit during the hash; a right password (or a
     // busy server) gives its count back.
-    std::string accountKey = lowerAscii(email);
+    std::string accountKey = addressKey(email);
     if (std::int64_t wait = context_.loginFailuresPerAccount.tryAcquire(accountKey)) throw Refusal(tryAgainIn(wait));
 
     auto database = context_.database.acquire();

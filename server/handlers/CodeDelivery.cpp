@@ -7,6 +7,10 @@
 namespace server {
 
 void sendCode(ServerContext& context, Database& database, const std::string& email, CodePurpose purpose) {
+    if (context.mail) {
+        std::string refusal = context.mail->refusalFor(email);
+        if (!refusal.empty()) throw Refusal(refusal);
+    }
     CodeStore codes(database);
     CodeStore::Issued issued = codes.issue(email, purpose, context.clock.now(), context.settings.codeLifetimeSeconds);
     OutboxMessage message{email, purpose, issued.code, context.settings.codeLifetimeSeconds / 60};

@@ -4,12 +4,20 @@
 #include "server/http/Refusal.h"
 #include "server/limits/AddressGroup.h"
 #include "server/security/SessionToken.h"
+#include "server/util/EmailKey.h"
 #include "server/util/TextChecks.h"
 
 namespace server {
 
 void requireEmail(std::string_view email) {
     if (!isPlausibleEmail(email)) throw Refusal("please enter a valid e-mail address");
+}
+
+void requireNewEmail(std::string_view email) {
+    requireEmail(email);
+    std::string problem = mailAddressProblem(email);
+    if (!problem.empty()) throw Refusal(problem);
+    if (!emailKey(email)) throw Refusal("please enter a valid e-mail address");
 }
 
 void requirePassword(std::string_view password) {
@@ -48,7 +56,7 @@ void requireAcceptedCode(const CodeStore::Check& check) {
 void takeCodeAllowance(ServerContext& context, std::string_view email, const std::string& address) {
     std::string group = addressGroup(address);
     if (std::int64_t wait = context.codesPerAddress.tryAcquire(group)) throw Refusal(tryAgainIn(wait));
-    if (std::int64_t wait = context.codesPerAccount.tryAcquire(lowerAscii(email))) {
+    if (std::int64_t wait = context.codesPerAccount.tryAcquire(addressKey(email))) {
         context.codesPerAddress.giveBack(group);
         throw Refusal(tryAgainIn(wait));
     }

@@ -17,7 +17,12 @@ inline constexpr std::int64_t kMaxGoldAmount = 100000;
 inline constexpr std::int64_t kMaxGoldCredit = 4500;
 inline constexpr std::size_t kMaxPasswordBytes = 1024;
 
+// An address to find an account by (login, password reset): plausible, as accounts of older
+// servers were checked.
 void requireEmail(std::string_view email);
+// An address for a new account: plausible, one that mail can reach (mailAddressProblem), and
+// with an account key (emailKey).
+void requireNewEmail(std::string_view email);
 // At least 3 characters, as the game counts them (UTF-16 units), at most kMaxPasswordBytes.
 void requirePassword(std::string_view password);
 void requireGoldAmount(std::int64_t amount);

@@ -1,5 +1,7 @@
 #include "server/mail/MailQueue.h"
 
+#include "server/util/EmailKey.h"
+
 #include "platform/log/DebugLog.h"
 
 #include <algorithm>
@@ -40,8 +42,9 @@ bool MailQueue::trySend(const OutboxMessage& message, std::string& error) {
 }
 
 MailQueue::Result MailQueue::send(Database& database, const OutboxMessage& message, std::int64_t expiresAt) {
-    database.prepare("DELETE FROM mail_queue WHERE email = ?1 AND purpose = ?2")
-        .bind(1, message.to)
+    const std::string key = addressKey(message.to);
+    database.prepare("DELETE FROM mail_queue WHERE email_key = ?1 AND purpose = ?2")
+        .bind(1, key)
         .bind(2, purposeName(message.purpose))
         .run();
     std::string error;
@@ -52,8 +55,8 @@ MailQueue::Result MailQueue::send(Database& database, const OutboxMessage& messa
     std::int64_t now = clock_.now();
     database
         .prepare(
-            "INSERT INTO mail_queue (email, purpose, code, valid_minutes, expires_at, attempts, next_attempt_at, "
-            "last_error) VALUES (?1, ?2, ?3, ?4, ?5, 1, ?6, ?7)")
+            "INSERT INTO mail_queue (email, email_key, purpose, code, valid_minutes, expires_at, attempts, "
+            "next_attempt_at, last_error) VALUES (?1, ?8, ?2, ?3, ?4, ?5, 1, ?6, ?7)")
         .bind(1, message.to)
         .bind(2, purposeName(message.purpose))
         .bind(3, message.code)
@@ -61,6 +64,7 @@ MailQueue::Result MailQueue::send(Database& database, const OutboxMessage& messa
         .bind(5, expiresAt)
         .bind(6, now + retryDelay(1))
         .bind(7, error)
+        .bind(8, key)
         .run();
     platform::DebugLog::error("mail: " + what(message) + " not sent, queued for another try: " + error);
     return Result::Queued;

@@ -34,6 +34,10 @@ public:
     // when the relay does not take it, keeps it for the worker and returns Queued.
     Result send(Database& database, const OutboxMessage& message, std::int64_t expiresAt);
 
+    // Why `address` cannot be mailed through the relay, in words for the player; empty when
+    // it can.
+    std::string refusalFor(const std::string& address) const { return relay_.refusalFor(address); }
+
     // One round of the worker: drops expired messages, tries the due ones. Returns how many
     // were sent.
     int retryDue();

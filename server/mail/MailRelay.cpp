@@ -1,5 +1,8 @@
 #include "server/mail/MailRelay.h"
 
+#include "server/util/EmailKey.h"
+#include "server/util/TextChecks.h"
+
 #include <curl/curl.h>
 #include <sodium.h>
 
@@ -63,6 +66,14 @@ std::string wireText(const MailMessage& message, const std::string& from) {
     return text;
 }
 
+std::size_t discardReply(char*, std::size_t size, std::size_t count, void*) { return size * count; }
+
+// Collects what the relay answers (its greeting's lines among them).
+int collectReplies(CURL*, curl_infotype type, char* data, std::size_t size, void* user) {
+    if (type == CURLINFO_HEADER_IN) static_cast<std::string*>(user)->append(data, size);
+    return 0;
+}
+
 struct CurlDeleter {
     void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
 };
@@ -83,29 +94,13 @@ void MailRelay::readCredentials(const std::filesystem::path& file, MailSettings&
         if (!line->empty() && line->back() == '\r') line->pop_back();
 }
 
-bool MailRelay::send(const MailMessage& message, std::string& error) const {
-    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
-    if (!curl) {
-        error = "libcurl could not start";
-        return false;
-    }
-    Upload upload{wireText(message, settings_.from)};
-    std::unique_ptr<curl_slist, ListDeleter> recipients(curl_slist_append(nullptr, message.to.c_str()));
-    std::string from = "<" + settings_.from + ">";
-    char curlError[CURL_ERROR_SIZE] = "";
-
-    CURL* c = curl.get();
+void MailRelay::configure(void* handle, char* errorBuffer) const {
+    CURL* c = static_cast<CURL*>(handle);
     curl_easy_setopt(c, CURLOPT_URL, settings_.url.c_str());
-    curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.c_str());
-    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, recipients.get());
-    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(c, CURLOPT_READFUNCTION, readUpload);
-    curl_easy_setopt(c, CURLOPT_READDATA, &upload);
-    curl_easy_setopt(c, CURLOPT_INFILESIZE, static_cast<long>(upload.text.size()));
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
     curl_easy_setopt(c, CURLOPT_TIMEOUT, kTimeoutSeconds);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, curlError);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     bool plainAllowed = settings_.url.rfind("smtp://", 0) == 0 && onThisMachine(settings_.url);
     curl_easy_setopt(c, CURLOPT_USE_SSL, plainAllowed ? CURLUSESSL_TRY : CURLUSESSL_ALL);
@@ -114,6 +109,75 @@ bool MailRelay::send(const MailMessage& message, std::string& error) const {
         curl_easy_setopt(c, CURLOPT_USERNAME, settings_.user.c_str());
         curl_easy_setopt(c, CURLOPT_PASSWORD, settings_.password.c_str());
     }
+}
+
+std::string MailRelay::envelopeAddress(const std::string& address) {
+    std::size_t at = address.rfind('@');
+    if (at == std::string::npos || isAscii(address.substr(at + 1))) return address;
+    std::optional<std::string> domain = asciiDomainOf(address.substr(at + 1));
+    return domain ? address.substr(0, at + 1) + *domain : address;
+}
+
+std::optional<bool> MailRelay::offersSmtpUtf8(std::string& error) const {
+    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    if (!curl) {
+        error = "libcurl could not start";
+        return std::nullopt;
+    }
+    char curlError[CURL_ERROR_SIZE] = "";
+    std::string replies;
+    CURL* c = curl.get();
+    configure(c, curlError);
+    // A session of its own that sends no mail: the greeting, a NOOP, QUIT.
+    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "NOOP");
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, discardReply);
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, collectReplies);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &replies);
+    CURLcode code = curl_easy_perform(c);
+    if (code != CURLE_OK) {
+        error = curlError[0] ? std::string(curlError) : curl_easy_strerror(code);
+        return std::nullopt;
+    }
+    for (char& ch : replies)
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    return replies.find("250-SMTPUTF8") != std::string::npos || replies.find("250 SMTPUTF8") != std::string::npos;
+}
+
+std::string MailRelay::refusalFor(const std::string& address) const {
+    std::string problem = mailAddressProblem(address);
+    if (!problem.empty()) return problem;
+    if (isAscii(envelopeAddress(address))) return {};
+    std::string error;
+    std::optional<bool> offered = offersSmtpUtf8(error);
+    if (!offered) return "the mail server cannot be reached to check this address, please try again later";
+    if (!*offered)
+        return "codes cannot be sent to addresses with letters beyond A to Z before the @ from this server, "
+               "please use another e-mail address";
+    return {};
+}
+
+bool MailRelay::send(const MailMessage& message, std::string& error) const {
+    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    if (!curl) {
+        error = "libcurl could not start";
+        return false;
+    }
+    MailMessage envelope = message;
+    envelope.to = envelopeAddress(message.to);
+    Upload upload{wireText(envelope, settings_.from)};
+    std::unique_ptr<curl_slist, ListDeleter> recipients(curl_slist_append(nullptr, envelope.to.c_str()));
+    std::string from = "<" + settings_.from + ">";
+    char curlError[CURL_ERROR_SIZE] = "";
+
+    CURL* c = curl.get();
+    configure(c, curlError);
+    curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.c_str());
+    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, recipients.get());
+    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(c, CURLOPT_READFUNCTION, readUpload);
+    curl_easy_setopt(c, CURLOPT_READDATA, &upload);
+    curl_easy_setopt(c, CURLOPT_INFILESIZE, static_cast<long>(upload.text.size()));
 
     CURLcode code = curl_easy_perform(c);
     if (code == CURLE_OK) return true;

@@ -68,6 +68,22 @@ bool isPlausibleEmail(std::string_view text) {
            domain.find("..") == std::string_view::npos;
 }
 
+std::string mailAddressProblem(std::string_view email) {
+    std::size_t at = email.rfind('@');
+    if (at == std::string_view::npos) return "please enter a valid e-mail address";
+    if (at > 64) return "the part of the e-mail address before the @ is too long (at most 64 bytes)";
+    std::string_view domain = email.substr(at + 1);
+    if (domain.find('[') != std::string_view::npos || domain.find(']') != std::string_view::npos)
+        return "e-mail addresses with an IP address are not accepted, please use one with a domain name";
+    return {};
+}
+
+bool isAscii(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
 std::optional<std::int64_t> parseUserId(std::string_view text) {
     if (text.empty() || text.size() > 18) return std::nullopt;
     for (char c : text)

@@ -19,6 +19,12 @@ std::optional<std::size_t> utf16Length(std::string_view text);
 // accepts passes it.
 bool isPlausibleEmail(std::string_view text);
 
+// Why an address that passes isPlausibleEmail still cannot be registered or sent mail: a
+// local part over 64 bytes, or an address literal ("user@[127.0.0.1]"). Empty when neither.
+std::string mailAddressProblem(std::string_view email);
+
+bool isAscii(std::string_view text);
+
 // A user id as the replies give it: decimal digits of a positive 63-bit number.
 std::optional<std::int64_t> parseUserId(std::string_view text);
 

@@ -127,10 +127,12 @@ TEST_F(AccountScreensKeyboard, ReturnOpensTheKeyboardOnlyUntilAKeyboardHasTyped)
     driver().step();
     driver().tapKey(Key::Return);
     ASSERT_TRUE(Shown("ScreenKeyboard"));
-    driver().tapKey(Key::Escape);
-    driver().step();
-    // A typed letter shows a keyboard exists: Return in a field moves on as before ...
+    // A typed letter shows a keyboard exists: the screen keyboard makes way, the letter goes
+    // into the field, and Return in a field moves on as before ...
     driver().type("a");
+    EXPECT_FALSE(Shown("ScreenKeyboard"));
+    EXPECT_EQ(FieldText("ViewRegister", "textAcc"), "a");
+    driver().step();
     driver().tapKey(Key::Return);
     EXPECT_FALSE(Shown("ScreenKeyboard"));
     EXPECT_EQ(Focused(), Field("ViewRegister", "textPass"));

@@ -67,7 +67,7 @@ TEST_F(AccountScreensKeys, TheMenusHandIsAwayAndItsKeysDoNothingWhileTheAccountS
 
 TEST_F(AccountScreensKeys, WithTheRemoteModeOffTheHandStaysHiddenAfterTheLogin) {
     Start({"", "", "", 1, 0, "Qw3rTy12.@crateline.test", "Zx9Cv8Bn", 0}, 0);
-    Tap("ViewRegister", "buttonLogin");
+    EXPECT_FALSE(Shown("ViewRegister"));  // the stored visitor: the login screen itself
     Tap("ViewLogin", "buttonLoginVisitor");
     driver().step(2);
     EXPECT_FALSE(Shown("ViewLogin"));

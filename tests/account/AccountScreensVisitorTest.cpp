@@ -1,5 +1,6 @@
 // Entering as a visitor: the first time on a device (a generated account shown on the visitor
-// panel) and every later time (straight in), and the random text the account is made of.
+// panel) and every later time (straight in, from the login screen that opens for the stored
+// visitor), and the random text the account is made of.
 
 #include <array>
 #include <map>
@@ -64,6 +65,32 @@ TEST_F(AccountScreensTest, ALaterVisitorLoginGoesStraightInWithTheVisitorBalance
     EXPECT_EQ(account->LoginType, 0);
     EXPECT_EQ(store->getInt("LoginType", -1), 0);
     EXPECT_FALSE(Shown("ViewMenu/buttonCopy"));
+}
+
+// A device whose only way in is its visitor account opens the login screen, filled with the
+// visitor when "remember me" is on (empty fields otherwise), not the registration screen of a
+// fresh device; the visitor button goes straight in.
+TEST_F(AccountScreensTest, AStoredVisitorStartsOnTheLoginScreenFilledWhenRemembered) {
+    Start({"", "", "", 1, 0, "Qw3rTy12.@crateline.test", "Zx9Cv8Bn", 70});
+    EXPECT_FALSE(Shown("ViewRegister"));
+    EXPECT_TRUE(Shown("ViewLogin"));
+    EXPECT_EQ(FieldText("ViewLogin", "textAcc"), "Qw3rTy12.@crateline.test");
+    EXPECT_EQ(FieldText("ViewLogin", "textPass"), "Zx9Cv8Bn");
+    Tap("ViewLogin", "buttonLoginVisitor");
+    EXPECT_FALSE(Shown("ViewLogin"));
+    EXPECT_EQ(LocalData::GetInstance().Gold, 70);
+}
+
+TEST_F(AccountScreensTest, AStoredVisitorNotRememberedStartsOnAnEmptyLoginScreen) {
+    Start({"", "", "", 0, 0, "Qw3rTy12.@crateline.test", "Zx9Cv8Bn", 70});
+    EXPECT_FALSE(Shown("ViewRegister"));
+    EXPECT_EQ(FieldText("ViewLogin", "textAcc"), "");
+    EXPECT_EQ(FieldText("ViewLogin", "textPass"), "");
+}
+
+TEST_F(AccountScreensTest, AVisitorWithoutItsPasswordIsNoWayIn) {
+    Start({"", "", "", 1, 0, "Qw3rTy12.@crateline.test", "", 0});
+    EXPECT_TRUE(Shown("ViewRegister"));
 }
 
 TEST(AccountScreensRandomText, HasTheAskedLengthAndOnlyLettersAndDigits) {

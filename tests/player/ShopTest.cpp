@@ -263,6 +263,9 @@ TEST_F(ShopTest, OnADesktopAGoldPackOpensNothingAndSaysWhy) {
     app_test::LogCapture log(folder / "log.txt");
     OpenShopAsVisitor(300);
     Tap("ViewShop/buttonTypeGold");
+    // The tab says it before any pack is pressed.
+    EXPECT_TRUE(shown("ViewShop/objGold/textNotSold"));
+    EXPECT_EQ(labelText("ViewShop/objGold/textNotSold"), ViewShop::PACKS_NOT_SOLD);
     Tap("ViewShop/objGold/buttonG2");
     EXPECT_EQ(data().Gold, 300);
     EXPECT_TRUE(shown("ViewSystemTips"));
@@ -279,6 +282,7 @@ TEST_F(ShopTest, AHostActivityTakesThePaymentAndItsCallBackCreditsThePack) {
     };
     OpenShopAsVisitor(300);
     Tap("ViewShop/buttonTypeGold");
+    EXPECT_FALSE(shown("ViewShop/objGold/textNotSold"));  // packs are sold here
     Tap("ViewShop/objGold/buttonG1");
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back(), (std::pair<std::string, std::string>{"Pay", "1"}));

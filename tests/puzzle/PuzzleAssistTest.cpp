@@ -14,8 +14,10 @@
 #include "player/LocalData.h"
 #include "puzzle/Box.h"
 #include "puzzle/Player.h"
+#include "platform/background/BackgroundTask.h"
 #include "puzzle/assist/Paths.h"
 #include "screens/ViewSystemTips.h"
+#include "tests/puzzle/assist/OffSolution.h"
 #include "tests/puzzle/PuzzleScene.h"
 #include "tests/support/WaitUntil.h"
 #include "tools/levels/Catalogue.h"
@@ -230,6 +232,87 @@ TEST_F(PuzzleAssist, NoPositionOfTheCatalogueSolutionsIsCalledADeadEnd) {
         EXPECT_NE(messageLine(), ViewGame::DEAD_END_MESSAGE);
         driver().advance(1.5);
     }
+}
+
+// Ten boxes in an open room: no hint search from here ends before a frame or two.
+const std::initializer_list<std::string> kLongSearch = {
+    "", "##############", "#------------#", "#-$-$-$-$-$--#", "#------------#", "#-#-#-#-#-#--#",
+    "#------------#", "#-$-$-$-$-$--#", "#------------#", "#..........@-#", "##############"};
+
+TEST_F(PuzzleAssist, AnythingDoneWhileAHintIsSearchedCancelsItAndNothingIsPaid) {
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        int cost;  // gold the action takes itself
+    };
+    const Case cases[] = {
+        {"a move", [&] { driver().tapKey(platform::Key::UpArrow); }, 0},
+        {"a move into the wall", [&] { driver().tapKey(platform::Key::DownArrow); }, 0},
+        {"a tap on the board", [&] { tapCell(1, 5); }, 0},  // on a wall: nothing else happens
+        {"an undo", [&] { game().buttonStepBack->Press(); }, ViewGame::UNDO_PRICE},
+        {"a restart", [&] { game().buttonAgain->Press(); }, 0},
+        {"a pause", [&] { game().buttonPause->Press(); }, 0},
+        {"leaving the level", [&] { scene.controller().ShowOrHideUI(UIStep::Game, false); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene.startLevel(3);
+        scene.loadBoard(kLongSearch);
+        driver().tapKey(platform::Key::LeftArrow);  // one step, for the undo
+        driver().advance(0.5);
+        const int gold = LocalData::GetInstance().GetGold();
+        const int steps = game().curStep;
+
+        driver().tapKey('h');
+        ASSERT_TRUE(game().SearchingHint());
+        EXPECT_EQ(platform::BackgroundTask::threadsAlive(), 1);
+        c.act();
+        EXPECT_FALSE(game().SearchingHint());
+        EXPECT_EQ(LocalData::GetInstance().GetGold(), gold - c.cost);
+        // The search ends and its thread is joined.
+        test_support::stepUntil([] { return platform::BackgroundTask::threadsAlive() == 0; },
+                                [&] { game().hintSearch->reap(); }, std::chrono::seconds(30), std::chrono::milliseconds(1));
+        EXPECT_EQ(platform::BackgroundTask::threadsAlive(), 0);
+        // Long after the search would have answered: no hint was made or paid for.
+        const int stepsAfter = game().curStep;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (std::chrono::steady_clock::now() < until) driver().advance(0.05);
+        EXPECT_EQ(LocalData::GetInstance().GetGold(), gold - c.cost);
+        EXPECT_EQ(game().curStep, stepsAfter);
+        EXPECT_LE(stepsAfter, steps + 1);
+        scene.controller().ShowOrHideUI(UIStep::Game, true);
+    }
+}
+
+TEST_F(PuzzleAssist, HintsFromOffTheStoredSolutionFinishTheLevelWhenFollowed) {
+    // The level with the most boxes, a box pushed aside half way along its stored solution.
+    const leveltool::CatalogueEntry* most = &catalogue().front();
+    for (const auto& entry : catalogue())
+        if (entry.level.boxes.size() > most->level.boxes.size()) most = &entry;
+    SCOPED_TRACE("level " + std::to_string(most->number));
+    const auto moves = assist_test::movesOffSolution(*most, assist_test::pushCount(most->solution) / 2, 1);
+    ASSERT_TRUE(moves);
+    scene.startLevel(most->number - 1);
+    for (char letter : *moves) {
+        leveltool::MoveLetter move{};
+        ASSERT_TRUE(leveltool::parseMoveLetter(letter, move));
+        game().Move(static_cast<Direction>(move.direction));
+    }
+    driver().advance(1.0);
+    ASSERT_EQ(game().curStep, static_cast<int>(moves->size()));
+
+    const int gold = LocalData::GetInstance().GetGold();
+    int hints = 0;
+    while (game().currentGameState == GameState::GamePlay && hints < 300) {
+        driver().tapKey('h');
+        test_support::stepUntil([&] { return !atWork(); }, [&] { driver().advance(0.02); }, std::chrono::seconds(30),
+                                std::chrono::milliseconds(1));
+        ASSERT_FALSE(atWork());
+        ++hints;
+    }
+    EXPECT_EQ(game().currentGameState, GameState::GameWin);
+    EXPECT_EQ(LocalData::GetInstance().GetGold(), gold - ViewGame::HINT_PRICE * hints);
+    driver().advance(1.5);
 }
 
 TEST(PuzzleAssistGuide, TheFirstLevelGuideTakesNoTapsAndNoHints) {

@@ -9,6 +9,9 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/Label.h"
+#include "player/LocalData.h"
+#include "screens/PrefabButtonLevel.h"
 #include "screens/UIStep.h"
 #include "screens/ViewController.h"
 #include "screens/ViewMenu.h"
@@ -77,6 +80,42 @@ TEST(ScreensPortrait, TheMenuAndTheSelectionFillTheUprightWidthAndTurnBack) {
     EXPECT_EQ(backdrop.transform().localScale.x, 1);
     EXPECT_NE(backdrop.GetComponent<platform::Image>()->sprite, look);
     EXPECT_EQ(OnCanvas(backdrop).w, 1280);
+}
+
+// On a phone held upright (390 x 844 CSS pixels) and on a TV, every caption of a level tile is
+// at least 12 CSS pixels high, and "best N" and "skipped" fit inside their tile. (The fixed
+// headless glyphs are half the font size wide, a little wider than the real font's.)
+TEST(ScreensPortrait, TileCaptionsAreReadableOnAPhoneAndFitTheirTiles) {
+    for (const platform::Vec2 window : {platform::Vec2{390, 844}, platform::Vec2{1920, 1080}}) {
+        SCOPED_TRACE(std::to_string(window.x) + " x " + std::to_string(window.y));
+        ScreenScene s;
+        s.driver().backend().resizeWindow(window);
+        LocalData& data = LocalData::GetInstance();
+        data.levelCurMax = 4;
+        data.levelStep[0] = 123;  // solved: "best 123"; index 1 skipped; index 2 solved in 7
+        data.levelStep[2] = 7;
+        s.controller->ShowOrHideUI(UIStep::Menu, false);
+        s.controller->ShowOrHideUI(UIStep::SelectLevel, true);
+        s.driver().advance(0.3);
+        const float cssPerUnit = s.driver().engine().canvasFit().scale;
+        int captions = 0;
+        for (int i = 0; i < s.select->parentButtonLevel->childCount(); ++i) {
+            const platform::GameObject* tile = s.select->parentButtonLevel->child(i);
+            if (tile->isDestroyed()) continue;
+            const auto* level = tile->GetComponent<PrefabButtonLevel>();
+            for (const platform::Label* label : {level->textNum, level->textBest, level->textSkipped}) {
+                if (!label->gameObject().activeInHierarchy()) continue;
+                ++captions;
+                SCOPED_TRACE(label->text);
+                const float scale = std::abs(label->gameObject().worldTransform().scale.y);
+                EXPECT_GE(label->fontSize * scale * cssPerUnit, 12.0f);
+                const float width = 0.5f * label->fontSize * static_cast<float>(label->text.size());
+                EXPECT_LE(width, label->transform().size.x);
+                EXPECT_LE(label->transform().size.x, tile->transform().size.x);
+            }
+        }
+        EXPECT_GE(captions, 6);  // four numbers, two bests and a "skipped" at least
+    }
 }
 
 }  // namespace

@@ -265,9 +265,9 @@ TEST_F(GameGoldTiming, ALoginAnswerAfterChoosingVisitorChangesNothing) {
     EXPECT_EQ(save->getInt("LoginType", -1), 0);
     EXPECT_EQ(save->getString("userID", "?"), "");
     EXPECT_EQ(save->getInt("gold", -1), 0);
-    // The next start knows no account (the registration screen opens), and the visitor plays on.
-    play("key p\nwait 0.5\nexpect-active ViewRegister\ntap ViewRegister/imgBackRect/buttonLogin\n"
-         "tap buttonLoginVisitor\nexpect-hidden ViewLogin\nexpect-gold 0\n");
+    // The next start offers the visitor again, and the visitor plays on.
+    play("key p\nwait 0.5\nexpect-hidden ViewRegister\ntap buttonLoginVisitor\nexpect-hidden ViewLogin\n"
+         "expect-gold 0\n");
     EXPECT_EQ(server.balance(who), 700);
 }
 

@@ -7,7 +7,11 @@
 #include "server/database/AccountStore.h"
 #include "server/util/TextChecks.h"
 
+#include <sodium.h>
+
 #include <atomic>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 
@@ -179,6 +183,28 @@ void ServerHarness::setGold(const Registered& who, std::int64_t gold) {
 
 server::Database ServerHarness::openDatabase() const {
     return server::Database(server::databaseTarget(settings_));
+}
+
+std::string minimumCostHash(const std::string& password) {
+    char text[crypto_pwhash_STRBYTES];
+    EXPECT_EQ(crypto_pwhash_str(text, password.data(), password.size(), crypto_pwhash_OPSLIMIT_MIN,
+                                crypto_pwhash_MEMLIMIT_MIN),
+              0);
+    return text;
+}
+
+std::string accountQuery(const std::string& account) {
+    std::string query = "?account=";
+    for (unsigned char c : account) {
+        if (std::isalnum(c) || c == '.' || c == '-' || c == '_') {
+            query += static_cast<char>(c);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            query += escaped;
+        }
+    }
+    return query;
 }
 
 std::string jsonText(const std::string& key, const std::string& value) {

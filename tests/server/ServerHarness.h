@@ -136,6 +136,11 @@ private:
     std::unique_ptr<httplib::Client> client_;
 };
 
+// An Argon2id hash of `password` at the lowest cost, as a test writes it into a database.
+std::string minimumCostHash(const std::string& password);
+// "?account=ADDRESS" with the address %XX-encoded.
+std::string accountQuery(const std::string& account);
+
 std::string jsonText(const std::string& key, const std::string& value);
 std::string loginBody(const std::string& account, const std::string& password);
 std::string registerBody(const std::string& account, const std::string& code, const std::string& password);

@@ -156,6 +156,33 @@ TEST_P(ServerMail, WrongRelayCredentialsAndAnUnreachableRelayQueueTheCode) {
     close(closed);
 }
 
+TEST_P(ServerMail, LettersBeyondAsciiBeforeTheAtGoOnlyToARelayThatOffersSmtpUtf8) {
+    const std::string umlaut = "j\xC3\xB6rg@example.com";
+    for (bool offered : {false, true}) {
+        SCOPED_TRACE(offered ? "SMTPUTF8 offered" : "no SMTPUTF8");
+        SmtpTestServer relay(SmtpTestServer::Options{kRelayUser, kRelayPassword, SmtpTestServer::Tls::None, {}, {},
+                                                     offered});
+        TestStorage storage(GetParam());
+        ServerHarness server(mailSettings(storage, relay));
+        Json reply = server.get("getCode", accountQuery(umlaut));
+        if (offered) {
+            EXPECT_TRUE(isSuccess(reply));
+            ASSERT_TRUE(relay.waitForMessages(1));
+            EXPECT_EQ(relay.received()[0].to, std::vector<std::string>{umlaut});
+            EXPECT_NE(relay.received()[0].mailParameters.find("SMTPUTF8"), std::string::npos);
+        } else {
+            EXPECT_TRUE(isRefusal(reply, "please use another e-mail address"));
+            EXPECT_EQ(relay.recipientCommands(), 0) << "the relay saw the address";
+            EXPECT_EQ(queued(server), 0);
+        }
+        // A domain beyond ASCII goes out in its ASCII form, to either relay.
+        std::size_t before = relay.received().size();
+        EXPECT_TRUE(isSuccess(server.get("getCode", accountQuery("x@b\xC3\xBC" "cher.example"))));
+        ASSERT_TRUE(relay.waitForMessages(before + 1));
+        EXPECT_EQ(relay.received().back().to, std::vector<std::string>{"x@xn--bcher-kva.example"});
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ServerMail, kBothEngines, engineName);
 
 TEST(ServerMailTls, TheRelayIsReachedThroughStartTlsOrSmtpsAndItsCertificateIsChecked) {

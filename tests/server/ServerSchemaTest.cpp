@@ -23,14 +23,6 @@ int pragma(server::Database& database, const char* name) {
     return query.step() ? static_cast<int>(query.integer(0)) : -1;
 }
 
-std::string minimumCostHash(const std::string& password) {
-    char text[crypto_pwhash_STRBYTES];
-    EXPECT_EQ(crypto_pwhash_str(text, password.data(), password.size(), crypto_pwhash_OPSLIMIT_MIN,
-                                crypto_pwhash_MEMLIMIT_MIN),
-              0);
-    return text;
-}
-
 // A file as the first version of the server left it: one account with 420 gold and one
 // login session.
 void writeVersion1File(const std::filesystem::path& file, const std::string& token) {

@@ -101,6 +101,12 @@ std::string decodeBase64(const std::string& text) {
     return bytes;
 }
 
+bool isAsciiText(const std::string& text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
 std::string between(const std::string& line, char open, char close) {
     std::size_t begin = line.find(open);
     std::size_t end = line.rfind(close);
@@ -177,6 +183,7 @@ void SmtpTestServer::converse(int fd) {
             reply(client, "250-crateline-test");
             if (options_.tls == Tls::StartTls && !client.overTls()) reply(client, "250-STARTTLS");
             if (!options_.user.empty()) reply(client, "250-AUTH PLAIN");
+            if (options_.smtpUtf8) reply(client, "250-SMTPUTF8");
             reply(client, "250 8BITMIME");
         } else if (verb == "STARTTLS" && options_.tls == Tls::StartTls && !client.overTls()) {
             reply(client, "220 go ahead");
@@ -218,11 +225,24 @@ void SmtpTestServer::converse(int fd) {
                 changed_.notify_all();
                 reply(client, "451 try again later");
             } else {
-                message = Received{between(line, '<', '>'), {}, {}, authenticated, client.overTls()};
+                std::string from = between(line, '<', '>');
+                std::string parameters = line.substr(line.find('>') == std::string::npos ? line.size() : line.find('>') + 1);
+                bool utf8 = options_.smtpUtf8 && upper(parameters).find("SMTPUTF8") != std::string::npos;
+                if (!isAsciiText(from) && !utf8) {
+                    reply(client, "553 5.6.7 the address needs SMTPUTF8");
+                    continue;
+                }
+                message = Received{from, parameters, {}, {}, authenticated, client.overTls()};
                 reply(client, "250 ok");
             }
         } else if (verb == "RCPT") {
-            message.to.push_back(between(line, '<', '>'));
+            ++recipientCommands_;
+            std::string to = between(line, '<', '>');
+            if (!isAsciiText(to) && upper(message.mailParameters).find("SMTPUTF8") == std::string::npos) {
+                reply(client, "553 5.6.7 the address needs SMTPUTF8");
+                continue;
+            }
+            message.to.push_back(to);
             reply(client, "250 ok");
         } else if (verb == "DATA") {
             reply(client, "354 end with a dot");

@@ -1,9 +1,10 @@
-// Help on the board in the web game, where the solver runs in slices of the browser's own
-// frames: on a phone-sized page with twice as many device pixels as CSS pixels, taps walk the
-// player and push boxes through level 2 along the catalogue's solution, the hints (key H and
-// the hint button, 50 gold each) make its last pushes and win it in the fewest moves, and on
-// level 3 a push into a dead corner is reported and marked. Leaves a browser screenshot of a
-// hint being looked for in --shots.
+// Help on the board in the web game, where a hint off the stored solution is searched in a
+// worker beside the browser's frames: on a phone-sized page with twice as many device pixels
+// as CSS pixels, taps walk the player and push boxes through level 2 along the catalogue's
+// solution, the player walks aside, and the hints (key H and the hint button, 50 gold each),
+// the first one searched, make the last pushes and win it, each the next push of a shortest
+// solution; on level 3 a push into a dead corner is reported and marked. Leaves a browser
+// screenshot of a hint being looked for in --shots.
 "use strict";
 
 const test = require("node:test");
@@ -16,6 +17,7 @@ const args = testArguments();
 
 const HINT_PRICE = 50;
 const HINT_SEARCH = "Looking for a hint...";
+const NOT_SHORTEST = "This hint leads to a solution, not the shortest one";
 const DEAD_END = "No way to finish from here: undo or restart";
 const NO_PUSH_PATH = "The box cannot be pushed there";
 const H = ["h", "KeyH", 72];
@@ -29,7 +31,25 @@ function catalogueLevel(number) {
   const grid = text.slice(start + 1, start + 17);
   const solution = /^Solution: (\S+)$/.exec(text[start + 17])[1];
   const cells = (chars) => grid.flatMap((line, l) => [...line].flatMap((c, r) => chars.includes(c) ? [[l, r]] : []));
-  return { solution, player: cells("@+")[0], boxes: cells("$*") };
+  return { solution, grid, player: cells("@+")[0], boxes: cells("$*"), targets: cells(".*+") };
+}
+
+// The cells the player can walk to among the boxes, with their distance.
+function reachable(level, player, boxes) {
+  const free = (l, r) => "-.@+$*".includes((level.grid[l] || "")[r] || " ") && !boxes.some((b) => same(b, [l, r]));
+  const distance = new Map([[String(player), 0]]);
+  const queue = [player];
+  while (queue.length) {
+    const [l, r] = queue.shift();
+    for (const [dl, dr] of Object.values(STEP)) {
+      const next = [l + dl, r + dr];
+      if (free(...next) && !distance.has(String(next))) {
+        distance.set(String(next), distance.get(String([l, r])) + 1);
+        queue.push(next);
+      }
+    }
+  }
+  return distance;
 }
 
 // A solution cut into walks (lower-case runs) and straight pushes of one box (runs of one
@@ -104,28 +124,49 @@ test("taps walk and push, hints finish a level in the fewest moves, a dead end i
     const beforeHints = await page.state();
     assert.strictEqual(beforeHints.gold, 200);
 
-    // Four hints, two by the key and two by the button: each walks to one push for 50 gold;
-    // together they finish the level in the catalogue's number of moves, the fewest.
-    let last = beforeHints.board;
-    for (let hint = 1; hint <= 3; ++hint) {
-      if (hint % 2) await page.browser.key(...H);
+    // Aside: the farthest cell the player can walk to that the solution's next walk does not
+    // pass, so that no stored solution passes through the position and the hint is searched.
+    const [next] = pieces({ ...two, player: beforeHints.board.player, boxes: beforeHints.board.boxes },
+                          two.solution.slice(lastFourPushes).match(/^[udlr]*/)[0] || "");
+    const onNextWalk = [];
+    for (let cell = beforeHints.board.player, i = 0; next && i < next.steps; ++i) {
+      const [dl, dr] = STEP[two.solution[lastFourPushes + i]];
+      cell = [cell[0] + dl, cell[1] + dr];
+      onNextWalk.push(String(cell));
+    }
+    const distances = reachable(two, beforeHints.board.player, beforeHints.board.boxes);
+    const [aside, walk] = [...distances].filter(([cell]) => !onNextWalk.includes(cell))
+      .sort((a, b) => b[1] - a[1])[0];
+    await page.tapCell(...aside.split(",").map(Number));
+    let last = (await board((b) => !b.walking && b.steps === beforeHints.board.steps + walk,
+                            `the player walked aside to ${aside}`)).board;
+
+    // Hints, by the key and by the button in turn, until the level is won: each walks to one
+    // push for 50 gold and is the next push of a shortest solution.
+    let hints = 0;
+    const solved = (b) => two.targets.every((target) => b.boxes.some((box) => same(box, target)));
+    while (!solved(last) && hints < 10) {
+      ++hints;
+      if (hints % 2) await page.browser.key(...H);
       else await page.tap("buttonHint");
-      if (hint === 1) {
-        await page.waitForState((s) => s.messages.includes(HINT_SEARCH), "the hint being looked for");
+      if (hints === 1) {
+        await page.waitForState((s) => s.messages.includes(HINT_SEARCH), "the hint being looked for in the worker");
         if (args.shots) {
           fs.mkdirSync(args.shots, { recursive: true });
           await page.browser.screenshot(path.join(args.shots, "puzzle-hint.png"));
         }
       }
       const pushed = (b) => b.boxes.filter((cell) => !last.boxes.some((before) => same(cell, before))).length === 1;
-      last = (await page.waitForState((s) => s.gold === 200 - HINT_PRICE * hint && s.board && !s.board.walking &&
-                                             s.board.steps > last.steps && pushed(s.board),
-                                      `hint ${hint}: one push for ${HINT_PRICE} gold`)).board;
+      const state = await page.waitForState((s) => s.gold === 200 - HINT_PRICE * hints + (s.step === "Win" ? 200 : 0) &&
+                                             s.board && !s.board.walking && s.board.steps > last.steps &&
+                                             pushed(s.board),
+                                      `hint ${hints}: one push for ${HINT_PRICE} gold`);
+      assert.ok(!state.messages.includes(NOT_SHORTEST), `hint ${hints} is the next push of a shortest solution`);
+      last = state.board;
     }
-    await page.tap("buttonHint");
     const won = await page.waitForState((s) => s.step === "Win", "level 2 won by the last hint");
-    assert.strictEqual(won.board.steps, two.solution.length, "the hints took the fewest moves");
-    assert.strictEqual(won.gold, 200 - 4 * HINT_PRICE + 200, "four hints paid, 200 gold for the first win");
+    assert.ok(won.board.steps <= two.solution.length + 2 * walk, "the hints walked back instead of going round");
+    assert.strictEqual(won.gold, 200 - hints * HINT_PRICE + 200, "the hints paid, 200 gold for the first win");
     await page.tap("buttonNext");
 
     // Level 3: a box cannot go where no push brings it; pushed into a corner it is a dead end,

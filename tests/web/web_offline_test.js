@@ -9,7 +9,7 @@ const { startServer, GamePage, testArguments } = require("./WebGame.js");
 
 const args = testArguments();
 
-test("after one visit the game starts again with the server gone", async () => {
+test("after one visit the game starts again with the server gone, and its requests say they cannot reach it", async () => {
   const server = await startServer(args);
   const page = await GamePage.open(server.url + "/");
   try {
@@ -25,6 +25,16 @@ test("after one visit the game starts again with the server gone", async () => {
     await page.browser.key("Enter", "Enter", 13);
     const state = await page.waitForState((s) => s.scene === "Game" && s.step === "Menu", "the menu, offline");
     assert.strictEqual(state.gold, 0);
+
+    // A request that cannot reach the server says so: the code for a registration.
+    await page.tap("ViewRegister/imgBackRect/textAcc");
+    for (const c of "offline@crateline.test") {
+      await page.browser.send("Input.dispatchKeyEvent", { type: "keyDown", text: c, key: c, unmodifiedText: c });
+      await page.browser.send("Input.dispatchKeyEvent", { type: "keyUp", key: c });
+    }
+    await page.tap("ViewRegister/imgBackRect/buttonCode");
+    await page.waitForState((s) => s.messages.some((m) => m.includes("Server connection failed")),
+                            "the connection-failure message");
   } finally {
     await page.close();
     await server.stop();

@@ -1,8 +1,19 @@
 #include "tools/levels/GridTableWriter.h"
 
+#include <algorithm>
+#include <cctype>
 #include <sstream>
 
 namespace leveltool {
+
+bool provenShortest(const CatalogueEntry& entry) {
+    for (std::string note : entry.comments) {
+        std::transform(note.begin(), note.end(), note.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (note.find("best known") != std::string::npos) return false;
+    }
+    return true;
+}
 
 std::string gridTableSource(const std::vector<CatalogueEntry>& entries, const std::string& sourceName) {
     std::ostringstream out;
@@ -19,6 +30,9 @@ std::string gridTableSource(const std::vector<CatalogueEntry>& entries, const st
         }
         out << "    },\n";
     }
+    out << "};\n\nconst LevelSolution LEVEL_SOLUTIONS[LEVEL_COUNT] = {\n";
+    for (const CatalogueEntry& entry : entries)
+        out << "    {\"" << entry.solution << "\", " << (provenShortest(entry) ? "true" : "false") << "},\n";
     out << "};\n";
     return out.str();
 }

@@ -69,7 +69,12 @@ void Animator::Update(float dt) {
     time_ += dt * speed;
     if (s.loop) time_ = std::fmod(time_, static_cast<float>(s.frames.size()) / s.fps);
     show();
-    if (moving && s.frames.size() > 1) scene().markAnimating();
+    // The picture changes at the state's own frame rate: a still screen rests until then.
+    if (moving && s.frames.size() > 1 && s.fps > 0 && speed > 0) {
+        const float frame = 1.0f / s.fps;
+        const float untilNext = (std::floor(time_ / frame) + 1) * frame - time_;
+        scene().wakeIn(untilNext / speed);
+    }
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/anim/Animator.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/headless/HeadlessDriver.h"
 
@@ -264,6 +265,36 @@ TEST(FrameLoopTest, FrameHooksCanBeRemoved) {
     d.step(2);
     EXPECT_EQ(a, 2);
     EXPECT_EQ(b, 4);
+}
+
+// A frame animation changes its picture at its own rate: between two pictures the screen is
+// still and rests until the next one is due, not a display frame later.
+TEST(FrameLoopTest, AFrameAnimationWakesAStillScreenAtItsOwnFrameRate) {
+    HeadlessDriver d{{1280, 720}, 0.01f};
+    Engine& e = d.engine();
+    e.setTargetFrameRate(100);
+    GameObject* o = d.scene().CreateObject("o");
+    o->transform().size = {10, 10};
+    o->AddComponent<Image>();
+    auto* animator = o->AddComponent<Animator>();
+    animator->AddState("walk", {1, 2, 3, 4}, 20);  // a new picture every 50 ms
+    animator->Play("walk");
+    d.step(3);  // 30 ms: the first picture stands; the second is due at 50 ms
+    ASSERT_TRUE(e.idle());
+    d.backend().clearWaits();
+    e.waitForNextFrame();
+    ASSERT_EQ(d.backend().waits().size(), 1u);
+    EXPECT_NEAR(d.backend().waits()[0], 0.02, 1e-5);
+
+    // A still state (one picture) asks for no wake: the idle interval holds.
+    animator->AddState("stand", {5}, 20);
+    animator->Play("stand");
+    d.step(3);
+    ASSERT_TRUE(e.idle());
+    d.backend().clearWaits();
+    e.waitForNextFrame();
+    ASSERT_EQ(d.backend().waits().size(), 1u);
+    EXPECT_NEAR(d.backend().waits()[0], 0.1, 1e-5);
 }
 
 }  // namespace

@@ -257,12 +257,12 @@ TEST(SdlAppProgram, WritesAScreenshotOfTheLastFrame) {
     ASSERT_TRUE(picture.valid());
     EXPECT_EQ(picture.width(), 960);
     EXPECT_EQ(picture.height(), 600);
-    // A drawn frame, not an empty buffer: black bars above and below the canvas (960 x 540
-    // at this size) and something else on it.
-    sdltest::Rgba bar = picture.at(480, 10);
-    EXPECT_EQ(bar.r + bar.g + bar.b, 0);
+    // A drawn frame, not an empty buffer: the logo's backdrop fills the window up to its edges
+    // (the canvas takes the window's 16:10), and many colours are on it.
+    sdltest::Rgba edge = picture.at(480, 2);
+    EXPECT_GT(edge.r + edge.g + edge.b, 0);
     std::set<Uint32> colours;
-    for (int y = 40; y < 560; y += 8)
+    for (int y = 0; y < 600; y += 8)
         for (int x = 0; x < 960; x += 8) {
             sdltest::Rgba p = picture.at(x, y);
             colours.insert(static_cast<Uint32>(p.r << 16 | p.g << 8 | p.b));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <utility>
 
 #include "tests/platform/sdl/SdlTestSupport.h"
 
@@ -139,22 +140,45 @@ TEST_P(SdlRender, DrawsItemsInOrderWithPositionMirroringColourAndOpacity) {
     expectColor(picture, 160, 670, {0, 0, 0}, "below the bitmap sprite");
 }
 
-TEST_P(SdlRender, CanvasIsLetterboxedInATallerWindow) {
-    auto backend = open(1280, 900);
+// Up to 64:27 the canvas takes the window's shape; beyond it the bars beside the canvas take the
+// clear colour, and what lies off the canvas is not drawn on them.
+TEST_P(SdlRender, BarsBeyondTheWidestShapeTakeTheClearColour) {
+    auto backend = open(2000, 720);
     ASSERT_TRUE(backend);
     DrawList list;
     list.clear = {0.2f, 0.4f, 0.6f, 1};
-    list.items = {fill({-640, 0, 200, 200}, {1, 1, 1, 1})};  // half of it lies on the bar
+    list.items = {fill({-840, 0, 200, 200}, {1, 1, 1, 1})};  // half of it lies on the bar
     backend->render(list);
     std::string shot = dir.file("box.png");
     ASSERT_TRUE(backend->saveScreenshot(shot));
     Picture picture(shot);
     ASSERT_TRUE(picture.valid());
-    ASSERT_EQ(picture.height(), 900);
-    expectColor(picture, 640, 45, {0, 0, 0}, "bar above");
-    expectColor(picture, 640, 855, {0, 0, 0}, "bar below");
-    expectColor(picture, 640, 95, {51, 102, 153}, "canvas");
-    expectColor(picture, 50, 450, {255, 255, 255}, "fill at the canvas edge");
+    ASSERT_EQ(picture.width(), 2000);
+    expectColor(picture, 80, 360, {51, 102, 153}, "bar at the left, beside the fill");
+    expectColor(picture, 1920, 360, {51, 102, 153}, "bar at the right");
+    expectColor(picture, 1000, 360, {51, 102, 153}, "canvas");
+    expectColor(picture, 210, 360, {255, 255, 255}, "fill at the canvas edge");
+}
+
+TEST_P(SdlRender, AWindowOfAnotherShapeWidensOrHeightensTheCanvas) {
+    for (const auto& [width, height] : {std::pair{1280, 900}, std::pair{1680, 720}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        auto backend = open(width, height);
+        ASSERT_TRUE(backend);
+        DrawList list;
+        list.clear = {0.2f, 0.4f, 0.6f, 1};
+        // A fill at each corner of the window, in canvas units.
+        const float x = width / 2.0f - 10, y = height / 2.0f - 10;
+        list.items = {fill({-x, y, 20, 20}, {1, 1, 1, 1}), fill({x, -y, 20, 20}, {1, 1, 1, 1})};
+        backend->render(list);
+        std::string shot = dir.file("corners.png");
+        ASSERT_TRUE(backend->saveScreenshot(shot));
+        Picture picture(shot);
+        ASSERT_TRUE(picture.valid());
+        expectColor(picture, 5, 5, {255, 255, 255}, "top-left corner");
+        expectColor(picture, width - 5, height - 5, {255, 255, 255}, "bottom-right corner");
+        expectColor(picture, width / 2, height / 2, {51, 102, 153}, "canvas");
+    }
 }
 
 TEST_P(SdlRender, SvgSpritesAreRasterisedForTheWindowScale) {

@@ -114,4 +114,29 @@ TEST(SdlText, GlyphsScaleWithTheirItemAndTakeTheItemColour) {
     EXPECT_LT(picture.at(x, top - 4).g, 30);
 }
 
+// A label is rendered at the pixel size it shows: its font size times its own and its
+// parents' scale (dst against the ink box) times the window's pixels per canvas unit; a
+// label drawn small is not a large image shrunk, a large one not a small image stretched.
+TEST(SdlText, GlyphImagesAreMadeAtTheSizeTheyShow) {
+    struct Case {
+        float itemScale;
+        int pixelSize;  // font 30 in a window of 2 pixels per canvas unit
+    };
+    for (const Case c : {Case{1, 60}, Case{0.5f, 30}, Case{0.25f, 15}, Case{2, 120}}) {
+        SCOPED_TRACE(c.itemScale);
+        auto backend = sdltest::openBackend("software", 2560, 1440);
+        ASSERT_TRUE(backend);
+        platform::TextMetrics& text = backend->text();
+        DrawItem item = glyphAt(text, 'E', 30, 0, 0);
+        item.dst.w *= c.itemScale;
+        item.dst.h *= c.itemScale;
+        DrawList list;
+        list.items = {item};
+        backend->render(list);
+        auto* sdlText = dynamic_cast<platform::SdlText*>(&text);
+        ASSERT_NE(sdlText, nullptr);
+        EXPECT_EQ(sdlText->imageSizes(), std::vector<int>{c.pixelSize});
+    }
+}
+
 }  // namespace
