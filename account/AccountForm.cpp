@@ -26,9 +26,14 @@ void AccountForm::ClearForm() {
     wasOnTop_ = false;
 }
 
-void AccountForm::OnEnable() { AccountScreenKeys::ScreenOpened(this); }
+// Opening or closing the screen ends the presses under way: they belong to the screen below.
+void AccountForm::OnEnable() {
+    engine().EndPresses();
+    AccountScreenKeys::ScreenOpened(this);
+}
 
 void AccountForm::OnDisable() {
+    engine().EndPresses();
     AccountScreenKeys::ScreenClosed(this);
     wasOnTop_ = false;
 }

@@ -89,9 +89,14 @@ void ViewLogin::InitData() {
     if (keys.marker) keys.marker->SetActive(true);
 }
 
-void ViewLogin::OnEnable() { AccountScreenKeys::ScreenOpened(this); }
+// Opening or closing the screen ends the presses under way: they belong to the screen below.
+void ViewLogin::OnEnable() {
+    engine().EndPresses();
+    AccountScreenKeys::ScreenOpened(this);
+}
 
 void ViewLogin::OnDisable() {
+    engine().EndPresses();
     AccountScreenKeys::ScreenClosed(this);
     wasOnTop_ = false;
 }
@@ -226,6 +231,7 @@ void ViewLogin::ClickLoginVisitor() {
         data.visitorPass = textPass->text();
         textVisitorAcc->text = "Account:" + data.visitorAcc;
         textVisitorPass->text = "Password:" + data.visitorPass;
+        engine().EndPresses();
         transVisitorPanel->SetActive(true);
         // One hand at a time: the panel's own, not the login screen's beneath it.
         if (keys.marker) keys.marker->SetActive(false);

@@ -7,6 +7,7 @@
 #include "platform/engine/ui/EventSystem.h"
 #include "platform/log/DebugLog.h"
 #include "puzzle/ViewGame.h"
+#include "screens/ScreenHelpers.h"
 #include "screens/ViewController.h"
 
 namespace {
@@ -26,6 +27,7 @@ void GameHanddler::OnEnable() { ResetTouch(); }
 
 void GameHanddler::ResetTouch() {
     fingerTouchState = FINGER_STATE_NULL;
+    followedPress = 0;
     fingerSegmentX = 0;
     fingerSegmentY = 0;
 }
@@ -36,6 +38,11 @@ void GameHanddler::Update(float /*dt*/) {
         fingerActionSensitivity = static_cast<float>(input().screenWidth()) * SENSITIVITY_OF_WIDTH;
     ViewGame* game = PuzzleScreen();
     if (!game) return;
+    if (followedPress != 0 && input().pointerPress() != followedPress) {
+        // The touch was spent (the screen changed under it): it ends here, with no tap.
+        ResetTouch();
+        if (game->handdlerType == 2) game->handdlerType = 0;
+    }
     if (game->GetGuidShow()) {
         if (input().GetMouseButtonUp(0)) ResetTouch();
         return;
@@ -52,8 +59,9 @@ void GameHanddler::Update(float /*dt*/) {
 
     if (input().GetMouseButtonDown(0)) {
         platform::DebugLog::debug("up");
-        if (fingerTouchState == FINGER_STATE_NULL) {
+        if (fingerTouchState == FINGER_STATE_NULL && OwnsPress(*game)) {
             fingerTouchState = FINGER_STATE_TOUCH;
+            followedPress = input().pointerPress();
             fingerBeginX = input().mousePosition().x;
             fingerBeginY = input().mousePosition().y;
         }
@@ -76,6 +84,13 @@ void GameHanddler::Update(float /*dt*/) {
         ResetTouch();
         game->handdlerType = 0;
     }
+}
+
+bool GameHanddler::OwnsPress(const ViewGame& game) const {
+    // A press belongs to the screen where it began: the board's only while the board is the
+    // screen in play and the press is on no widget (a button, a panel) of it or over it.
+    return IsCurrentStep(UIStep::Game) && game.currentGameState == GameState::GamePlay &&
+           !input().pointerPressOnWidget();
 }
 
 void GameHanddler::TapBoard(ViewGame& game) {

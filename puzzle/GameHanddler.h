@@ -5,7 +5,8 @@
 // applies. The detector forgets its touch whenever a touch ends, whoever owned it, and when
 // the puzzle screen is shown again or starts a level, so no touch turns into a swipe later.
 // A touch that ends without a swipe on a board cell, where no button lies, is a tap on that
-// cell.
+// cell. A touch is the board's only when it began on the board while it was the screen in
+// play (not on a button or a panel); one spent by a screen change ends without a tap.
 
 #include <cstdint>
 
@@ -29,6 +30,7 @@ public:
     float fingerSegmentX = 0;
     float fingerSegmentY = 0;
     std::int32_t fingerTouchState = FINGER_STATE_NULL;
+    std::uint32_t followedPress = 0;  // the pointer press of the touch under way (Input::pointerPress)
 
     // Back to no touch.
     void ResetTouch();
@@ -40,5 +42,6 @@ protected:
 
 private:
     void FireSwipe();
+    bool OwnsPress(const ViewGame& game) const;
     void TapBoard(ViewGame& game);
 };

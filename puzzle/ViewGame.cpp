@@ -4,6 +4,7 @@
 #include "player/LocalData.h"
 #include "platform/engine/Engine.h"
 #include "puzzle/GameController.h"
+#include "screens/ScreenHelpers.h"
 
 void ViewGame::Awake() {
     // The worn skin of an earlier run: the save data is loaded by the screen controller,
@@ -38,7 +39,11 @@ void ViewGame::OnDestroy() {
 
 void ViewGame::Update(float dt) {
     if (currentGameState != GameState::GamePlay) return;
-    DetectInput();
-    DetectInput2();
+    // Keys and held buttons move only while the board is the screen in play: a press on a
+    // panel over it (the message panel) is the panel's.
+    if (IsCurrentStep(UIStep::Game)) {
+        DetectInput();
+        DetectInput2();
+    }
     UpdateAssist(dt);
 }

@@ -18,6 +18,7 @@ void ViewGame::BackStepMore() {
     StopWalk();
     CancelHintSearch();
     ClearDeadEnd();
+    Select(-1, -1);  // the chosen box may move back: the choice goes with the step
     if (player) player->PlayPlayerAnimation(dirBackArray[k]);
     const StepRecord& p = pBackXY[k];
     if (p[0] != -1) MoveTile(p[0], p[1], p[2], p[3], TileType::PLAYER);

@@ -2,6 +2,7 @@
 
 #include "account/DataLogin.h"
 #include "account/NetClient.h"
+#include "platform/engine/Engine.h"
 #include "player/AudioManager.h"
 #include "player/LocalData.h"
 #include "player/SaveStore.h"
@@ -92,6 +93,10 @@ void ViewController::setUp(UIStep step, UIStep stepBefore, const std::string& ex
 
 void ViewController::ShowOrHideUI(UIStep step, bool isShow, const std::string& ext1, int ext2) {
     const UIStep stepBefore = currentUIStep;
+    // A press belongs to the screen where it began: the one that made this change, and any
+    // other under way, reaches nothing on the screens shown from now on. First, while the
+    // widgets it held are still shown to be let go.
+    engine().EndPresses();
     if (platform::GameObject* panel = panelObject(step)) {
         panel->SetActive(isShow);
         if (isShow) {

@@ -119,8 +119,12 @@ void ViewSelect::Update(float) { updateSwipe(); }
 void ViewSelect::updateSwipe() {
     const platform::Input& in = input();
     const platform::Vec2 pointer = in.mousePosition();
-    if (in.GetMouseButtonDown(0) && fingerTouchState == FINGER_STATE_NULL) {
+    // A swipe is this screen's only when it began here, not on a panel over it, and it ends
+    // with its press, also when a screen change spent the press.
+    if (fingerTouchState != FINGER_STATE_NULL && in.pointerPress() != followedPress) fingerTouchState = FINGER_STATE_NULL;
+    if (in.GetMouseButtonDown(0) && fingerTouchState == FINGER_STATE_NULL && IsCurrentStep(UIStep::SelectLevel)) {
         fingerTouchState = FINGER_STATE_TOUCH;
+        followedPress = in.pointerPress();
         fingerBeginX = pointer.x;
         fingerBeginY = pointer.y;
     }

@@ -34,6 +34,7 @@ public:
     float fingerSegmentX = 0;
     float fingerSegmentY = 0;
     std::int32_t fingerTouchState = 0;
+    std::uint32_t followedPress = 0;  // the pointer press of the swipe under way (Input::pointerPress)
     const std::int32_t FINGER_STATE_NULL = 0;
     const std::int32_t FINGER_STATE_TOUCH = 1;
     const std::int32_t FINGER_STATE_ADD = 2;

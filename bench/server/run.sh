@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Load figure for the game server: requests per second and latency percentiles of login and
-# consumeGold with 50 concurrent clients (wrk), and the servers' peak memory (VmHWM).
+# Load figure for the game server: requests per second and latency percentiles of login,
+# consumeGold and reportWin with 50 concurrent clients (wrk), and the servers' peak memory
+# (VmHWM). KINDS="consume win" runs only those.
 # Production password cost (interactive Argon2id), rate limits and the per-address connection
 # cap off (every client is 127.0.0.1, as behind a proxy), only 127.0.0.1.
 #
@@ -96,6 +97,7 @@ local threads = {}
 local ports = {'"$ports_lua"'}
 function setup(thread)
   table.insert(threads, thread)
+  thread:set("tid", #threads)
   thread.addr = wrk.lookup("127.0.0.1", tostring(ports[(#threads - 1) % #ports + 1]))[1]
 end
 function init(args) failures = 0; counter = math.random(1000) end
@@ -135,9 +137,26 @@ function request()
 end
 LUA
 
+# A win on the level with the longest stored solution, each request a new attempt: every one
+# is replayed on the board, paid and recorded.
+read -r win_level win_moves < <(awk '/^Level /{n=$2} /^Solution: /{if (length($2) > best) {best = length($2); level = n; moves = $2}}
+  END {print level - 1, moves}' "$root/puzzle/levels/levels.txt")
+cat >"$work/win.lua" <<LUA
+local sessions = {$sessions_lua}
+$common_lua
+function request()
+  counter = counter + 1
+  local s = sessions[counter % #sessions + 1]
+  return wrk.format("POST", "/api/client/v1/user/reportWin",
+    {["appId"] = "100001", ["Content-Type"] = "application/json", ["Authorization"] = "Bearer " .. s[1]},
+    '{"userId":"' .. s[2] .. '","level":$win_level,"attempt":"t' .. tid .. '-' .. counter .. '","moves":"$win_moves"}')
+end
+LUA
+echo "reportWin replays level $((win_level + 1)): ${#win_moves} moves"
+
 wrk_threads=4
 [ "$instances" -gt 1 ] && wrk_threads=$((instances * 2))
-for kind in login consume; do
+for kind in ${KINDS:-login consume win}; do
   echo
   echo "== $kind: $connections connections, ${seconds}s =="
   wrk -t$wrk_threads -c$connections -d${seconds}s --timeout 10s --latency -s "$work/$kind.lua" "http://127.0.0.1:$port" \

@@ -1,11 +1,9 @@
 #include "platform/config/Settings.h"
 
 #include "platform/config/SettingValues.h"
+#include "platform/config/SettingsReader.h"
 
 #include <cstdint>
-#include <cstring>
-#include <fstream>
-#include <system_error>
 
 namespace platform {
 namespace {
@@ -33,7 +31,6 @@ constexpr KnownKey kKnownKeys[] = {
     {"handle_type", Kind::Integer, "0"},
 };
 
-constexpr std::uintmax_t kMaxFileBytes = 1 << 20;
 constexpr std::string_view kEnvironmentPrefix = "CRATELINE_";
 
 const KnownKey* findKnown(std::string_view key) {
@@ -42,31 +39,8 @@ const KnownKey* findKnown(std::string_view key) {
     return nullptr;
 }
 
-// Keys are lower case; hyphens count as underscores.
-std::string normalizeKey(std::string_view key) {
-    std::string normal = lowerAscii(trim(key));
-    for (char& c : normal)
-        if (c == '-') c = '_';
-    return normal;
-}
-
-bool isValidKey(std::string_view key) {
-    if (key.empty()) return false;
-    for (char c : key)
-        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.')) return false;
-    return true;
-}
-
-// A value as shown in a message: quoted, control characters as '?', long values cut.
-std::string shownValue(std::string_view value) {
-    std::string shown = "\"";
-    for (std::size_t i = 0; i < value.size() && i < 80; ++i) {
-        auto byte = static_cast<unsigned char>(value[i]);
-        shown += byte < 0x20 || byte == 0x7F ? '?' : value[i];
-    }
-    if (value.size() > 80) shown += "...";
-    return shown + "\"";
-}
+std::string normalizeKey(std::string_view key) { return SettingsReader::normalizeKey(key); }
+std::string shownValue(std::string_view value) { return SettingsReader::shownValue(value); }
 
 // Checks `value` for the kind; on success `normal` is the value to keep.
 bool validate(Kind kind, std::string_view value, std::string& normal, std::string& reason) {
@@ -120,6 +94,26 @@ bool validate(Kind kind, std::string_view value, std::string& normal, std::strin
 
 }  // namespace
 
+// The game's keys as the settings reader sees them: values go through Settings::set, which
+// checks the known keys and keeps the others as text.
+class GameSettingsTable : public SettingsTable {
+public:
+    explicit GameSettingsTable(Settings& settings) : settings_(settings) {}
+    bool knows(std::string_view key) const override { return findKnown(key) != nullptr; }
+    void set(const std::string& key, std::string_view value, const std::string& origin) override {
+        settings_.set(key, value, origin);
+    }
+    void problem(std::string message) override { settings_.problem(std::move(message)); }
+    bool takeSwitch(const std::string& argument) override {
+        if (argument != "--fullscreen" && argument != "--windowed") return false;
+        settings_.set("window_fullscreen", argument == "--fullscreen" ? "1" : "0", "command line " + argument);
+        return true;
+    }
+
+private:
+    Settings& settings_;
+};
+
 Settings::Settings() {
     for (const KnownKey& known : kKnownKeys) values_[known.key] = known.defaultValue;
 }
@@ -142,9 +136,8 @@ void Settings::problem(std::string message) const {
 
 bool Settings::set(std::string_view key, std::string_view value, std::string_view source) {
     std::string name = normalizeKey(key);
-    if (!isValidKey(name)) {
-        problem(std::string(source) + ": " + shownValue(key) +
-                " is not a setting name (letters, digits and underscores); ignored");
+    if (!SettingsReader::isValidKey(name)) {
+        problem(SettingsReader::badKeyMessage(source, key));
         return false;
     }
     const KnownKey* known = findKnown(name);
@@ -163,110 +156,18 @@ bool Settings::set(std::string_view key, std::string_view value, std::string_vie
 }
 
 void Settings::loadFile(const std::filesystem::path& file) {
-    std::error_code ec;
-    auto status = std::filesystem::status(file, ec);
-    if (!std::filesystem::exists(status)) return;  // no file yet: the defaults hold
-    std::string where = "settings file " + file.string();
-    if (!std::filesystem::is_regular_file(status)) {
-        problem(where + " is not a regular file; ignored");
-        return;
-    }
-    auto size = std::filesystem::file_size(file, ec);
-    if (ec || size > kMaxFileBytes) {
-        problem(where + " is larger than 1 MiB or unreadable; ignored");
-        return;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        problem(where + " cannot be read (" + std::strerror(errno) + "); ignored");
-        return;
-    }
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-        std::string_view text = line;
-        if (number == 1 && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-        text = trim(text);
-        if (text.empty() || text.front() == '#') continue;
-        std::string lineSource = where + " line " + std::to_string(number);
-        std::size_t equals = text.find('=');
-        if (equals == std::string_view::npos) {
-            problem(lineSource + ": expected \"key = value\", found " + shownValue(text) + "; ignored");
-            continue;
-        }
-        std::string_view value = trim(text.substr(equals + 1));
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-            value = value.substr(1, value.size() - 2);
-        else if (!value.empty() && value.front() == '"')
-            problem(lineSource + ": the value's opening quote is not closed; taken as it is");
-        set(text.substr(0, equals), value, lineSource);
-    }
+    GameSettingsTable table(*this);
+    SettingsReader(table).readFile(file);
 }
 
 void Settings::loadEnvironment(const char* const* environment) {
-    if (!environment) return;
-    for (const char* const* entry = environment; *entry; ++entry) {
-        std::string_view text = *entry;
-        if (!text.starts_with(kEnvironmentPrefix)) continue;
-        std::size_t equals = text.find('=');
-        if (equals == std::string_view::npos) continue;
-        std::string_view name = text.substr(0, equals);
-        set(name.substr(kEnvironmentPrefix.size()), trim(text.substr(equals + 1)),
-            "environment variable " + std::string(name));
-    }
+    GameSettingsTable table(*this);
+    SettingsReader(table).readEnvironment(environment, kEnvironmentPrefix, false);
 }
 
 std::vector<std::string> Settings::loadCommandLine(const std::vector<std::string>& arguments) {
-    std::vector<std::string> others;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (argument == "--") {
-            others.insert(others.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i), arguments.end());
-            break;
-        }
-        if (argument == "--fullscreen" || argument == "--windowed") {
-            set("window_fullscreen", argument == "--fullscreen" ? "1" : "0", "command line " + argument);
-            continue;
-        }
-        if (argument == "--set" || argument.starts_with("--set=")) {
-            std::string pair;
-            if (argument == "--set") {
-                if (i + 1 >= arguments.size() || arguments[i + 1].starts_with("--")) {
-                    problem("command line: --set needs key=value after it");
-                    continue;
-                }
-                pair = arguments[++i];
-            } else {
-                pair = argument.substr(6);
-            }
-            std::size_t equals = pair.find('=');
-            if (equals == std::string::npos) {
-                problem("command line: --set " + shownValue(pair) + " is not of the form key=value; ignored");
-                continue;
-            }
-            set(pair.substr(0, equals), trim(std::string_view(pair).substr(equals + 1)), "command line --set");
-            continue;
-        }
-        if (argument.starts_with("--")) {
-            std::size_t equals = argument.find('=');
-            std::string flag = argument.substr(0, equals);
-            std::string key = normalizeKey(flag.substr(2));
-            if (findKnown(key)) {
-                std::string value;
-                if (equals != std::string::npos) {
-                    value = argument.substr(equals + 1);
-                } else if (i + 1 < arguments.size() && !arguments[i + 1].starts_with("--")) {
-                    value = arguments[++i];
-                } else {
-                    problem("command line: " + flag + " needs a value after it");
-                    continue;
-                }
-                set(key, trim(value), "command line " + flag);
-                continue;
-            }
-        }
-        others.push_back(argument);
-    }
-    return others;
+    GameSettingsTable table(*this);
+    return SettingsReader(table).readArguments(arguments);
 }
 
 const std::string& Settings::serverUrl() const {

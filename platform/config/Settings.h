@@ -1,10 +1,7 @@
 #pragma once
-// The game's settings, from three layers, each overriding the one before:
-//   1. the settings file: lines of "key = value"; "#" starts a comment line; blank lines are
-//      skipped; a value may be put in double quotes to keep outer spaces;
-//   2. the environment: CRATELINE_<KEY>=value (for example CRATELINE_SERVER_URL);
-//   3. the command line: --set key=value, or --<key> value / --<key>=value with the
-//      key's underscores written as hyphens (--server-url URL), plus --fullscreen and --windowed.
+// The game's settings, from three layers, each overriding the one before, read by the
+// SettingsReader (the settings file, CRATELINE_<KEY> variables such as CRATELINE_SERVER_URL,
+// then the command line, --server-url URL or --set key=value, plus --fullscreen and --windowed).
 // Keys are lower case with underscores. A bad value is reported (one message each) and
 // ignored, so the value of the layer below, or the default, stays. Keys that are not
 // known here are kept as text for the parts that read them (text(), integer(), flag()).
@@ -84,6 +81,7 @@ public:
     void logReport() const;
 
 private:
+    friend class GameSettingsTable;
     void problem(std::string message) const;
 
     std::map<std::string, std::string, std::less<>> values_;

@@ -64,7 +64,13 @@ void Engine::stepSceneLoad() {
     if (!load_->stepsLeft() && load_->allowSceneActivation) pendingScene_ = std::move(load_->scene_);
 }
 
+void Engine::EndPresses() {
+    input_.EndPresses();
+    eventSystem_.EndPresses();
+}
+
 void Engine::switchScene(std::unique_ptr<Scene> next) {
+    input_.EndPresses();
     eventSystem_.reset();
     // The old scene goes first, so its OnDestroy cannot undo what the new scene's Awake sets up.
     scene_->tearDown();  // while it is still the active scene, for OnDestroy code that asks

@@ -37,6 +37,10 @@ public:
     Backend& backend() const { return *backend_; }
     Input& input() { return input_; }
     EventSystem& eventSystem() { return eventSystem_; }
+    // The game's screen changed: every press under way (keys, buttons, pointers, touches)
+    // belonged to the screen it began on and reaches nothing more (Input and EventSystem).
+    // A scene switch does the same.
+    void EndPresses();
     Scene& scene() { return *scene_; }  // the active scene (an empty one named "" at first)
     CanvasFit canvasFit() const { return CanvasFit::forWindow(backend_->windowPixels()); }
 

@@ -16,6 +16,7 @@ void Input::beginFrame(Vec2 windowPixels) {
     typed_.clear();
     for (int key : releaseNextFrame_) release(key);
     releaseNextFrame_.clear();
+    if (held_.count(Key::Mouse0) == 0 && up_.count(Key::Mouse0) == 0) pointerPress_ = 0;
 
     std::erase_if(touchStates_, [](const TouchState& t) { return t.touch.phase == TouchPhase::Ended; });
     for (auto& t : touchStates_) {
@@ -32,7 +33,14 @@ void Input::beginFrame(Vec2 windowPixels) {
 }
 
 void Input::press(int key) {
-    if (held_.insert(key).second) down_.insert(key);
+    spent_.erase(key);  // pressed again: a new press (a release was missed)
+    if (held_.insert(key).second) {
+        down_.insert(key);
+        if (key == Key::Mouse0) {
+            pointerPress_ = ++lastPointerPress_;
+            pressOnWidget_ = false;
+        }
+    }
     releaseNextFrame_.erase(key);
 }
 
@@ -49,6 +57,7 @@ void Input::apply(const InputEvent& event) {
             press(event.key);
             break;
         case InputEvent::Type::KeyUp:
+            if (spent_.erase(event.key) > 0) break;
             // A press and release inside one frame: GetKeyDown this frame, GetKeyUp the next,
             // so a poll in between sees the press.
             if (down_.count(event.key) > 0) releaseNextFrame_.insert(event.key);
@@ -85,6 +94,11 @@ void Input::pointerEvent(const InputEvent& event) {
     }
     if (!event.touch) return;
 
+    if (spentFingers_.count(event.pointer) > 0) {
+        if (event.type == InputEvent::Type::PointerMove) return;
+        spentFingers_.erase(event.pointer);
+        if (event.type == InputEvent::Type::PointerUp) return;
+    }
     auto it = std::find_if(touchStates_.begin(), touchStates_.end(),
                            [&](const TouchState& t) { return t.touch.fingerId == event.pointer; });
     if (event.type == InputEvent::Type::PointerDown) {
@@ -107,6 +121,21 @@ void Input::pointerEvent(const InputEvent& event) {
             it->touch.phase = TouchPhase::Ended;
         }
     }
+    rebuildTouches();
+}
+
+void Input::EndPresses() {
+    // A key pressed and released within this frame has ended already: nothing to wait for.
+    for (int key : held_)
+        if (releaseNextFrame_.count(key) == 0) spent_.insert(key);
+    held_.clear();
+    down_.clear();
+    up_.clear();
+    releaseNextFrame_.clear();
+    pointerPress_ = 0;
+    for (const TouchState& t : touchStates_)
+        if (t.touch.phase != TouchPhase::Ended && !t.endPending) spentFingers_.insert(t.touch.fingerId);
+    touchStates_.clear();
     rebuildTouches();
 }
 

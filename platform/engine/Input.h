@@ -3,7 +3,12 @@
 // keys by the game's key codes (Backend.h Key::), mouse button 0 (also key 323) with the
 // pointer position, touches with their phases, and the window size. Positions are window
 // pixels with y growing upwards.
+//
+// A press belongs to the screen where it began. EndPresses (the game's screen changed) spends
+// every press under way: from then on it reads as not pressed (no GetKeyDown for the rest of
+// the frame, no GetKey, no GetKeyUp at its release, no touch), and only a new press counts.
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -35,6 +40,13 @@ public:
     bool GetMouseButton(int button) const { return button == 0 && GetKey(Key::Mouse0); }
     bool GetMouseButtonUp(int button) const { return button == 0 && GetKeyUp(Key::Mouse0); }
     Vec2 mousePosition() const { return mousePosition_; }
+    // The primary pointer's press: a number of its own for every press, kept through the
+    // frame of its release; 0 while there is none or once it is spent. A reader that follows
+    // a press from its start follows it only while this number stays the same.
+    std::uint32_t pointerPress() const { return pointerPress_; }
+    // Whether the primary pointer's press began on a widget (a raycast target of the UI): the
+    // press is the widget's, not the screen's around it.
+    bool pointerPressOnWidget() const { return pointerPress_ != 0 && pressOnWidget_; }
 
     int touchCount() const { return static_cast<int>(touches_.size()); }
     Touch GetTouch(int index) const;  // a default Touch when out of range
@@ -57,6 +69,10 @@ public:
     // Engine side: a new frame starts; then every event of the frame is applied in order.
     void beginFrame(Vec2 windowPixels);
     void apply(const InputEvent& event);
+    // Spends every press under way (keys, buttons, the pointer, touches); see above.
+    void EndPresses();
+    // The event system tells where the primary pointer's press began.
+    void setPointerPressOnWidget(bool onWidget) { pressOnWidget_ = onWidget; }
     // Something is held (a key, a button, a touch): the screen may be changing each frame.
     bool holding() const { return !held_.empty() || !touches_.empty(); }
 
@@ -67,6 +83,10 @@ private:
 
     std::set<int> held_, down_, up_;
     std::set<int> releaseNextFrame_;  // pressed and released within one frame
+    std::set<int> spent_;             // held down still, but spent: their release is not told
+    std::uint32_t pointerPress_ = 0;
+    std::uint32_t lastPointerPress_ = 0;
+    bool pressOnWidget_ = false;
     Vec2 mousePosition_;
     Vec2 window_{kCanvasWidth, kCanvasHeight};
     std::string typed_;
@@ -80,6 +100,7 @@ private:
         bool endPending = false;  // ended in the frame it began: shown as Began, ends next frame
     };
     std::vector<TouchState> touchStates_;
+    std::set<int> spentFingers_;  // touches still down, but spent
     std::vector<Touch> touches_;
     void rebuildTouches();
 };

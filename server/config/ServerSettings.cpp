@@ -2,6 +2,8 @@
 
 #include "server/util/TextChecks.h"
 
+#include "platform/config/SettingsReader.h"
+
 #include <cctype>
 #include <charconv>
 #include <fstream>
@@ -15,22 +17,7 @@ namespace server {
 namespace {
 
 constexpr std::string_view kEnvironmentPrefix = "CRATELINE_SERVER_";
-constexpr std::uintmax_t kMaxSettingsFileBytes = 1 << 20;
-
-std::string trim(std::string_view text) {
-    std::size_t begin = text.find_first_not_of(" \t\r\n");
-    if (begin == std::string_view::npos) return {};
-    std::size_t end = text.find_last_not_of(" \t\r\n");
-    return std::string(text.substr(begin, end - begin + 1));
-}
-
-// A value as shown in a message: quoted, control characters as '?', long values cut.
-std::string shown(std::string_view value) {
-    std::string text = "\"";
-    for (char c : value.substr(0, 80)) text += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
-    if (value.size() > 80) text += "...";
-    return text + "\"";
-}
+std::string shown(std::string_view value) { return platform::SettingsReader::shownValue(value); }
 
 std::optional<long long> parseInteger(std::string_view text) {
     long long value = 0;
@@ -80,10 +67,14 @@ bool isPostgresUrlWithoutPassword(std::string_view url) {
     return authority.size() > (at == std::string_view::npos ? 0 : at + 1);
 }
 
-class SettingsLoader {
+// The server's table of keys for the settings reader: every key must be known here.
+class SettingsLoader : public platform::SettingsTable {
 public:
     explicit SettingsLoader(const std::map<std::string, std::string>& environment)
         : environment_(environment) {}
+
+    bool knows(std::string_view name) const override { return findKey(name) != nullptr; }
+    void problem(std::string message) override { result_.errors.push_back(std::move(message)); }
 
     SettingsLoad load(const std::vector<std::string>& arguments) {
         std::optional<std::filesystem::path> chosenFile = configFileFromArguments(arguments);
@@ -92,13 +83,18 @@ public:
             if (named != environment_.end() && !named->second.empty())
                 chosenFile = expandHome(named->second, environment_);
         }
-        if (chosenFile) {
-            readFile(*chosenFile, true);
-        } else if (std::optional<std::filesystem::path> standard = standardConfigFile()) {
-            readFile(*standard, false);
-        }
-        readEnvironment();
-        readArguments(arguments);
+        platform::SettingsReader reader(*this, "");
+        std::optional<std::filesystem::path> file = chosenFile ? chosenFile : standardConfigFile();
+        if (file && reader.readFile(*file, chosenFile ? platform::SettingsReader::Missing::Problem
+                                                      : platform::SettingsReader::Missing::Fine))
+            result_.settingsFile = *file;
+        std::vector<std::string> variables;
+        for (const auto& [name, value] : environment_) variables.push_back(name + "=" + value);
+        std::vector<const char*> entries;
+        for (const std::string& variable : variables) entries.push_back(variable.c_str());
+        entries.push_back(nullptr);
+        reader.readEnvironment(entries.data(), kEnvironmentPrefix, true);
+        readOtherArguments(reader.readArguments(arguments));
         finish();
         return std::move(result_);
     }
@@ -277,13 +273,13 @@ private:
         return nullptr;
     }
 
-    void set(const std::string& name, const std::string& value, const std::string& origin) {
+    void set(const std::string& name, std::string_view value, const std::string& origin) override {
         const Key* key = findKey(name);
         if (!key) {
             result_.errors.push_back(origin + ": unknown setting " + shown(name));
             return;
         }
-        if (!key->apply(value))
+        if (!key->apply(std::string(value)))
             result_.errors.push_back(origin + ": " + name + " " + (key->secret ? "(value not shown)" : shown(value)) +
                                      " is not valid (expected " + key->expected + ")");
     }
@@ -311,97 +307,23 @@ private:
         return file;
     }
 
-    void readFile(const std::filesystem::path& file, bool mustExist) {
-        std::error_code error;
-        std::uintmax_t size = std::filesystem::file_size(file, error);
-        if (error) {
-            if (mustExist || std::filesystem::exists(file))
-                result_.errors.push_back(file.string() + ": cannot read the settings file (" + error.message() + ")");
-            return;
-        }
-        if (size > kMaxSettingsFileBytes) {
-            result_.errors.push_back(file.string() + ": the settings file is larger than 1 MiB");
-            return;
-        }
-        std::ifstream in(file);
-        if (!in) {
-            result_.errors.push_back(file.string() + ": cannot open the settings file");
-            return;
-        }
-        result_.settingsFile = file;
-        std::string line;
-        int number = 0;
-        while (std::getline(in, line)) {
-            ++number;
-            std::string text = trim(line);
-            if (text.empty() || text[0] == '#') continue;
-            std::string origin = file.string() + " line " + std::to_string(number);
-            std::size_t equals = text.find('=');
-            if (equals == std::string::npos) {
-                result_.errors.push_back(origin + ": expected key = value, found " + shown(text));
-                continue;
-            }
-            std::string value = trim(std::string_view(text).substr(equals + 1));
-            if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-                value = value.substr(1, value.size() - 2);
-            set(normalize(trim(std::string_view(text).substr(0, equals))), value, origin);
-        }
-    }
-
-    void readEnvironment() {
-        for (const Key& key : keys_) {
-            std::string variable(kEnvironmentPrefix);
-            for (const char* c = key.name; *c; ++c) variable += static_cast<char>(std::toupper(*c));
-            auto found = environment_.find(variable);
-            if (found != environment_.end()) set(key.name, found->second, variable);
-        }
-    }
-
-    static std::string normalize(std::string_view name) {
-        std::string normal;
-        for (char c : name) normal += c == '-' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return normal;
-    }
-
-    void readArguments(const std::vector<std::string>& arguments) {
+    // What the reader left: --help, --config FILE (read first), and mistakes.
+    void readOtherArguments(const std::vector<std::string>& arguments) {
         for (std::size_t i = 0; i < arguments.size(); ++i) {
             const std::string& a = arguments[i];
+            const bool valueFollows = i + 1 < arguments.size() && arguments[i + 1].rfind("--", 0) != 0;
             if (a == "--help" || a == "-h") {
                 result_.helpRequested = true;
+            } else if (a == "--config") {
+                if (valueFollows) ++i;
+            } else if (a.rfind("--config=", 0) == 0) {
                 continue;
-            }
-            if (a.rfind("--", 0) != 0 || a.size() == 2) {
-                result_.errors.push_back("command line: unexpected argument " + shown(a) + " (see --help)");
-                continue;
-            }
-            std::string flag = a.substr(2);
-            std::optional<std::string> value;
-            if (std::size_t equals = flag.find('='); equals != std::string::npos) {
-                value = flag.substr(equals + 1);
-                flag = flag.substr(0, equals);
-            } else if (i + 1 < arguments.size()) {
-                value = arguments[++i];
-            }
-            if (!value) {
-                result_.errors.push_back("command line: --" + flag + " needs a value");
-                continue;
-            }
-            if (flag == "config") continue;  // read before everything else
-            if (flag == "set") {
-                std::size_t equals = value->find('=');
-                if (equals == std::string::npos) {
-                    result_.errors.push_back("command line: --set needs key=value, found " + shown(*value));
-                    continue;
-                }
-                set(normalize(value->substr(0, equals)), value->substr(equals + 1), "--set");
-                continue;
-            }
-            std::string name = normalize(flag);
-            if (!findKey(name)) {
+            } else if (a.rfind("--", 0) == 0 && a.size() > 2) {
                 result_.errors.push_back("command line: unknown flag " + shown(a) + " (see --help)");
-                continue;
+                if (valueFollows && a.find('=') == std::string::npos) ++i;
+            } else {
+                result_.errors.push_back("command line: unexpected argument " + shown(a) + " (see --help)");
             }
-            set(name, *value, "--" + flag);
         }
     }
 

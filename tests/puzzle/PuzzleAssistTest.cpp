@@ -144,6 +144,38 @@ TEST_F(PuzzleAssist, APushWithNoPathSaysSoAndMovesNothing) {
     EXPECT_TRUE(isNormal(boxLook(2, 3)));
 }
 
+// The chosen box is let go by an undo, whether the step taken back moved it or only the
+// player, and by a restart: no box keeps the chosen look and the next tap on a cell walks.
+TEST_F(PuzzleAssist, AnUndoOrARestartLetsTheChosenBoxGo) {
+    enum class Then { UndoPush, UndoWalk, Restart };
+    for (Then then : {Then::UndoPush, Then::UndoWalk, Then::Restart}) {
+        SCOPED_TRACE(static_cast<int>(then));
+        scene.loadBoard({"", "#######", "#-@$-.#", "#-----#", "#######"});
+        scene.key(then == Then::UndoWalk ? Direction::DOWN : Direction::RIGHT);
+        settle();
+        const int boxRow = then == Then::UndoWalk ? 3 : 4;
+        tapCell(2, boxRow);
+        ASSERT_FALSE(isNormal(boxLook(2, boxRow)));
+        if (then == Then::Restart) game().buttonAgain->Press();
+        else game().buttonStepBack->Press();
+        settle();
+        EXPECT_EQ(game().selectedBoxX, -1);
+        for (int line = 0; line < MapContainer::LINE_TOTAL; ++line)
+            for (int row = 0; row < MapContainer::ROW_TOTAL; ++row)
+                if (game().boxes[line][row]) {
+                    EXPECT_TRUE(isNormal(boxLook(line, row))) << line << "," << row;
+                }
+        if (then == Then::Restart) continue;  // the level of the catalogue is back
+        ASSERT_EQ(game().curStep, 0);
+        tapCell(3, 1);  // a walk, not a push of a box still chosen
+        settle();
+        EXPECT_EQ(scene.code(2, 3), 3);
+        EXPECT_EQ(game().playerIndX, 3);
+        EXPECT_EQ(game().playerIndY, 1);
+        scene.startLevel(3);
+    }
+}
+
 TEST_F(PuzzleAssist, HintsFromTheMiddleOfALevelFinishItInTheFewestMovesFromThere) {
     for (int index : {5, 23}) {
         SCOPED_TRACE("level " + std::to_string(index + 1));

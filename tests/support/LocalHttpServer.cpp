@@ -4,7 +4,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace test_support {
 
@@ -16,6 +18,12 @@ void LocalHttpServer::start() {
     port_ = server_.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("the test server found no free port on 127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // A stop before the loop runs would be missed by the server (and its thread never end):
+    // start returns once it listens.
+    for (int waited = 0; !server_.is_running(); ++waited) {
+        if (waited == 10000) throw std::runtime_error("the test server on 127.0.0.1 did not start listening");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 void LocalHttpServer::stop() {

@@ -1,6 +1,7 @@
 #include "platform/engine/ui/EventSystem.h"
 
 #include <cmath>
+#include <utility>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/ui/CanvasGroup.h"
@@ -140,9 +141,10 @@ void EventSystem::handle(const InputEvent& event) {
     }
 }
 
-void EventSystem::enterAndExit(PointerState& state, GameObject* target) {
+void EventSystem::enterAndExit(PointerState& state, GameObject* target, unsigned serial) {
     // Leave every hovered object that is not an ancestor of the new target, deepest first;
-    // then enter from the target up to the first object already hovered.
+    // then enter from the target up to the first object already hovered. Once the presses
+    // have ended, leaving goes on and entering stops.
     GameObject* previous = state.enter.get();
     if (previous == target && target) return;
     std::vector<Ref<GameObject>> keep;
@@ -163,54 +165,101 @@ void EventSystem::enterAndExit(PointerState& state, GameObject* target) {
         entering.push_back(o);
     }
     for (GameObject* o : entering) {
+        if (ended(serial)) return;
         state.hovered.push_back(o);
         execute<PointerEnterHandler>(o, [&](PointerEnterHandler& h) { h.OnPointerEnter(state.data); });
     }
 }
 
+void EventSystem::cancel(PointerState& state) {
+    if (GameObject* press = state.press.get())
+        execute<PointerUpHandler>(press, [&](PointerUpHandler& h) { h.OnPointerUp(state.data); });
+    state.press = {};
+    state.data.pointerPress = nullptr;
+    if (state.data.dragging)
+        if (GameObject* drag = state.drag.get())
+            execute<EndDragHandler>(drag, [&](EndDragHandler& h) { h.OnEndDrag(state.data); });
+    state.data.dragging = false;
+    state.drag = {};
+    enterAndExit(state, nullptr, endSerial_);
+}
+
+void EventSystem::EndPresses() {
+    ++endSerial_;
+    // Taken out first: a handler of the cancel that ends the presses again finds none.
+    std::map<int, PointerState> presses = std::exchange(pointers_, {});
+    for (auto& entry : presses) cancel(entry.second);
+}
+
+// Each event works on its pointer's state taken out of pointers_ and puts it back when the
+// press goes on, so that a handler ending the presses meanwhile touches only the others.
 void EventSystem::pointerDown(const InputEvent& event) {
     if (pointers_.count(event.pointer)) return;  // already held
-    PointerState& state = pointers_[event.pointer];
+    const unsigned serial = endSerial_;
+    PointerState state;
     state.data.pointerId = event.pointer;
     state.data.position = event.pos;
     state.data.pressPosition = event.pos;
     GameObject* hit = hitAt(event.pos);
+    if (event.pointer == 0) engine_.input().setPointerPressOnWidget(hit != nullptr);
 
     if (InputField* field = focused_.get(); field && (!hit || !hit->IsChildOf(&field->gameObject()))) clearFocus();
 
-    enterAndExit(state, hit);
+    enterAndExit(state, hit, serial);
+    if (ended(serial)) {
+        cancel(state);
+        return;
+    }
     GameObject* press = handlerFor<PointerDownHandler>(hit);
     if (press) {
         state.data.pointerPress = press;
+        state.press = press;
         execute<PointerDownHandler>(press, [&](PointerDownHandler& h) { h.OnPointerDown(state.data); });
+        if (ended(serial)) {
+            cancel(state);
+            return;
+        }
     } else {
         press = handlerFor<PointerClickHandler>(hit);
         state.data.pointerPress = press;
+        state.press = press;
     }
-    state.press = press;
     state.drag = handlerFor<DragHandler>(hit);
+    pointers_[event.pointer] = std::move(state);
 }
 
 void EventSystem::pointerMove(const InputEvent& event) {
     auto it = pointers_.find(event.pointer);
     if (it == pointers_.end()) return;  // not held: hovering does nothing
-    PointerState& state = it->second;
+    PointerState state = std::move(it->second);
+    pointers_.erase(it);
+    const unsigned serial = endSerial_;
     state.data.delta = {event.pos.x - state.data.position.x, event.pos.y - state.data.position.y};
     state.data.position = event.pos;
-    enterAndExit(state, hitAt(event.pos));
+    enterAndExit(state, hitAt(event.pos), serial);
+    if (!ended(serial)) dragTo(state, event.pos, serial);
+    if (ended(serial)) {
+        cancel(state);
+        return;
+    }
+    pointers_[event.pointer] = std::move(state);
+}
 
+void EventSystem::dragTo(PointerState& state, Vec2 pos, unsigned serial) {
     GameObject* drag = state.drag.get();
     if (!drag) return;
     if (!state.data.dragging) {
-        float dx = event.pos.x - state.data.pressPosition.x, dy = event.pos.y - state.data.pressPosition.y;
+        float dx = pos.x - state.data.pressPosition.x, dy = pos.y - state.data.pressPosition.y;
         if (dx * dx + dy * dy < dragThreshold * dragThreshold) return;
         state.data.dragging = true;
         execute<BeginDragHandler>(drag, [&](BeginDragHandler& h) { h.OnBeginDrag(state.data); });
+        if (ended(serial)) return;
         if (GameObject* press = state.press.get(); press && press != drag) {
             // The drag takes over this pointer: the pressed object is released without a click.
-            execute<PointerUpHandler>(press, [&](PointerUpHandler& h) { h.OnPointerUp(state.data); });
             state.press = {};
             state.data.pointerPress = nullptr;
+            execute<PointerUpHandler>(press, [&](PointerUpHandler& h) { h.OnPointerUp(state.data); });
+            if (ended(serial)) return;
         }
     }
     execute<DragHandler>(drag, [&](DragHandler& h) { h.OnDrag(state.data); });
@@ -221,19 +270,18 @@ void EventSystem::pointerUp(const InputEvent& event) {
     if (it == pointers_.end()) return;
     PointerState state = std::move(it->second);
     pointers_.erase(it);
+    const unsigned serial = endSerial_;
     state.data.delta = {event.pos.x - state.data.position.x, event.pos.y - state.data.position.y};
     state.data.position = event.pos;
     GameObject* over = hitAt(event.pos);
 
     GameObject* press = state.press.get();
+    state.press = {};
     if (press) execute<PointerUpHandler>(press, [&](PointerUpHandler& h) { h.OnPointerUp(state.data); });
-    if (press && press == handlerFor<PointerClickHandler>(over))
+    if (press && !ended(serial) && press == handlerFor<PointerClickHandler>(over))
         execute<PointerClickHandler>(press, [&](PointerClickHandler& h) { h.OnPointerClick(state.data); });
-    if (state.data.dragging)
-        if (GameObject* drag = state.drag.get())
-            execute<EndDragHandler>(drag, [&](EndDragHandler& h) { h.OnEndDrag(state.data); });
-    state.data.dragging = false;
-    enterAndExit(state, nullptr);
+    // What is left is the same whether the click changed the screen or not.
+    cancel(state);
 }
 
 }  // namespace platform

@@ -8,6 +8,11 @@
 // leave / enter as the object under it changes, begin-drag once it has moved dragThreshold
 // pixels, then drag; release → up, click (when released over the object that took the
 // press), end-drag, then leave.
+//
+// A press belongs to the screen where it began: EndPresses (the game's screen changed)
+// cancels every pointer under way, as a release over nothing (up without a click, end-drag,
+// leave), and its later moves and its release reach nothing. A handler that ends the presses
+// in the middle of an event stops that event's own delivery at once.
 
 #include <map>
 #include <vector>
@@ -42,7 +47,9 @@ public:
     // last call (its text, its kind, where it is drawn); the engine calls it every frame.
     void publishTextInput();
 
+    // Between events (not while its own event is being delivered).
     bool pointerHeld(int pointer) const { return pointers_.count(pointer) > 0; }
+    void EndPresses();
     void reset();  // the scene changed
 
 private:
@@ -56,11 +63,16 @@ private:
     void pointerDown(const InputEvent& event);
     void pointerMove(const InputEvent& event);
     void pointerUp(const InputEvent& event);
-    void enterAndExit(PointerState& state, GameObject* target);
+    // The presses were ended since serial was read.
+    bool ended(unsigned serial) const { return endSerial_ != serial; }
+    void cancel(PointerState& state);
+    void dragTo(PointerState& state, Vec2 pos, unsigned serial);
+    void enterAndExit(PointerState& state, GameObject* target, unsigned serial);
     GameObject* hitAt(Vec2 windowPixels) const;
 
     Engine& engine_;
     std::map<int, PointerState> pointers_;
+    unsigned endSerial_ = 0;
     Ref<InputField> focused_;
     TextInputTarget published_;
     bool publishPending_ = false;  // a field has just taken the focus

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
+#include "platform/engine/ui/Image.h"
 #include "platform/headless/HeadlessDriver.h"
 
 using namespace platform;
@@ -112,6 +114,98 @@ TEST(InputStateTest, TouchPhasesOfTheFirstTouch) {
     d.step();
     EXPECT_EQ(in.GetTouch(1).phase, TouchPhase::Ended);
     EXPECT_EQ(in.GetTouch(7).fingerId, 0);  // out of range: an empty touch
+}
+
+// A press belongs to the screen where it began: once spent, it reads as not pressed until the
+// next press, whether it was held or pressed and released within the frame.
+TEST(InputStateTest, ASpentKeyReadsAsNotPressedUntilItIsPressedAgain) {
+    HeadlessDriver d;
+    Input& in = d.input();
+    d.pressKey(Key::UpArrow);
+    InputEvent e;
+    e.type = InputEvent::Type::KeyDown;
+    e.key = Key::P;
+    d.queue(e);
+    e.key = Key::Escape;
+    d.queue(e);
+    e.type = InputEvent::Type::KeyUp;
+    d.queue(e);
+    d.step();  // the up arrow held since the last frame, P pressed, Escape pressed and released
+    ASSERT_TRUE(in.GetKey(Key::UpArrow));
+    ASSERT_TRUE(in.GetKeyDown(Key::P));
+    ASSERT_TRUE(in.GetKeyDown(Key::Escape));
+    in.EndPresses();
+    for (int key : {Key::UpArrow, Key::P, Key::Escape}) {
+        EXPECT_FALSE(in.GetKeyDown(key)) << key;
+        EXPECT_FALSE(in.GetKey(key)) << key;
+    }
+    EXPECT_FALSE(in.anyKey());
+    EXPECT_FALSE(in.anyKeyDown());
+    d.step();
+    EXPECT_FALSE(in.GetKeyUp(Key::Escape));
+    EXPECT_FALSE(in.GetKey(Key::P));
+    d.releaseKey(Key::P);
+    EXPECT_FALSE(in.GetKeyUp(Key::P));
+    d.releaseKey(Key::UpArrow);
+    EXPECT_FALSE(in.GetKeyUp(Key::UpArrow));
+    d.pressKey(Key::P);
+    EXPECT_TRUE(in.GetKeyDown(Key::P));
+    d.releaseKey(Key::P);
+    EXPECT_TRUE(in.GetKeyUp(Key::P));  // a new press is told in full
+}
+
+TEST(InputStateTest, EveryPointerPressHasItsNumberUntilItEndsOrIsSpent) {
+    HeadlessDriver d;
+    Input& in = d.input();
+    GameObject* widget = d.scene().CreateObject("widget");
+    widget->transform().size = {100, 100};
+    widget->AddComponent<Image>();
+
+    EXPECT_EQ(in.pointerPress(), 0u);
+    d.pointerDown({300, 0});
+    const std::uint32_t first = in.pointerPress();
+    EXPECT_NE(first, 0u);
+    EXPECT_FALSE(in.pointerPressOnWidget());
+    d.step();
+    EXPECT_EQ(in.pointerPress(), first);
+    d.pointerUp({300, 0});
+    EXPECT_TRUE(in.GetMouseButtonUp(0));
+    EXPECT_EQ(in.pointerPress(), first);  // through the frame of its release
+    d.step();
+    EXPECT_EQ(in.pointerPress(), 0u);
+
+    d.pointerDown({0, 0});
+    const std::uint32_t second = in.pointerPress();
+    EXPECT_NE(second, 0u);
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(in.pointerPressOnWidget());
+    in.EndPresses();
+    EXPECT_EQ(in.pointerPress(), 0u);
+    EXPECT_FALSE(in.GetMouseButtonDown(0));
+    EXPECT_FALSE(in.GetMouseButton(0));
+    EXPECT_FALSE(in.pointerPressOnWidget());
+    d.pointerUp({0, 0});
+    EXPECT_FALSE(in.GetMouseButtonUp(0));
+    EXPECT_EQ(in.pointerPress(), 0u);
+}
+
+TEST(InputStateTest, SpentTouchesAreGoneAndANewTouchOfTheSameFingerCounts) {
+    HeadlessDriver d;
+    Input& in = d.input();
+    d.setTouch(true);
+    d.pointerDown({-100, 0}, 0);
+    d.pointerDown({100, 0}, 1);
+    ASSERT_EQ(in.touchCount(), 2);
+    in.EndPresses();
+    EXPECT_EQ(in.touchCount(), 0);
+    d.pointerMove({-50, 0}, 0);
+    d.pointerUp({100, 0}, 1);
+    EXPECT_EQ(in.touchCount(), 0);
+    d.pointerUp({-50, 0}, 0);
+    d.pointerDown({0, 0}, 0);
+    ASSERT_EQ(in.touchCount(), 1);
+    EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_TRUE(in.GetMouseButtonDown(0));
 }
 
 }  // namespace

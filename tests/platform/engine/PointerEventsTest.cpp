@@ -263,4 +263,77 @@ TEST_F(PointerEventsTest, HiddenAndNotInteractableButtonsIgnoreTaps) {
     EXPECT_EQ(clicks, 1);
 }
 
+// Ends the presses from a pointer handler, as a button that changes the screen does.
+struct PressEnder : Component, PointerDownHandler, PointerClickHandler {
+    bool onDown = false;
+    void OnPointerDown(const PointerEventData&) override {
+        if (onDown) engine().EndPresses();
+    }
+    void OnPointerClick(const PointerEventData&) override {
+        if (!onDown) engine().EndPresses();
+    }
+};
+
+TEST_F(PointerEventsTest, EndingThePressesLetsGoOfWhatAPointerHoldsAndItsReleaseReachesNothing) {
+    GameObject* panel = box("panel", {0, 0}, {600, 400});
+    GameObject* b = box("b", {0, 0}, {100, 100}, panel);
+    journal(panel);
+    journal(b);
+    int clicks = 0;
+    b->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+    driver.pointerDown({0, 0});
+    EXPECT_EQ(take(), (Log{"b:enter", "panel:enter", "b:down"}));
+    driver.engine().EndPresses();
+    EXPECT_EQ(take(), (Log{"b:up", "b:exit", "panel:exit"}));  // a release over nothing
+    EXPECT_FALSE(driver.engine().eventSystem().pointerHeld(0));
+    driver.pointerMove({200, 0});
+    driver.pointerMove({0, 0});
+    driver.pointerUp({0, 0});
+    EXPECT_TRUE(take().empty());
+    EXPECT_EQ(clicks, 0);
+    driver.tapObject("b");  // the next press is whole again
+    EXPECT_EQ(take(), (Log{"b:enter", "panel:enter", "b:down", "b:up", "b:click", "b:exit", "panel:exit"}));
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(PointerEventsTest, AHandlerThatEndsThePressesStopsItsOwnEventAndEndsTheOtherPointers) {
+    GameObject* opener = box("opener", {-100, 0}, {100, 100});
+    journal(opener);
+    auto* ender = opener->AddComponent<PressEnder>();
+    GameObject* other = box("other", {100, 0}, {100, 100});
+    journal(other);
+    driver.setTouch(true);
+
+    // Ended by the press itself: let go at once, and its release is no click.
+    ender->onDown = true;
+    driver.pointerDown({-100, 0});
+    EXPECT_EQ(take(), (Log{"opener:enter", "opener:down", "opener:up", "opener:exit"}));
+    driver.pointerUp({-100, 0});
+    EXPECT_TRUE(take().empty());
+
+    // Ended by a click while another finger holds another object: that finger is let go too.
+    ender->onDown = false;
+    driver.pointerDown({100, 0}, 1);
+    driver.pointerDown({-100, 0}, 0);
+    take();
+    driver.pointerUp({-100, 0}, 0);
+    EXPECT_EQ(take(), (Log{"opener:up", "opener:click", "other:up", "other:exit", "opener:exit"}));
+    driver.pointerMove({-100, 0}, 1);
+    driver.pointerUp({-100, 0}, 1);
+    EXPECT_TRUE(take().empty());
+}
+
+TEST_F(PointerEventsTest, EndingThePressesEndsADragUnderWay) {
+    GameObject* area = box("touchRect", {0, 0}, {600, 600});
+    auto* dragger = area->AddComponent<Dragger>();
+    driver.pointerDown({0, 0});
+    driver.pointerMove({50, 0});
+    EXPECT_EQ(dragger->log, (std::vector<std::string>{"begin", "drag"}));
+    driver.engine().EndPresses();
+    EXPECT_EQ(dragger->log, (std::vector<std::string>{"begin", "drag", "end"}));
+    driver.pointerMove({100, 0});
+    driver.pointerUp({100, 0});
+    EXPECT_EQ(dragger->log, (std::vector<std::string>{"begin", "drag", "end"}));
+}
+
 }  // namespace
