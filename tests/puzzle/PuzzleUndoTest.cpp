@@ -348,6 +348,8 @@ TEST_F(PuzzleUndoAccount, ASkipTheServerRefusesGivesTheLevelBack) {
     EXPECT_EQ(game().currentGameState, GameState::GamePlay);
     EXPECT_EQ(data().GetGold(), 120);
     EXPECT_EQ(scene.tips().textInfo->text, "gold not enough");
+    scene.tips().ClosePanel();  // the board takes no keys under the message panel
+    scene.driver().step();
     scene.key(Direction::RIGHT);
     EXPECT_EQ(game().curStep, 1);
 }
