@@ -144,8 +144,11 @@ void runFrame() {
         tellPage("first-frame", "");
     }
     if (game->engine->quitRequested()) {
+        // A page cannot close itself: leaving the game goes back to its logo, a fresh start of
+        // the page once the save is in the browser's storage.
         emscripten_cancel_main_loop();
         tellPage("quit", "");
+        EM_ASM({ FS.syncfs(false, function() { location.reload(); }); });
         return;
     }
     // A still or only pulsing screen asks the browser for no frame: the page pauses the loop

@@ -34,6 +34,9 @@ void addJoystick(ViewGame& game, const SpriteLoader& sprite) {
 }  // namespace
 
 void GameScene::Register(Engine& engine, const GameSceneOptions& options) {
+    // The game's only endless motion is the focus hand's pulse, a half-second swing: eight
+    // pictures a second carry it, at two fifths of the drawing of twenty.
+    engine.setAmbientFrameRate(kPulseFrameRate);
     engine.registerScene(kLogoName, LogoRecipe(engine, options));
     engine.registerScene(kGameName, GameRecipe(engine, options));
 }

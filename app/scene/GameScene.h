@@ -25,6 +25,7 @@ class GameScene {
 public:
     static constexpr const char* kGameName = "Game";
     static constexpr const char* kLogoName = "Logo";
+    static constexpr int kPulseFrameRate = 8;  // frames a second while only a pulse moves
 
     // Registers both scenes with the engine; the engine must outlive them.
     static void Register(platform::Engine& engine, const GameSceneOptions& options);

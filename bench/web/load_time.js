@@ -44,7 +44,7 @@ async function transferred(page) {
     await server.stop();
   }
   const ms = (list) => list.map((v) => Math.round(v)).join(" ");
-  console.log(`cold load: transferred ${(median(bytes) / 1e6).toFixed(2)} MB (gzip), first frame after ${Math.round(median(cold))} ms (median of ${runs}: ${ms(cold)})`);
+  console.log(`cold load: transferred ${(median(bytes) / 1e6).toFixed(3)} MB (as the server sends it: brotli to a browser that takes it), first frame after ${Math.round(median(cold))} ms (median of ${runs}: ${ms(cold)})`);
   console.log(`warm load: first frame after ${Math.round(median(warm))} ms (median of ${runs}: ${ms(warm)})`);
 })().catch((error) => {
   console.error(error);

@@ -4,15 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 
 namespace platform {
 namespace {
 
+// The level is read without the lock: many threads ask it for every line they might write.
 struct LogState {
     std::mutex mutex;
-    LogLevel level = LogLevel::Info;
+    std::atomic<LogLevel> level{LogLevel::Info};
     FILE* file = stderr;
     bool ownsFile = false;
 };
@@ -64,15 +66,9 @@ bool DebugLog::setDestination(const std::string& destination) {
     return true;
 }
 
-void DebugLog::setLevel(LogLevel level) {
-    std::lock_guard lock(state().mutex);
-    state().level = level;
-}
+void DebugLog::setLevel(LogLevel level) { state().level = level; }
 
-LogLevel DebugLog::level() {
-    std::lock_guard lock(state().mutex);
-    return state().level;
-}
+LogLevel DebugLog::level() { return state().level; }
 
 bool DebugLog::parseLevel(std::string_view text, LogLevel& out) {
     for (LogLevel l : {LogLevel::Error, LogLevel::Warning, LogLevel::Info, LogLevel::Debug}) {
@@ -86,8 +82,9 @@ bool DebugLog::parseLevel(std::string_view text, LogLevel& out) {
 
 void DebugLog::write(LogLevel level, std::string_view line) {
     LogState& s = state();
+    if (level > s.level) return;
     std::lock_guard lock(s.mutex);
-    if (!s.file || level > s.level) return;
+    if (!s.file) return;
     std::fprintf(s.file, "[%s] %.*s\n", levelName(level), static_cast<int>(line.size()), line.data());
     std::fflush(s.file);
 }

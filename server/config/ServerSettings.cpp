@@ -1,15 +1,18 @@
 #include "server/config/ServerSettings.h"
 
+#include "server/util/AddressRanges.h"
 #include "server/util/TextChecks.h"
 
 #include "platform/config/SettingsReader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 extern char** environ;
 
@@ -228,6 +231,8 @@ private:
             {"hash_concurrency", "a number 1-64 of password hashes computed at once",
              integerIn(s.hashConcurrency, 1, 64)},
             {"threads", "a number 2-1024 of worker threads", integerIn(s.threads, 2, 1024)},
+            {"event_threads", "a number 1-256 of event threads, or 0 for one per core",
+             integerIn(s.eventThreads, 0, 256)},
             {"max_connections", "a number 10-100000 of open connections", integerIn(s.maxConnections, 10, 100000)},
             {"max_connections_per_address", "a number 1-100000 of open connections per client address",
              integerIn(s.maxConnectionsPerAddress, 1, 100000)},
@@ -247,6 +252,22 @@ private:
                  std::optional<std::int64_t> seconds = parseDuration(v);
                  if (!seconds || *seconds > 600) return false;
                  s.drainSeconds = *seconds;
+                 return true;
+             }},
+            {"health_cache", "a duration of 0 to 1m such as 1s or 250ms",
+             [&s](const std::string& v) {
+                 std::optional<std::int64_t> milliseconds;
+                 if (v == "0") milliseconds = 0;
+                 else if (v.size() > 2 && v.compare(v.size() - 2, 2, "ms") == 0) milliseconds = parseInteger(v.substr(0, v.size() - 2));
+                 else if (std::optional<std::int64_t> seconds = parseDuration(v)) milliseconds = *seconds * 1000;
+                 if (!milliseconds || *milliseconds < 0 || *milliseconds > 60000) return false;
+                 s.healthCacheMilliseconds = *milliseconds;
+                 return true;
+             }},
+            {"metrics_allow", "IP addresses or ranges such as 127.0.0.0/8, ::1, 10.0.0.0/24, or none",
+             [&s](const std::string& v) {
+                 if (!AddressRanges::parse(v)) return false;
+                 s.metricsAllow = v;
                  return true;
              }},
             {"code_lifetime", "a duration such as 600, 90s, 10m or 1h", duration(s.codeLifetimeSeconds)},
@@ -348,6 +369,11 @@ private:
 
 }  // namespace
 
+int ServerSettings::eventThreadCount() const {
+    if (eventThreads > 0) return eventThreads;
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, 64U));
+}
+
 DatabaseTarget databaseTarget(const ServerSettings& settings) {
     if (settings.databaseUrl.empty())
         return DatabaseTarget::sqlite(settings.dataDir / kDatabaseFileName, settings.databaseSync);
@@ -411,12 +437,16 @@ Keys (default):
   mail_ca_file      PEM certificates to trust for the relay (the system's)
   hash_concurrency  password hashes computed at once, 64 MiB each (2)
   threads           worker threads that run requests (64)
+  event_threads     threads that hold the connections, 0 for one per core (0)
   max_connections   open connections in all (2000)
   max_connections_per_address  open connections per client address, IPv6 per /64 (32)
   request_timeout   time for a whole request to arrive, from the connection or the
                     previous reply; idle connections are closed after it (10s)
   drain_seconds     after SIGTERM, /health answers 503 this long while requests are
                     still served, then the server stops (0)
+  health_cache      how long /health reuses its last database check, such as 250ms (1s)
+  metrics_allow     addresses and ranges that may read /metrics, or none
+                    (127.0.0.0/8, ::1)
   code_lifetime     how long a code is valid (10m)
   session_lifetime  how long a login token is valid (30d)
   limit_codes_per_account           (5/1h)

@@ -49,10 +49,13 @@ struct ServerSettings {
     std::filesystem::path mailCaFile;            // certificates to trust for the relay (none: the system's)
     int hashConcurrency = 2;
     int threads = 64;
+    int eventThreads = 0;  // 0: one per core
     int maxConnections = 2000;
     int maxConnectionsPerAddress = 32;
     std::int64_t requestTimeoutSeconds = 10;
     std::int64_t drainSeconds = 0;  // after SIGTERM: /health answers 503 this long, then the server stops
+    std::int64_t healthCacheMilliseconds = 1000;  // /health reuses its last database check this long
+    std::string metricsAllow = "127.0.0.0/8, ::1";  // who may read /metrics (AddressRanges)
     std::int64_t codeLifetimeSeconds = 600;
     std::int64_t sessionLifetimeSeconds = 30 * 24 * 3600;
     RateLimit codesPerAccount{5, 3600};
@@ -65,6 +68,8 @@ struct ServerSettings {
     bool allowAddGold = true;
 
     bool tlsEnabled() const { return !tlsCertificate.empty(); }
+    // event_threads, with 0 resolved to the machine's core count.
+    int eventThreadCount() const;
     bool mailRelayEnabled() const { return !mailUrl.empty(); }
 };
 

@@ -6,6 +6,7 @@
 #include "server/database/Database.h"
 
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -29,16 +30,47 @@ public:
         std::unique_ptr<Database> database_;
     };
 
+    // Thrown by acquire() on a thread that must not wait (see NoWaiting) when no connection
+    // is idle. Not a std::exception: handlers pass it on untouched.
+    struct WouldWait {};
+
+    // While one lives, acquire() on this thread gives an idle connection or throws
+    // WouldWait, instead of waiting for one or opening one. For work on an event thread,
+    // which would rather hand the request to a worker than block.
+    class NoWaiting {
+    public:
+        NoWaiting() : previous_(noWaiting_) { noWaiting_ = true; }
+        ~NoWaiting() { noWaiting_ = previous_; }
+        NoWaiting(const NoWaiting&) = delete;
+        NoWaiting& operator=(const NoWaiting&) = delete;
+
+    private:
+        bool previous_;
+    };
+
     ConnectionPool(DatabaseTarget target, int maximum);
 
     Lease acquire();
+    DatabaseEngine engine() const { return target_.engine; }
+
+    struct Counts {
+        int open = 0;                 // connections opened and not dropped
+        int idle = 0;                 // of them, waiting to be leased
+        std::uint64_t waits = 0;      // leases that waited for a connection to come back
+        double waitSeconds = 0;       // the time they waited, in all
+    };
+    Counts counts();
 
 private:
     void giveBack(std::unique_ptr<Database> database);
 
+    static thread_local bool noWaiting_;
+
     DatabaseTarget target_;
     int maximum_;
     int opened_ = 0;
+    std::uint64_t waits_ = 0;
+    double waitSeconds_ = 0;
     std::mutex mutex_;
     std::mutex writerLock_;
     std::condition_variable returned_;

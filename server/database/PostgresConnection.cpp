@@ -46,9 +46,12 @@ Result checked(pg_conn* connection, PGresult* raw, const std::string& sql) {
     return result;
 }
 
+}  // namespace
+
 class PostgresStatement : public StatementBackend {
 public:
-    PostgresStatement(pg_conn* connection, std::string_view sql) : connection_(connection), sql_(withDollarParameters(sql)) {}
+    PostgresStatement(PostgresConnection& owner, pg_conn* connection, std::string_view sql)
+        : owner_(owner), connection_(connection), sql_(withDollarParameters(sql)) {}
 
     void bind(int index, std::int64_t value) override { set(index, std::to_string(value), kInt8, 0); }
     void bind(int index, std::string_view text) override { set(index, std::string(text), kText, 0); }
@@ -62,9 +65,13 @@ public:
                 values.push_back(value.data());
                 lengths.push_back(static_cast<int>(value.size()));
             }
+            int count = static_cast<int>(values_.size());
+            std::string name = owner_.preparedName(sql_, types_);
             result_ = checked(connection_,
-                              PQexecParams(connection_, sql_.c_str(), static_cast<int>(values_.size()), types_.data(),
-                                           values.data(), lengths.data(), formats_.data(), 0),
+                              name.empty() ? PQexecParams(connection_, sql_.c_str(), count, types_.data(), values.data(),
+                                                          lengths.data(), formats_.data(), 0)
+                                           : PQexecPrepared(connection_, name.c_str(), count, values.data(),
+                                                            lengths.data(), formats_.data(), 0),
                               sql_);
         }
         return ++row_ < PQntuples(result_.get());
@@ -97,6 +104,7 @@ private:
 
     const char* value(int column) const { return PQgetvalue(result_.get(), row_, column); }
 
+    PostgresConnection& owner_;
     pg_conn* connection_;
     std::string sql_;
     std::vector<std::string> values_;
@@ -106,9 +114,24 @@ private:
     int row_ = -1;
 };
 
+namespace {
+
 void ignoreNotice(void*, const char*) {}
 
 }  // namespace
+
+std::string PostgresConnection::preparedName(const std::string& sql, const std::vector<unsigned int>& types) {
+    std::string key = sql;
+    key.push_back('\0');
+    for (unsigned int type : types) key += std::to_string(type) + ",";
+    if (auto found = prepared_.find(key); found != prepared_.end()) return found->second;
+    if (prepared_.size() >= kPreparedStatements) return {};
+    std::string name = "crateline_" + std::to_string(prepared_.size() + 1);
+    checked(connection_,
+            PQprepare(connection_, name.c_str(), sql.c_str(), static_cast<int>(types.size()), types.data()), sql);
+    prepared_.emplace(std::move(key), name);
+    return name;
+}
 
 PostgresConnection::PostgresConnection(const std::string& url, const std::string& password) {
     std::vector<const char*> keys = {"dbname", "connect_timeout", "application_name"};
@@ -138,7 +161,7 @@ void PostgresConnection::execute(std::string_view sql) {
 }
 
 std::unique_ptr<StatementBackend> PostgresConnection::prepare(std::string_view sql) {
-    return std::make_unique<PostgresStatement>(connection_, sql);
+    return std::make_unique<PostgresStatement>(*this, connection_, sql);
 }
 
 bool PostgresConnection::broken() const {

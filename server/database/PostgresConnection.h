@@ -8,14 +8,19 @@
 #include "server/database/Connection.h"
 
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 struct pg_conn;
 
 namespace server {
 
+// Statements are prepared on the server once per connection (for their SQL and parameter
+// types) and then only executed.
 class PostgresConnection : public Connection {
 public:
     static constexpr const char* kConnectTimeoutSeconds = "10";
+    static constexpr std::size_t kPreparedStatements = 64;
 
     PostgresConnection(const std::string& url, const std::string& password);
     ~PostgresConnection() override;
@@ -27,8 +32,13 @@ public:
     void begin() override { execute("BEGIN"); }
     bool broken() const override;
 
+    // The server-side name of the statement, prepared now if new; empty when the
+    // connection holds as many as it keeps (the statement then runs unprepared).
+    std::string preparedName(const std::string& sql, const std::vector<unsigned int>& types);
+
 private:
     pg_conn* connection_ = nullptr;
+    std::unordered_map<std::string, std::string> prepared_;
 };
 
 }  // namespace server

@@ -4,22 +4,40 @@
 
 #include <sqlite3.h>
 
+#include <mutex>
 #include <string>
 
 namespace server {
 namespace {
 
+// SQLite's count of the memory it holds takes one process-wide mutex on every allocation,
+// which many request threads then queue on; the server never reads that count.
+void configureLibrary() {
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
 [[noreturn]] void fail(sqlite3* connection, const std::string& what, const std::string& sql) {
     throw DatabaseError(what + " failed: " + sqlite3_errmsg(connection) + " (in: " + sql.substr(0, 60) + ")");
 }
 
+}  // namespace
+
+// A statement taken from the connection's cache (or prepared), handed back to it, reset,
+// at the end.
 class SqliteStatement : public StatementBackend {
 public:
-    SqliteStatement(sqlite3* connection, std::string_view sql) : connection_(connection), sql_(sql) {
-        if (sqlite3_prepare_v2(connection_, sql.data(), static_cast<int>(sql.size()), &statement_, nullptr) != SQLITE_OK)
+    SqliteStatement(SqliteConnection& owner, sqlite3* connection, std::string_view sql, sqlite3_stmt* cached)
+        : owner_(owner), connection_(connection), statement_(cached), sql_(sql) {
+        if (!statement_ &&
+            sqlite3_prepare_v3(connection_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                               &statement_, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(statement_);
+            statement_ = nullptr;
             fail(connection_, "prepare", sql_);
+        }
     }
-    ~SqliteStatement() override { sqlite3_finalize(statement_); }
+    ~SqliteStatement() override { owner_.giveBack(std::move(sql_), statement_); }
     SqliteStatement(const SqliteStatement&) = delete;
     SqliteStatement& operator=(const SqliteStatement&) = delete;
 
@@ -58,14 +76,14 @@ public:
     bool isNull(int column) const override { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
 
 private:
+    SqliteConnection& owner_;
     sqlite3* connection_;
     sqlite3_stmt* statement_ = nullptr;
     std::string sql_;
 };
 
-}  // namespace
-
 SqliteConnection::SqliteConnection(const std::filesystem::path& file, DatabaseSync sync) {
+    configureLibrary();
     int code = sqlite3_open_v2(file.c_str(), &connection_,
                                SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (code != SQLITE_OK) {
@@ -86,7 +104,10 @@ SqliteConnection::SqliteConnection(const std::filesystem::path& file, DatabaseSy
     }
 }
 
-SqliteConnection::~SqliteConnection() { sqlite3_close(connection_); }
+SqliteConnection::~SqliteConnection() {
+    for (auto& [sql, statement] : cache_) sqlite3_finalize(statement);
+    sqlite3_close(connection_);
+}
 
 void SqliteConnection::execute(std::string_view sql) {
     char* error = nullptr;
@@ -99,7 +120,24 @@ void SqliteConnection::execute(std::string_view sql) {
 }
 
 std::unique_ptr<StatementBackend> SqliteConnection::prepare(std::string_view sql) {
-    return std::make_unique<SqliteStatement>(connection_, sql);
+    sqlite3_stmt* cached = nullptr;
+    if (auto found = cache_.find(std::string(sql)); found != cache_.end()) {
+        cached = found->second;
+        cache_.erase(found);
+    }
+    return std::make_unique<SqliteStatement>(*this, connection_, sql, cached);
+}
+
+void SqliteConnection::giveBack(std::string sql, sqlite3_stmt* statement) {
+    if (!statement) return;
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (cache_.size() >= kCachedStatements) {
+        sqlite3_finalize(statement);
+        return;
+    }
+    auto [slot, added] = cache_.emplace(std::move(sql), statement);
+    if (!added) sqlite3_finalize(statement);  // the same statement twice at once: one is kept
 }
 
 }  // namespace server

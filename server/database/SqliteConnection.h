@@ -9,14 +9,19 @@
 #include "server/database/Database.h"
 
 #include <filesystem>
+#include <string>
+#include <unordered_map>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace server {
 
+// Prepared statements are kept per connection, keyed by their SQL, and reused.
 class SqliteConnection : public Connection {
 public:
     static constexpr int kBusyTimeoutMs = 5000;
+    static constexpr std::size_t kCachedStatements = 64;
 
     SqliteConnection(const std::filesystem::path& file, DatabaseSync sync);
     ~SqliteConnection() override;
@@ -28,8 +33,12 @@ public:
     // BEGIN IMMEDIATE takes the file's write lock at once (waiting up to the busy timeout).
     void begin() override { execute("BEGIN IMMEDIATE"); }
 
+    // A statement done with, reset; kept for the next prepare() of the same SQL.
+    void giveBack(std::string sql, sqlite3_stmt* statement);
+
 private:
     sqlite3* connection_ = nullptr;
+    std::unordered_map<std::string, sqlite3_stmt*> cache_;
 };
 
 }  // namespace server

@@ -2,7 +2,6 @@
 
 #include "server/database/AccountStore.h"
 #include "server/database/OperationStore.h"
-#include "server/database/Transaction.h"
 #include "server/handlers/RequestChecks.h"
 #include "server/http/Refusal.h"
 #include "server/http/RequestFields.h"
@@ -80,20 +79,23 @@ platform::OrderedJson GoldHandlers::balance(const HttpRequest& request) {
     return goldResult(account->gold);
 }
 
+// Gold changes commit in groups (CommitGroups): each reply waits for its group's commit. The
+// writes of one account share a lane, so two copies of one operation id run one after the
+// other: the second finds the first's claim and gives its answer.
 platform::OrderedJson GoldHandlers::consumeGold(const HttpRequest& request) {
     constexpr const char* kKind = "consumeGold";
     GoldChange change = readGoldChange(request);
-    auto database = context_.database.acquire();
-    Transaction transaction(*database);
-    requireSessionOf(*database, context_, request, change.userId);
-    OperationStore operations(*database);
-    if (auto answer = firstAnswer(operations, change, kKind)) return *answer;
-    if (auto answer = claimOrFirstAnswer(operations, change, kKind, context_.clock.now())) return *answer;
-    std::optional<std::int64_t> balance = AccountStore(*database).consumeGold(change.userId, change.amount);
-    if (!balance) throw Refusal("not enough gold");
-    platform::OrderedJson result = recordAnswer(operations, change, *balance);
-    transaction.commit();
-    return result;
+    std::optional<platform::OrderedJson> answer;
+    context_.writes.run(change.userId, [&](Database& database) {
+        requireSessionOf(database, context_, request, change.userId);
+        OperationStore operations(database);
+        if ((answer = firstAnswer(operations, change, kKind))) return;
+        if ((answer = claimOrFirstAnswer(operations, change, kKind, context_.clock.now()))) return;
+        std::optional<std::int64_t> spent = AccountStore(database).consumeGold(change.userId, change.amount);
+        if (!spent) throw Refusal("not enough gold");
+        answer = recordAnswer(operations, change, *spent);
+    });
+    return *answer;
 }
 
 platform::OrderedJson GoldHandlers::addGold(const HttpRequest& request) {
@@ -101,43 +103,44 @@ platform::OrderedJson GoldHandlers::addGold(const HttpRequest& request) {
         throw Refusal("this server credits gold only for reported wins; please update the game");
     constexpr const char* kKind = "addGold";
     GoldChange change = readGoldChange(request);
-    auto database = context_.database.acquire();
-    Transaction transaction(*database);
-    requireSessionOf(*database, context_, request, change.userId);
-    OperationStore operations(*database);
-    // A credit sent again is answered before the limits: it was counted the first time.
-    if (auto answer = firstAnswer(operations, change, kKind)) return *answer;
     std::string account = std::to_string(change.userId);
-    auto refuseCredit = [&](const std::string& why) {
-        platform::DebugLog::warning("refused a credit of " + std::to_string(change.amount) + " gold to account " +
-                                    account + " from " + request.remoteAddress + ": " + why);
-        throw Refusal(why);
-    };
-    if (change.amount > kMaxGoldCredit)
-        refuseCredit("at most " + std::to_string(kMaxGoldCredit) + " gold can be credited at once");
-    if (std::int64_t wait = context_.goldCreditedPerAccount.tryAcquire(account, static_cast<int>(change.amount)))
-        refuseCredit("this account was credited as much gold as play can earn for now, please try again in " +
-                     waitText(wait));
+    std::optional<platform::OrderedJson> answer;
+    bool counted = false;  // the credit counts against the hourly limit
     auto giveBack = [&] { context_.goldCreditedPerAccount.giveBack(account, static_cast<int>(change.amount)); };
-    std::optional<platform::OrderedJson> taken;
     try {
-        taken = claimOrFirstAnswer(operations, change, kKind, context_.clock.now());
+        context_.writes.run(change.userId, [&](Database& database) {
+            requireSessionOf(database, context_, request, change.userId);
+            OperationStore operations(database);
+            // A credit sent again is answered before the limits: it was counted the first time.
+            if ((answer = firstAnswer(operations, change, kKind))) return;
+            auto refuseCredit = [&](const std::string& why) {
+                platform::DebugLog::warning("refused a credit of " + std::to_string(change.amount) +
+                                            " gold to account " + account + " from " + request.remoteAddress +
+                                            ": " + why);
+                throw Refusal(why);
+            };
+            if (change.amount > kMaxGoldCredit)
+                refuseCredit("at most " + std::to_string(kMaxGoldCredit) + " gold can be credited at once");
+            if (std::int64_t wait =
+                    context_.goldCreditedPerAccount.tryAcquire(account, static_cast<int>(change.amount)))
+                refuseCredit("this account was credited as much gold as play can earn for now, please try again in " +
+                             waitText(wait));
+            counted = true;
+            if ((answer = claimOrFirstAnswer(operations, change, kKind, context_.clock.now()))) {
+                giveBack();  // a copy that came at the same time was counted
+                counted = false;
+                return;
+            }
+            std::optional<std::int64_t> credited = AccountStore(database).addGold(change.userId, change.amount);
+            if (!credited) throw Refusal("the balance cannot go above " + std::to_string(AccountStore::kMaxGold) + " gold");
+            answer = recordAnswer(operations, change, *credited);
+        });
     } catch (...) {
-        giveBack();
+        // Refused after counting, or not committed: the credit did not happen.
+        if (counted) giveBack();
         throw;
     }
-    if (taken) {
-        giveBack();
-        return *taken;
-    }
-    std::optional<std::int64_t> balance = AccountStore(*database).addGold(change.userId, change.amount);
-    if (!balance) {
-        giveBack();
-        throw Refusal("the balance cannot go above " + std::to_string(AccountStore::kMaxGold) + " gold");
-    }
-    platform::OrderedJson result = recordAnswer(operations, change, *balance);
-    transaction.commit();
-    return result;
+    return *answer;
 }
 
 }  // namespace server

@@ -13,6 +13,10 @@ std::unique_ptr<RateLimitStore> limitStoreFor(const DatabaseTarget& target, Conn
     return std::make_unique<MemoryRateLimitStore>();
 }
 
+// Groups that commit side by side: an SQLite file has one writer; PostgreSQL flushes
+// concurrent commits together, so a few groups keep its connections busy.
+int commitLanesFor(const DatabaseTarget& target) { return target.engine == DatabaseEngine::Postgres ? 8 : 1; }
+
 }  // namespace
 
 ServerContext::ServerContext(const ServerSettings& serverSettings, const Clock& serverClock,
@@ -20,6 +24,7 @@ ServerContext::ServerContext(const ServerSettings& serverSettings, const Clock& 
     : settings(serverSettings),
       clock(serverClock),
       database(databaseTarget, serverSettings.threads + 2),
+      writes(database, commitLanesFor(databaseTarget)),
       passwords(serverSettings.passwordCost, serverSettings.hashConcurrency),
       outbox(serverSettings.dataDir / "outbox"),
       limitStore(limitStoreFor(databaseTarget, database)),

@@ -4,6 +4,7 @@
 
 #include "server/codes/Outbox.h"
 #include "server/config/ServerSettings.h"
+#include "server/database/CommitGroups.h"
 #include "server/database/ConnectionPool.h"
 #include "server/limits/RateLimitStore.h"
 #include "server/limits/RateLimiter.h"
@@ -22,6 +23,7 @@ struct ServerContext {
     const ServerSettings& settings;
     const Clock& clock;
     ConnectionPool database;
+    CommitGroups writes;  // gold changes, committed together when they arrive together
     PasswordHasher passwords;
     Outbox outbox;
     std::unique_ptr<MailQueue> mail;  // with a mail relay; otherwise codes go to the outbox

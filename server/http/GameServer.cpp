@@ -85,7 +85,8 @@ HttpResponse refusalReply(int status, std::string_view message) {
 
 }  // namespace
 
-GameServer::GameServer(const ServerSettings& settings, const Clock& clock) : settings_(settings) {
+GameServer::GameServer(const ServerSettings& settings, const Clock& clock)
+    : settings_(settings), metricsAllowed_(AddressRanges::parse(settings.metricsAllow).value_or(AddressRanges{})) {
     prepareDataFolder(settings.dataDir);
     DatabaseTarget target;
     try {
@@ -121,9 +122,14 @@ GameServer::GameServer(const ServerSettings& settings, const Clock& clock) : set
         }
     }
     TlsFiles tls{settings.tlsCertificate, settings.tlsKey};
-    http_ = std::make_unique<HttpServer>(httpLimits(settings), router_, refusalReply,
+    auto countedRefusal = [this](int status, std::string_view message) {
+        metrics_.countRefusal(status);
+        return refusalReply(status, message);
+    };
+    http_ = std::make_unique<HttpServer>(httpLimits(settings), router_, countedRefusal,
                                          settings.tlsEnabled() ? &tls : nullptr);
     addRoutes();
+    addMetrics();
 }
 
 HttpLimits GameServer::httpLimits(const ServerSettings& settings) {
@@ -133,20 +139,38 @@ HttpLimits GameServer::httpLimits(const ServerSettings& settings) {
     limits.maxConnections = settings.maxConnections;
     limits.maxConnectionsPerAddress = settings.maxConnectionsPerAddress;
     limits.workerThreads = settings.threads;
+    limits.eventThreads = settings.eventThreadCount();
     return limits;
 }
 
 GameServer::~GameServer() = default;
 
 void GameServer::addRoutes() {
-    auto add = [this](const char* method, const char* name, Handler handler) {
-        router_.add(method, std::string(kApiPrefix) + name,
-                    [this, handler = std::move(handler)](const HttpRequest& request) { return serve(request, handler); });
+    // `quickRead`: a request that only reads; on SQLite it is answered on the event thread
+    // when a database connection is idle (a read of a few rows takes microseconds there and
+    // never waits for writers), else on a worker. PostgreSQL's round trips stay on workers.
+    bool sqlite = context_->database.engine() == DatabaseEngine::Sqlite;
+    auto add = [this, sqlite](const char* method, const char* name, Handler handler, bool quickRead = false) {
+        ServerMetrics::Route& counts = metrics_.route(name);
+        auto full = [this, handler = std::move(handler), &counts](const HttpRequest& request) {
+            return serve(request, handler, counts);
+        };
+        QuickHandler quick;
+        if (quickRead && sqlite)
+            quick = [full](const HttpRequest& request) -> std::optional<HttpResponse> {
+                try {
+                    ConnectionPool::NoWaiting noWaiting;
+                    return full(request);
+                } catch (const ConnectionPool::WouldWait&) {
+                    return std::nullopt;
+                }
+            };
+        router_.add(method, std::string(kApiPrefix) + name, full, quick);
     };
     add("POST", "register", [this](const HttpRequest& q) { return accounts_->registerAccount(q); });
     add("POST", "login", [this](const HttpRequest& q) { return accounts_->login(q); });
     add("GET", "getCode", [this](const HttpRequest& q) { return accounts_->getCode(q); });
-    add("GET", "account", [this](const HttpRequest& q) { return gold_->balance(q); });
+    add("GET", "account", [this](const HttpRequest& q) { return gold_->balance(q); }, true);
     add("POST", "consumeGold", [this](const HttpRequest& q) { return gold_->consumeGold(q); });
     add("POST", "addGold", [this](const HttpRequest& q) { return gold_->addGold(q); });
     add("GET", "progress", [this](const HttpRequest& q) { return progress_->progress(q); });
@@ -156,15 +180,97 @@ void GameServer::addRoutes() {
     add("GET", "records", [this](const HttpRequest& q) { return progress_->records(q); });
     add("POST", "retrievePassword", [this](const HttpRequest& q) { return passwords_->retrievePassword(q); });
     add("POST", "resetPassword", [this](const HttpRequest& q) { return passwords_->resetPassword(q); });
-    router_.add("GET", kHealthPath, [this](const HttpRequest& request) {
-        auto started = std::chrono::steady_clock::now();
-        HttpResponse response = health();
-        std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - started;
-        logRequest({request.method, request.path, request.remoteAddress, response.status,
-                    response.status == 200 ? "success" : "unhealthy", {}, elapsed.count()});
+    // The balancer's check is answered on the event thread while its last database check
+    // is fresh; a worker checks the database again when it is not.
+    ServerMetrics::Route& healthCounts = metrics_.route("health");
+    auto healthRecorded = [this, &healthCounts](const HttpRequest& request, HttpResponse response,
+                                                std::chrono::steady_clock::time_point started) {
+        bool ok = response.status == 200;
+        record(request, response, healthCounts, ok ? ServerMetrics::Outcome::Success : ServerMetrics::Outcome::Error,
+               ok ? "success" : "unhealthy", {}, started);
         return response;
-    });
+    };
+    router_.add(
+        "GET", kHealthPath,
+        [this, healthRecorded](const HttpRequest& request) {
+            auto started = std::chrono::steady_clock::now();
+            return healthRecorded(request, checkedHealth(), started);
+        },
+        [this, healthRecorded](const HttpRequest& request) -> std::optional<HttpResponse> {
+            auto started = std::chrono::steady_clock::now();
+            std::optional<HttpResponse> cached = cachedHealth();
+            if (!cached) return std::nullopt;
+            return healthRecorded(request, std::move(*cached), started);
+        });
+    ServerMetrics::Route& metricsCounts = metrics_.route("metrics");
+    auto metrics = [this, &metricsCounts](const HttpRequest& request) {
+        auto started = std::chrono::steady_clock::now();
+        HttpResponse response = metricsReply(request);
+        bool ok = response.status == 200;
+        record(request, response, metricsCounts, ok ? ServerMetrics::Outcome::Success : ServerMetrics::Outcome::Refused,
+               ok ? "success" : "refused", {}, started);
+        return response;
+    };
+    router_.add("GET", kMetricsPath, metrics,
+                [metrics](const HttpRequest& request) -> std::optional<HttpResponse> { return metrics(request); });
     if (web_) router_.addPrefix("GET", "/", [this](const HttpRequest& q) { return serveWebFile(q); });
+}
+
+void GameServer::addMetrics() {
+    using Sample = ServerMetrics::Sample;
+    metrics_.add("crateline_open_connections", "gauge", "Open client connections.", [this] {
+        return std::vector<Sample>{{"", static_cast<double>(http_->openConnections())}};
+    });
+    metrics_.add("crateline_database_connections", "gauge", "Database connections, open and of them idle.", [this] {
+        ConnectionPool::Counts counts = context_->database.counts();
+        return std::vector<Sample>{{"state=\"open\"", static_cast<double>(counts.open)},
+                                   {"state=\"idle\"", static_cast<double>(counts.idle)}};
+    });
+    metrics_.add("crateline_database_pool_waits_total", "counter",
+                 "Requests that waited for a database connection to come back.", [this] {
+                     return std::vector<Sample>{{"", static_cast<double>(context_->database.counts().waits)}};
+                 });
+    metrics_.add("crateline_database_pool_wait_seconds_total", "counter",
+                 "Time requests waited for a database connection, in all.",
+                 [this] { return std::vector<Sample>{{"", context_->database.counts().waitSeconds}}; });
+    metrics_.add("crateline_commits_total", "counter", "Commits of gold changes (each commits a group).", [this] {
+        return std::vector<Sample>{{"", static_cast<double>(context_->writes.counts().groups)}};
+    });
+    metrics_.add("crateline_committed_writes_total", "counter", "Gold changes in those commits.", [this] {
+        return std::vector<Sample>{{"", static_cast<double>(context_->writes.counts().writes)}};
+    });
+    metrics_.add("crateline_commit_waiting", "gauge", "Gold changes waiting for their group's commit to begin.", [this] {
+        return std::vector<Sample>{{"", static_cast<double>(context_->writes.waiting())}};
+    });
+    metrics_.add("crateline_gold_operations_total", "counter", "Gold spent and credited, by outcome.", [this] {
+        std::vector<Sample> samples;
+        for (auto [route, operation] : {std::pair{"consumeGold", "consume"}, std::pair{"addGold", "add"}}) {
+            ServerMetrics::Route& counts = metrics_.route(route);
+            for (auto [outcome, name] : {std::pair{ServerMetrics::Outcome::Success, "success"},
+                                         std::pair{ServerMetrics::Outcome::Refused, "refused"},
+                                         std::pair{ServerMetrics::Outcome::Error, "error"}})
+                samples.push_back({std::string("operation=\"") + operation + "\",outcome=\"" + name + "\"",
+                                   static_cast<double>(counts.count(outcome))});
+        }
+        return samples;
+    });
+    metrics_.add("crateline_limits_hit_total", "counter", "Requests a rate limit refused, by limit.", [this] {
+        std::vector<Sample> samples;
+        for (const RateLimiter* limiter :
+             {&context_->codesPerAccount, &context_->codesPerAddress, &context_->loginFailuresPerAccount,
+              &context_->loginsPerAddress, &context_->goldCreditedPerAccount})
+            samples.push_back({"limit=\"" + limiter->name() + "\"", static_cast<double>(limiter->hits())});
+        return samples;
+    });
+}
+
+void GameServer::record(const HttpRequest& request, const HttpResponse& response, ServerMetrics::Route& metrics,
+                        ServerMetrics::Outcome outcome, std::string_view outcomeText, std::string_view detail,
+                        std::chrono::steady_clock::time_point started) {
+    std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
+    metrics.record(outcome, elapsed.count());
+    logRequest({request.method, request.path, request.remoteAddress, response.status, outcomeText, detail,
+                elapsed.count() * 1000});
 }
 
 // Every path beside the API's own: a file of the web game, or 404 in the game's JSON shape.
@@ -181,11 +287,12 @@ HttpResponse GameServer::serveWebFile(const HttpRequest& request) const {
     return response;
 }
 
-HttpResponse GameServer::serve(const HttpRequest& request, const Handler& handler) {
+HttpResponse GameServer::serve(const HttpRequest& request, const Handler& handler, ServerMetrics::Route& metrics) {
     auto started = std::chrono::steady_clock::now();
     HttpResponse response;
     std::string outcome;
     std::string detail;
+    ServerMetrics::Outcome counted = ServerMetrics::Outcome::Success;
     try {
         std::string appId = request.header("appId");
         if (appId.empty()) throw Refusal("the request has no application id");
@@ -195,34 +302,67 @@ HttpResponse GameServer::serve(const HttpRequest& request, const Handler& handle
     } catch (const Refusal& refusal) {
         response.body = Reply::failure(refusal.what());
         outcome = "refused";
+        counted = ServerMetrics::Outcome::Refused;
         detail = refusal.what();
     } catch (const std::exception& error) {
         response.body = Reply::failure("server error, please try again later");
         outcome = "error";
+        counted = ServerMetrics::Outcome::Error;
         detail = error.what();
     }
     response.contentType = kJson;
     response.headers.emplace_back("Cache-Control", "no-store");
-    std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - started;
-    logRequest({request.method, request.path, request.remoteAddress, response.status, outcome, detail, elapsed.count()});
+    record(request, response, metrics, counted, outcome, detail, started);
     return response;
 }
 
+namespace {
+
+std::int64_t steadyMilliseconds() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
 // For the load balancer: 200 while this server takes requests and reaches its database, 503
-// while it drains or when the database does not answer.
-HttpResponse GameServer::health() {
-    std::string status = "ok";
-    if (draining_) {
-        status = "draining";
-    } else {
-        try {
-            auto database = context_->database.acquire();
-            database->prepare("SELECT 1").run();
-        } catch (const std::exception& error) {
-            status = "database unreachable";
-            platform::DebugLog::error(std::string("health: the database does not answer: ") + error.what());
-        }
+// while it drains or when the database does not answer. The database is checked at most
+// once per health_cache.
+std::optional<HttpResponse> GameServer::cachedHealth() {
+    if (draining_) return healthReply("draining");
+    if (!healthChecked_ || steadyMilliseconds() - healthCheckedAt_ >= settings_.healthCacheMilliseconds)
+        return std::nullopt;
+    return healthReply(databaseReachable_ ? "ok" : "database unreachable");
+}
+
+HttpResponse GameServer::checkedHealth() {
+    std::lock_guard lock(healthCheck_);
+    if (std::optional<HttpResponse> cached = cachedHealth()) return std::move(*cached);
+    bool reachable = true;
+    try {
+        auto database = context_->database.acquire();
+        database->prepare("SELECT 1").run();
+    } catch (const std::exception& error) {
+        reachable = false;
+        platform::DebugLog::error(std::string("health: the database does not answer: ") + error.what());
     }
+    databaseReachable_ = reachable;
+    healthCheckedAt_ = steadyMilliseconds();
+    healthChecked_ = true;
+    return healthReply(draining_ ? "draining" : reachable ? "ok" : "database unreachable");
+}
+
+HttpResponse GameServer::metricsReply(const HttpRequest& request) {
+    if (!metricsAllowed_.contains(request.remoteAddress))
+        return refusalReply(403, "the metrics are not open to your address (metrics_allow)");
+    HttpResponse response;
+    response.contentType = ServerMetrics::kContentType;
+    response.headers.emplace_back("Cache-Control", "no-store");
+    response.body = metrics_.text();
+    return response;
+}
+
+HttpResponse GameServer::healthReply(const std::string& status) const {
     HttpResponse response;
     response.status = status == "ok" ? 200 : 503;
     response.contentType = kJson;

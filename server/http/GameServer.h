@@ -11,15 +11,21 @@
 #include "server/handlers/ServerContext.h"
 #include "server/http/HttpServer.h"
 #include "server/http/Router.h"
+#include "server/http/ServerMetrics.h"
+#include "server/util/AddressRanges.h"
 #include "server/util/Clock.h"
 #include "server/web/WebFiles.h"
 
 #include "platform/json/Json.h"
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace server {
 
@@ -28,6 +34,8 @@ public:
     static constexpr std::size_t kMaxBodyBytes = 16 * 1024;
     // The load balancer's health check, beside the game's API.
     static constexpr const char* kHealthPath = "/health";
+    // Prometheus's scrape, answered to the addresses of metrics_allow.
+    static constexpr const char* kMetricsPath = "/metrics";
     static constexpr const char* kDatabaseFileName = server::kDatabaseFileName;
 
     // Prepares the data folder and the accounts database (creating or migrating it).
@@ -60,11 +68,23 @@ private:
     using Handler = std::function<platform::OrderedJson(const HttpRequest&)>;
 
     void addRoutes();
-    HttpResponse serve(const HttpRequest& request, const Handler& handler);
-    HttpResponse health();
+    void addMetrics();
+    HttpResponse serve(const HttpRequest& request, const Handler& handler, ServerMetrics::Route& metrics);
+    // /health from the last database check while it is fresh; nothing when it is not.
+    std::optional<HttpResponse> cachedHealth();
+    // /health after a database check (one at a time; those waiting meanwhile take its result).
+    HttpResponse checkedHealth();
+    HttpResponse healthReply(const std::string& status) const;
+    HttpResponse metricsReply(const HttpRequest& request);
+    // Logs the request and counts it for /metrics.
+    void record(const HttpRequest& request, const HttpResponse& response, ServerMetrics::Route& metrics,
+                ServerMetrics::Outcome outcome, std::string_view outcomeText, std::string_view detail,
+                std::chrono::steady_clock::time_point started);
     HttpResponse serveWebFile(const HttpRequest& request) const;
 
     const ServerSettings& settings_;
+    ServerMetrics metrics_;
+    AddressRanges metricsAllowed_;
     std::unique_ptr<ServerContext> context_;
     std::unique_ptr<AccountHandlers> accounts_;
     std::unique_ptr<GoldHandlers> gold_;
@@ -75,6 +95,11 @@ private:
     std::unique_ptr<HttpServer> http_;
     int port_ = 0;
     std::atomic<bool> draining_{false};
+    // The last database check of /health: its time (steady clock, ms) and its result.
+    std::mutex healthCheck_;
+    std::atomic<std::int64_t> healthCheckedAt_{0};
+    std::atomic<bool> healthChecked_{false};
+    std::atomic<bool> databaseReachable_{false};
 };
 
 }  // namespace server

@@ -22,11 +22,16 @@
 
 #include <openssl/ssl.h>
 
+#include <algorithm>
 #include <array>
-#include <sstream>
+#include <atomic>
+#include <mutex>
 #include <optional>
+#include <sstream>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace server {
 namespace {
@@ -68,9 +73,12 @@ OutgoingMessage toMessage(const HttpResponse& response, bool keepAlive) {
 class OpenConnection {
 public:
     virtual ~OpenConnection() = default;
-    // On the event thread, when the server stops: ends the connection if it waits for a request.
+    // From any thread, when the server stops: ends the connection (on its own event thread)
+    // if it waits for a request.
     virtual void stopWaiting() = 0;
 };
+
+using WorkGuard = asio::executor_work_guard<asio::io_context::executor_type>;
 
 }  // namespace
 
@@ -79,26 +87,44 @@ struct HttpServer::State {
         : limits(serverLimits),
           router(serverRouter),
           refusal(std::move(refusalReply)),
-          workers(static_cast<std::size_t>(serverLimits.workerThreads)) {}
+          events(makeEventLoops(serverLimits.eventThreads)),
+          acceptor(*events.front()),
+          acceptRetry(*events.front()),
+          workers(static_cast<std::size_t>(serverLimits.workerThreads)) {
+        for (auto& loop : events) keepRunning.emplace_back(loop->get_executor());
+    }
+
+    static std::vector<std::unique_ptr<asio::io_context>> makeEventLoops(int count) {
+        std::vector<std::unique_ptr<asio::io_context>> loops;
+        for (int i = 0; i < std::max(1, count); ++i) loops.push_back(std::make_unique<asio::io_context>(1));
+        return loops;
+    }
 
     void accept();
     void onAccept(const error_code& error, tcp::socket socket);
     void refuseAtAccept(tcp::socket& socket, std::string_view message);
     void stopOnEventThread();
-    HttpResponse dispatch(const HttpRequest& request) const;
+    HttpResponse dispatch(const HttpHandler* handler, const HttpRequest& request) const;
 
     const HttpLimits limits;
     const Router& router;
     const RefusalReply refusal;
-    // Touched only on the event thread. Declared before the event loop, whose pending
-    // handlers may hold connections, so that they outlive it.
+    // Every open connection, counted in all and per address group; under `openMutex`, as
+    // connections live on different event threads. Declared before the event loops, whose
+    // pending handlers may hold connections, so that they outlive them.
+    std::mutex openMutex;
     std::unordered_set<OpenConnection*> open;
     std::unordered_map<std::string, int> openPerGroup;
-    bool stopping = false;
+    std::atomic<int> openCount{0};
+    std::atomic<bool> stopping{false};
     std::optional<asio::ssl::context> tls;
-    asio::io_context events{1};
-    tcp::acceptor acceptor{events};
-    asio::steady_timer acceptRetry{events};
+    // One loop per event thread; the first also accepts and hands each connection to the
+    // next loop in turn. Each loop runs until stop(), then until its connections are done.
+    std::vector<std::unique_ptr<asio::io_context>> events;
+    std::vector<WorkGuard> keepRunning;
+    std::size_t nextLoop = 0;  // on the first loop's thread only
+    tcp::acceptor acceptor;
+    asio::steady_timer acceptRetry;
     asio::thread_pool workers;
 };
 
@@ -107,22 +133,26 @@ namespace {
 template <class Stream>
 class Connection final : public OpenConnection, public std::enable_shared_from_this<Connection<Stream>> {
 public:
-    Connection(HttpServer::State& state, Stream stream, std::string address)
+    // Counted by the caller, which holds `openMutex` (see State::onAccept).
+    Connection(HttpServer::State& state, asio::io_context& events, Stream stream, std::string address,
+               std::string group)
         : state_(state),
+          events_(events),
           stream_(std::move(stream)),
           buffer_(state.limits.request.maxHeaderBytes + state.limits.request.maxBodyBytes + 4096),
           address_(std::move(address)),
-          group_(addressGroup(address_)) {
-        state_.open.insert(this);
-        ++state_.openPerGroup[group_];
-    }
+          group_(std::move(group)) {}
 
-    // Runs on the event thread: the last reference is always dropped there (workers hand
-    // theirs back with the reply).
+    // Runs on the connection's event thread: the last reference is always dropped there
+    // (workers and the stopping loop hand theirs back through it).
     ~Connection() override {
+        std::lock_guard lock(state_.openMutex);
         state_.open.erase(this);
+        --state_.openCount;
         if (--state_.openPerGroup[group_] <= 0) state_.openPerGroup.erase(group_);
     }
+
+    asio::io_context& events() { return events_; }
 
     void start() {
         if constexpr (std::is_same_v<Stream, SecureStream>) {
@@ -137,7 +167,11 @@ public:
     }
 
     void stopWaiting() override {
-        if (waiting_) lowest().cancel();
+        std::shared_ptr<Connection> self = this->weak_from_this().lock();
+        if (!self) return;  // ending already
+        asio::post(events_, [self = std::move(self)] {
+            if (self->waiting_) self->lowest().cancel();
+        });
     }
 
 private:
@@ -170,11 +204,22 @@ private:
         HttpRequest request = std::move(parser_->request());
         parser_.reset();
         request.remoteAddress = address_;
-        auto work = asio::make_work_guard(state_.events);
-        asio::post(state_.workers, [self = this->shared_from_this(), request = std::move(request), keepAlive,
-                                    headOnly, work = std::move(work)]() mutable {
-            HttpResponse response = self->state_.dispatch(request);
-            asio::io_context& events = self->state_.events;
+        RouteMatch route = state_.router.match(request.method, request.path);
+        if (route.quick) {
+            std::optional<HttpResponse> answer;
+            try {
+                answer = (*route.quick)(request);
+            } catch (const std::exception& failure) {
+                platform::DebugLog::error(request.method + " " + request.path + " failed: " + failure.what());
+            }
+            if (answer) return write(std::move(*answer), keepAlive, headOnly);
+        }
+        auto work = asio::make_work_guard(events_);
+        asio::post(state_.workers, [self = this->shared_from_this(), handler = route.handler,
+                                    request = std::move(request), keepAlive, headOnly,
+                                    work = std::move(work)]() mutable {
+            HttpResponse response = self->state_.dispatch(handler, request);
+            asio::io_context& events = self->events_;
             asio::post(events, [self = std::move(self), response = std::move(response), keepAlive, headOnly,
                                 work = std::move(work)]() mutable {
                 self->write(std::move(response), keepAlive, headOnly);
@@ -237,6 +282,7 @@ private:
     }
 
     HttpServer::State& state_;
+    asio::io_context& events_;
     Stream stream_;
     beast::flat_buffer buffer_;
     std::optional<RequestParser> parser_;
@@ -251,7 +297,9 @@ private:
 }  // namespace
 
 void HttpServer::State::accept() {
-    acceptor.async_accept(events, [this](error_code error, tcp::socket socket) { onAccept(error, std::move(socket)); });
+    asio::io_context& loop = *events[nextLoop];
+    nextLoop = (nextLoop + 1) % events.size();
+    acceptor.async_accept(loop, [this](error_code error, tcp::socket socket) { onAccept(error, std::move(socket)); });
 }
 
 void HttpServer::State::onAccept(const error_code& error, tcp::socket socket) {
@@ -269,16 +317,38 @@ void HttpServer::State::onAccept(const error_code& error, tcp::socket socket) {
     tcp::endpoint peer = socket.remote_endpoint(peerError);
     if (!peerError) {
         std::string address = peer.address().to_string();
-        auto group = openPerGroup.find(addressGroup(address));
+        std::string group = addressGroup(address);
+        std::unique_lock lock(openMutex);
+        auto found = openPerGroup.find(group);
         if (static_cast<int>(open.size()) >= limits.maxConnections) {
+            lock.unlock();
             refuseAtAccept(socket, "the server is busy, please try again in a moment");
-        } else if (group != openPerGroup.end() && group->second >= limits.maxConnectionsPerAddress) {
+        } else if (found != openPerGroup.end() && found->second >= limits.maxConnectionsPerAddress) {
+            lock.unlock();
             platform::DebugLog::debug("refused a connection from " + address + ": too many connections");
             refuseAtAccept(socket, "too many connections from your address");
         } else {
             socket.set_option(tcp::no_delay(true), peerError);
-            if (tls) std::make_shared<Connection<SecureStream>>(*this, SecureStream(std::move(socket), *tls), address)->start();
-            else std::make_shared<Connection<PlainStream>>(*this, PlainStream(std::move(socket)), address)->start();
+            // The socket belongs to the loop it was accepted for; the connection starts there.
+            asio::io_context& loop = static_cast<asio::io_context&>(socket.get_executor().context());
+            std::shared_ptr<OpenConnection> connection;
+            std::function<void()> start;
+            if (tls) {
+                auto secure = std::make_shared<Connection<SecureStream>>(
+                    *this, loop, SecureStream(std::move(socket), *tls), address, group);
+                start = [secure] { secure->start(); };
+                connection = secure;
+            } else {
+                auto plain = std::make_shared<Connection<PlainStream>>(*this, loop, PlainStream(std::move(socket)),
+                                                                       address, group);
+                start = [plain] { plain->start(); };
+                connection = plain;
+            }
+            open.insert(connection.get());
+            ++openCount;
+            ++openPerGroup[group];
+            lock.unlock();
+            asio::post(loop, std::move(start));
         }
     }
     accept();
@@ -303,11 +373,12 @@ void HttpServer::State::stopOnEventThread() {
     error_code ignored;
     acceptor.close(ignored);
     acceptRetry.cancel();
+    std::lock_guard lock(openMutex);
     for (OpenConnection* connection : open) connection->stopWaiting();
+    for (WorkGuard& guard : keepRunning) guard.reset();
 }
 
-HttpResponse HttpServer::State::dispatch(const HttpRequest& request) const {
-    const HttpHandler* handler = router.find(request.method, request.path);
+HttpResponse HttpServer::State::dispatch(const HttpHandler* handler, const HttpRequest& request) const {
     if (!handler) return refusal(404, "unknown request");
     try {
         return (*handler)(request);
@@ -339,7 +410,7 @@ int HttpServer::bind(const std::string& address, int port) {
                                   : "cannot listen on " + address + " port " + std::to_string(port) +
                                         " (is another server running there, or the address not on this machine?)";
     error_code error;
-    tcp::resolver resolver(state_->events);
+    tcp::resolver resolver(*state_->events.front());
     auto endpoints = resolver.resolve(address, std::to_string(port),
                                       tcp::resolver::passive | tcp::resolver::numeric_service, error);
     if (error || endpoints.empty()) throw StartupError(where);
@@ -358,12 +429,18 @@ int HttpServer::bind(const std::string& address, int port) {
 
 void HttpServer::run() {
     state_->accept();
-    state_->events.run();
+    std::vector<std::thread> threads;
+    for (std::size_t i = 1; i < state_->events.size(); ++i)
+        threads.emplace_back([loop = state_->events[i].get()] { loop->run(); });
+    state_->events.front()->run();
+    for (std::thread& thread : threads) thread.join();
     state_->workers.join();
 }
 
 void HttpServer::stop() {
-    asio::post(state_->events, [state = state_.get()] { state->stopOnEventThread(); });
+    asio::post(*state_->events.front(), [state = state_.get()] { state->stopOnEventThread(); });
 }
+
+int HttpServer::openConnections() const { return state_->openCount; }
 
 }  // namespace server

@@ -1,7 +1,9 @@
 #pragma once
-// The HTTP/1.1 (or HTTPS) server under the game's routes: one event thread holds every
-// connection and reads requests; complete requests run on a pool of worker threads, so a
-// slow password hash never holds up reading or answering others. Bounded so that strangers
+// The HTTP/1.1 (or HTTPS) server under the game's routes: a few event threads hold the
+// connections (each connection stays on one of them) and read requests; complete requests
+// run on a pool of worker threads, so a slow password hash never holds up reading or
+// answering others, and routes with a quick answer are answered on the event thread itself.
+// Bounded so that strangers
 // on the open internet cannot take it over cheaply:
 // - each request is read within fixed sizes (RequestBounds) and one deadline for the whole
 //   request, counted from the connection or the previous reply, so idle and trickling
@@ -31,6 +33,7 @@ struct HttpLimits {
     int maxConnectionsPerAddress = 32;
     int listenBacklog = 1024;
     int workerThreads = 64;
+    int eventThreads = 1;
 };
 
 struct TlsFiles {
@@ -56,6 +59,8 @@ public:
     void run();
     // From any thread, also before run() has begun.
     void stop();
+    // From any thread.
+    int openConnections() const;
 
     struct State;  // the event loop, workers and connections (HttpServer.cpp)
 

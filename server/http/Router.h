@@ -1,23 +1,36 @@
 #pragma once
 // Which handler answers a request: exact method and path first, then the longest matching
 // path prefix. Routes are added before the server runs and only read while it does.
+// A route may also have a quick answer: run on the event thread that read the request, it
+// must never block, and gives nothing when the request needs the route's full handler
+// (which runs on a worker).
 
 #include "server/http/HttpMessage.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace server {
 
+using QuickHandler = std::function<std::optional<HttpResponse>(const HttpRequest&)>;
+
+struct RouteMatch {
+    const HttpHandler* handler = nullptr;
+    const QuickHandler* quick = nullptr;  // null when the route has no quick answer
+};
+
 class Router {
 public:
-    void add(std::string method, std::string path, HttpHandler handler);
+    void add(std::string method, std::string path, HttpHandler handler, QuickHandler quick = {});
     // Every path that starts with `prefix` and has no exact route (e.g. "/" for static files).
     void addPrefix(std::string method, std::string prefix, HttpHandler handler);
 
     // Null when no route takes the request. HEAD finds the GET routes.
-    const HttpHandler* find(std::string_view method, std::string_view path) const;
+    const HttpHandler* find(std::string_view method, std::string_view path) const { return match(method, path).handler; }
+    // The handler (null when no route takes the request) and the quick answer, if any.
+    RouteMatch match(std::string_view method, std::string_view path) const;
 
 private:
     struct Route {
@@ -25,6 +38,7 @@ private:
         std::string path;
         bool prefix;
         HttpHandler handler;
+        QuickHandler quick;
     };
     std::vector<Route> routes_;
 };

@@ -7,7 +7,9 @@ RateLimiter::RateLimiter(std::string name, RateLimit limit, const Clock& clock, 
 
 std::int64_t RateLimiter::tryAcquire(const std::string& key, int units) {
     if (!limit_.enabled()) return 0;
-    return store_.acquire(name_ + ":" + key, units, limit_, clock_.now());
+    std::int64_t wait = store_.acquire(name_ + ":" + key, units, limit_, clock_.now());
+    if (wait != 0) ++hits_;
+    return wait;
 }
 
 void RateLimiter::giveBack(const std::string& key, int units) {

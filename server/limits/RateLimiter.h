@@ -8,6 +8,7 @@
 #include "server/limits/RateLimitStore.h"
 #include "server/util/Clock.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -24,11 +25,16 @@ public:
     // Takes back units that turned out not to count.
     void giveBack(const std::string& key, int units = 1);
 
+    const std::string& name() const { return name_; }
+    // How often tryAcquire refused, since the start.
+    std::uint64_t hits() const { return hits_; }
+
 private:
     std::string name_;
     RateLimit limit_;
     const Clock& clock_;
     RateLimitStore& store_;
+    std::atomic<std::uint64_t> hits_{0};
 };
 
 }  // namespace server

@@ -34,6 +34,7 @@ enum class Press {
     KeyP,        // the confirm keys, on the focus hand's button
     KeyA,
     Escape,      // the back key
+    ArrowBack,   // the arrow key back the way the first step in play came
 };
 
 const char* PressName(Press press) {
@@ -45,6 +46,7 @@ const char* PressName(Press press) {
         case Press::KeyP: return "KeyP";
         case Press::KeyA: return "KeyA";
         case Press::Escape: return "Escape";
+        case Press::ArrowBack: return "ArrowBack";
     }
     return "?";
 }
@@ -189,6 +191,11 @@ public:
                 driver->tapKey(press == Press::KeyP ? Key::P : Key::JoystickButton0);
                 break;
             case Press::Escape: driver->tapKey(Key::Escape); break;
+            case Press::ArrowBack: {
+                ASSERT_EQ(firstMove, Key::LeftArrow);
+                driver->tapKey(Key::RightArrow);
+                break;
+            }
         }
     }
 
@@ -426,6 +433,7 @@ const Case kCases[] = {
     {"MessageOverBoard", MessageOverBoard, Press::Click, UIStep::Game, Board::Kept, "", "TipsPanel"},
     {"MessageOverBoard", MessageOverBoard, Press::Touch, UIStep::Game, Board::Kept, "", "TipsPanel"},
     {"MessageOverBoard", MessageOverBoard, Press::Drag, UIStep::Game, Board::Kept, "", "TipsPanel"},
+    {"MessageOverBoard", MessageOverBoard, Press::ArrowBack, UIStep::Game, Board::Kept, "", "TipsPanel"},
     {"MessageOverSelection", MessageOverSelection, Press::QuickClick, UIStep::SelectLevel, Board::Away, "ViewSelect"},
     {"MessageOverSelection", MessageOverSelection, Press::Drag, UIStep::SelectLevel, Board::Away, "ViewSelect"},
     // ... and the press that opens it does not close it.

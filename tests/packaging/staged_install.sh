@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch folder, as a package would, and checks what a desktop and
 # a player get: both programs stripped, answering --version, free of this machine's build
-# paths; the game starting from the installed tree alone (moved elsewhere, too); sounds in
+# paths; the server's hardened systemd unit and its user; the game starting from the installed tree alone (moved elsewhere, too); sounds in
 # Ogg Vorbis; a desktop entry, icons, AppStream metainfo and man pages that validate; and an
 # installed size of at most 5 MB.
 #   staged_install.sh BUILD_DIR SOURCE_DIR PREFIX BINDIR DATADIR VERSION
@@ -26,6 +26,30 @@ for program in "$game" "$server"; do
   [[ "$("$program" --version)" == "$(basename "$program") $version" ]] || fail "$(basename "$program") --version"
 done
 [[ -f "$root/share/doc/crateline/README.server.md" ]] || fail "the server's README is not installed"
+
+# The server's system service: the unit names the installed program, runs it as its own
+# user with its data folder writable and the rest of the system read-only, and passes
+# systemd's own checks (run on a copy that names the staged program).
+unit="$root/lib/systemd/system/crateline-server.service"
+if [[ -f "$unit" ]]; then
+  exec_start=$(sed -n 's/^ExecStart=\([^ ]*\).*/\1/p' "$unit")
+  [[ "$exec_start" == "$prefix/$bindir/crateline-server" ]] || fail "the unit runs '$exec_start'"
+  for line in User=crateline StateDirectory=crateline ReadWritePaths=/var/lib/crateline NoNewPrivileges=yes \
+      ProtectSystem=strict PrivateTmp=yes ProtectHome=yes CapabilityBoundingSet= KillSignal=SIGTERM; do
+    grep -qx "$line" "$unit" || fail "the unit lacks $line"
+  done
+  grep -q '^u crateline ' "$root/lib/sysusers.d/crateline-server.conf" || fail "no system user for the server"
+  if command -v systemd-analyze >/dev/null; then
+    sed "s|^ExecStart=[^ ]*|ExecStart=$server|" "$unit" > "$stage/crateline-server.service"
+    systemd-analyze verify --man=no "$stage/crateline-server.service" || fail "the unit does not verify"
+    exposure=$(systemd-analyze security --offline=true "$stage/crateline-server.service" 2>/dev/null |
+      sed -n 's/.*Overall exposure level for crateline-server.service: \([0-9.]*\).*/\1/p')
+    echo "the server unit's exposure (systemd-analyze security): $exposure"
+    awk -v e="$exposure" 'BEGIN { exit !(e != "" && e <= 2.0) }' || fail "the unit's exposure is $exposure (over 2.0)"
+  fi
+else
+  fail "the server's systemd unit is not installed"
+fi
 
 # The game runs from the installed tree, and from the same tree moved elsewhere.
 mv "$root" "$stage/moved"

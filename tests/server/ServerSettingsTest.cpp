@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <thread>
 
 namespace server_test {
 namespace {
@@ -35,6 +37,10 @@ TEST(ServerSettings, DefaultsServeTheGameOnThisMachine) {
     EXPECT_EQ(s.logLevel, platform::LogLevel::Info);
     EXPECT_EQ(s.databaseSync, server::DatabaseSync::Full);
     EXPECT_EQ(s.hashConcurrency, 2);
+    EXPECT_EQ(s.healthCacheMilliseconds, 1000);
+    EXPECT_GE(s.eventThreadCount(), 1) << "one event thread per core";
+    EXPECT_EQ(s.eventThreadCount(), static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, 64U)));
+    EXPECT_EQ(s.metricsAllow, "127.0.0.0/8, ::1");
 
     EXPECT_EQ(load({}, {{"HOME", "/home/p"}, {"XDG_DATA_HOME", "/data"}}).settings.dataDir, "/data/crateline/server");
     server::SettingsLoad homeless = load({}, {});
@@ -123,6 +129,15 @@ TEST(ServerSettings, EachBadValueGivesOneMessageNamingWhereItCameFrom) {
         {{"--mail-url", "http://relay", "--mail-from", "a@b.example"}, {"mail_url"}},
         {{"--mail-url", "smtps://relay:465"}, {"mail_from", "needed with mail_url"}},
         {{"--mail-from", "not an address"}, {"mail_from", "e-mail address"}},
+        {{"--event-threads", "-1"}, {"event_threads", "0 for one per core"}},
+        {{"--event-threads", "257"}, {"event_threads"}},
+        {{"--health-cache", "2m"}, {"health_cache", "0 to 1m"}},
+        {{"--health-cache", "-5ms"}, {"health_cache"}},
+        {{"--health-cache", "ms"}, {"health_cache"}},
+        {{"--metrics-allow", "127.0.0.1/33"}, {"metrics_allow", "ranges"}},
+        {{"--metrics-allow", "localhost"}, {"metrics_allow"}},
+        {{"--metrics-allow", "127.0.0.1,"}, {"metrics_allow"}},
+        {{"--metrics-allow", "::1/129"}, {"metrics_allow"}},
     };
     for (const Case& c : cases) {
         server::SettingsLoad result = load(c.arguments);
@@ -133,6 +148,33 @@ TEST(ServerSettings, EachBadValueGivesOneMessageNamingWhereItCameFrom) {
     server::SettingsLoad fromEnvironment = load({}, {{"HOME", "/h"}, {"CRATELINE_SERVER_PORT", "x"}});
     ASSERT_EQ(fromEnvironment.errors.size(), 1u);
     EXPECT_NE(fromEnvironment.errors[0].find("CRATELINE_SERVER_PORT"), std::string::npos);
+}
+
+TEST(ServerSettings, ThreadsHealthCacheAndMetricsAddresses) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int eventThreads;
+        std::int64_t healthCacheMilliseconds;
+        std::string metricsAllow;
+    };
+    const Case cases[] = {
+        {{"--event-threads", "3"}, 3, 1000, "127.0.0.0/8, ::1"},
+        {{"--event-threads", "1", "--health-cache", "250ms"}, 1, 250, "127.0.0.0/8, ::1"},
+        {{"--health-cache", "0"}, 0, 0, "127.0.0.0/8, ::1"},
+        {{"--health-cache", "2s"}, 0, 2000, "127.0.0.0/8, ::1"},
+        {{"--health-cache", "1m"}, 0, 60000, "127.0.0.0/8, ::1"},
+        {{"--metrics-allow", "none"}, 0, 1000, "none"},
+        {{"--metrics-allow", "10.0.0.0/24, 2001:db8::/32 ,192.0.2.7"}, 0, 1000, "10.0.0.0/24, 2001:db8::/32 ,192.0.2.7"},
+    };
+    for (const Case& c : cases) {
+        server::SettingsLoad result = load(c.arguments);
+        ASSERT_TRUE(result.errors.empty()) << result.errors[0];
+        if (c.eventThreads > 0) {
+            EXPECT_EQ(result.settings.eventThreadCount(), c.eventThreads) << c.arguments[1];
+        }
+        EXPECT_EQ(result.settings.healthCacheMilliseconds, c.healthCacheMilliseconds) << c.arguments[1];
+        EXPECT_EQ(result.settings.metricsAllow, c.metricsAllow) << c.arguments[1];
+    }
 }
 
 TEST(ServerSettings, TheDatabaseIsSqliteOrAPostgresUrlWithoutPassword) {

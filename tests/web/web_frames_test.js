@@ -1,5 +1,5 @@
 // The web game asks the browser for frames only when its picture changes, at the rate of what
-// moves, not the display's 60 a second: the menu with its pulsing hand (20 a second), a level at
+// moves, not the display's 60 a second: the menu with its pulsing hand (8 a second), a level at
 // rest (the focus hand hidden after a pause) with only the player's idle animation (4 pictures a
 // second, each asking for a frame or a few); a key press wakes the game at once.
 "use strict";
@@ -41,7 +41,7 @@ test("the menu and a level at rest ask for frames at their own pace; a key wakes
     await new Promise((resolve) => setTimeout(resolve, 1000));  // the menu settles
 
     const menu = await stillFor(page, 2000);
-    assert.ok(menu.frames <= 2 * 20 + 4, `the menu with its pulsing hand asked for ${menu.frames} frames in 2 s`);
+    assert.ok(menu.frames <= 2 * 8 + 4, `the menu with its pulsing hand asked for ${menu.frames} frames in 2 s`);
     assert.ok(menu.rests > 0, "its loop rests between frames");
 
     await page.browser.evaluate(startCounting);

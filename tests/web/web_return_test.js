@@ -1,6 +1,6 @@
 // A returning player: after a visit as a visitor, the next visit opens the login screen (the
 // stored visitor is there), not the registration screen of a fresh device; the passwords the
-// page keeps for it are stored encrypted, never in clear.
+// page keeps for it are stored encrypted, never in clear; leaving the game goes back to the logo.
 "use strict";
 
 const test = require("node:test");
@@ -38,6 +38,15 @@ test("the next visit finds the stored visitor on the login screen", async () => 
                        "no registration screen for a returning visitor");
     assert.ok(await page.locate("ViewLogin/imgBackRect/buttonLoginVisitor"), "the login screen");
     assert.strictEqual(await page.browser.evaluate("crateline.secrets"), "{}", "nothing left in the page in clear");
+
+    // Leaving the game, which a page cannot close, goes back to the logo of a fresh start.
+    await page.tap("ViewLogin/imgBackRect/buttonLoginVisitor");
+    await page.tap("buttonExit");
+    const reloaded = page.browser.nextLoad();
+    await page.tap("ButtonYes");
+    await reloaded;
+    await page.waitForEvent("first-frame");
+    assert.strictEqual((await page.state()).scene, "Logo");
   } finally {
     await page.close();
     await server.stop();
