@@ -9,6 +9,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/json/Json.h"
 #include "platform/log/DebugLog.h"
+#include "player/GoldLedger.h"
 #include "player/Utils.h"
 #include "screens/ViewSystemTips.h"
 
@@ -72,7 +73,10 @@ std::string NetClient::StateName(connectState state) {
 
 void NetClient::Awake() {
     instance = this;
-    frameHook_ = engine().addFrameHook([this] { http_.poll(); });
+    frameHook_ = engine().addFrameHook([this] {
+        http_.poll();
+        GoldLedger::GetInstance().Pump();
+    });
 }
 
 void NetClient::OnDestroy() {
@@ -81,48 +85,30 @@ void NetClient::OnDestroy() {
 }
 
 void NetClient::Client(connectState state) {
-    const DataLogin* data = DataLogin::instance;
-    if (changesGold(state) && data && (IsBusy || !waiting_.empty())) {
-        // Behind the request in flight and the changes before it.
-        const bool adds = state == State::AddGold;
-        waiting_.push_back({state, adds ? data->CurAddGold : data->CurGoldConsumeNum, data->CurConsumeGoldIndex});
-        Utils::Log("waiting......" + StateName(state));
-        SendWaiting();
-        return;
-    }
     if (IsBusy) return;
     Send(state);
 }
 
-std::int64_t NetClient::WaitingAddedGold() const {
-    std::int64_t sum = 0;
-    for (const GoldChange& change : waiting_)
-        if (change.state == State::AddGold) sum += change.gold;
-    return sum;
-}
-
-void NetClient::SendWaiting() {
-    if (IsBusy || waiting_.empty() || !DataLogin::instance) return;
-    const GoldChange change = waiting_.front();
-    waiting_.pop_front();
-    DataLogin& data = *DataLogin::instance;
-    if (change.state == State::AddGold) {
-        data.CurAddGold = change.gold;
-    } else {
-        data.CurGoldConsumeNum = change.gold;
-        data.CurConsumeGoldIndex = change.consumeIndex;
-    }
-    Send(change.state);
-}
-
 void NetClient::RestoreValuesInFlight() const {
     if (!DataLogin::instance) return;
-    if (inFlight_.state == State::AddGold) {
+    if (currentState == State::AddGold) {
         DataLogin::instance->CurAddGold = inFlight_.gold;
-    } else if (inFlight_.state == State::ConsumeGold) {
+    } else if (currentState == State::ConsumeGold) {
         DataLogin::instance->CurGoldConsumeNum = inFlight_.gold;
         DataLogin::instance->CurConsumeGoldIndex = inFlight_.consumeIndex;
     }
+}
+
+bool NetClient::StillWanted() const {
+    const DataLogin* data = DataLogin::instance;
+    if (!data) return false;
+    const bool choiceLeft = (currentState == State::Login || currentState == State::Register ||
+                             currentState == State::GetGold) &&
+                            data->choice != inFlight_.choice;
+    const bool otherAccount = currentState == State::GetGold && data->userID != inFlight_.userId;
+    if (!choiceLeft && !otherAccount) return true;
+    Utils::Log("answer of " + StateName(currentState) + " for a choice the player has left; ignored");
+    return false;
 }
 
 void NetClient::Send(connectState state) {
@@ -141,7 +127,8 @@ void NetClient::Send(connectState state) {
         return;
     }
     apiURL = path;
-    inFlight_ = {state, state == State::AddGold ? data->CurAddGold : data->CurGoldConsumeNum, data->CurConsumeGoldIndex};
+    inFlight_ = {state == State::AddGold ? data->CurAddGold : data->CurGoldConsumeNum, data->CurConsumeGoldIndex,
+                 changesGold(state) ? data->CurOperationId : std::string(), data->userID, data->choice};
 
     platform::OrderedJson json;
     switch (state) {
@@ -157,6 +144,7 @@ void NetClient::Send(connectState state) {
         case State::ConsumeGold:
             json["gold"] = data->CurGoldConsumeNum;
             json["userId"] = data->userID;
+            if (!inFlight_.operationId.empty()) json["operationId"] = inFlight_.operationId;
             break;
         case State::ResetPassword:
             json["code"] = data->CurCode;
@@ -166,6 +154,7 @@ void NetClient::Send(connectState state) {
         case State::AddGold:
             json["gold"] = data->CurAddGold;
             json["userId"] = data->userID;
+            if (!inFlight_.operationId.empty()) json["operationId"] = inFlight_.operationId;
             break;
         default:
             break;
@@ -212,8 +201,9 @@ void NetClient::PostCompleted(const platform::HttpResponse& response) {
     Utils::Log("Status Code: " + std::to_string(response.status));
     IsBusy = false;
     RestoreValuesInFlight();
+    if (!StillWanted()) return;
     HandlePost(response);
-    SendWaiting();
+    if (changesGold(currentState) && !inFlight_.operationId.empty()) ReportOperation(response);
 }
 
 void NetClient::HandlePost(const platform::HttpResponse& response) {
@@ -259,17 +249,16 @@ void NetClient::GetCompleted(const platform::HttpResponse& response) {
     if (response.status == 200) {
         IsBusy = false;
         Utils::Log("connect success");
+        if (!StillWanted()) return;
         if (currentState == State::GetGold) {
             DataHandleGold(response.body);
         } else if (currentState == State::GetCode) {
             DataHandleToken(response.body);
         }
-        SendWaiting();
         return;
     }
     Utils::Log("connect failed,error code is " + std::to_string(response.status));
     if (!response.error.empty()) platform::DebugLog::info("Server client: " + response.error);
     showTip(DataTips::Net_Connect_Failed + "code is:" + std::to_string(response.status));
     IsBusy = false;
-    SendWaiting();
 }

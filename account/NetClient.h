@@ -4,9 +4,10 @@
 // handler of its kind (NetClientReplies.cpp); any other outcome, a time-out or a refused
 // connection included, shows the connection-failure message.
 //
-// A request started while another is in flight is dropped, except the gold changes (add
-// gold, consume gold): they wait their turn, in order, each with the values it was started
-// with, and a balance reply counts the added gold still waiting on top of the server's.
+// A request started while another is in flight is dropped. Gold changes wait their turn in
+// GoldLedger, which sends them one at a time with an operation id and hears their outcome
+// from here. The answer to a login, registration or balance request sent before the player
+// made another account choice (DataLogin::choice) changes nothing.
 //
 // A scene component and singleton (`instance`). The scene wires webURL, appId and
 // httpTimeout from the settings; each request reads them when it is built. Awake hooks the
@@ -15,7 +16,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
 
@@ -46,11 +46,8 @@ public:
     // After this long a request takes the failure path of its routine (status 0).
     std::chrono::milliseconds httpTimeout = platform::HttpClient::kDefaultTimeout;
 
-    // Starts a request of this kind and returns at once. While busy a gold change waits its
-    // turn and any other request is dropped.
+    // Starts a request of this kind and returns at once; dropped while another is in flight.
     void Client(connectState state);
-    // Gold that add-gold requests still waiting to be sent will add on the server.
-    std::int64_t WaitingAddedGold() const;
 
     // The reply handlers, each taking the body of a status-200 reply.
     void DataHandleRegister(std::string_view text);
@@ -70,18 +67,22 @@ protected:
     void OnDestroy() override;
 
 private:
-    // A gold change with the values of DataLogin it was started with.
-    struct GoldChange {
-        connectState state = connectState::None;
+    // What a request was sent with, for its completion.
+    struct InFlight {
         std::int32_t gold = 0;
         std::int32_t consumeIndex = 0;
+        std::string operationId;
+        std::string userId;
+        std::uint32_t choice = 0;
     };
 
     void Send(connectState state);
-    // Sends the oldest waiting gold change when nothing is in flight.
-    void SendWaiting();
     // Puts the values of the request in flight back into DataLogin for its reply handlers.
     void RestoreValuesInFlight() const;
+    // False (and logged) when the player made another account choice since the request left.
+    bool StillWanted() const;
+    // Tells GoldLedger how the gold change in flight ended.
+    void ReportOperation(const platform::HttpResponse& response) const;
     // headerType 0 = JSON body, 1 = form body.
     void ConnectPost(std::string url, std::string postBytes, int headerType);
     void ConnectGet(std::string url);
@@ -91,11 +92,8 @@ private:
     // The token of the last login or registration, for the gold requests only.
     void AddAuthorization(platform::HttpHeaders& headers) const;
     void HandleAccountReply(std::string_view text, bool isLogin);
-    // A balance from the server with the gold of the add-gold requests still waiting.
-    std::int32_t BalanceWithWaitingChanges(std::int32_t serverBalance) const;
 
     platform::HttpClient http_;
     int frameHook_ = 0;
-    std::deque<GoldChange> waiting_;
-    GoldChange inFlight_;
+    InFlight inFlight_;
 };

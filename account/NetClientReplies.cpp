@@ -6,7 +6,6 @@
 
 #include "account/NetClient.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -18,6 +17,7 @@
 #include "account/EventName.h"
 #include "platform/json/Json.h"
 #include "platform/log/DebugLog.h"
+#include "player/GoldLedger.h"
 #include "player/LocalData.h"
 #include "player/Utils.h"
 #include "screens/ViewSystemTips.h"
@@ -97,10 +97,25 @@ bool logResult(const OrderedJson& reply) {
 
 }  // namespace
 
-std::int32_t NetClient::BalanceWithWaitingChanges(std::int32_t serverBalance) const {
-    // Gold already credited here whose add-gold request has not reached the server yet.
-    const std::int64_t sum = std::int64_t{serverBalance} + WaitingAddedGold();
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+void NetClient::ReportOperation(const platform::HttpResponse& response) const {
+    GoldLedger& ledger = GoldLedger::GetInstance();
+    const std::string& id = inFlight_.operationId;
+    std::optional<OrderedJson> reply = response.status == 200 ? parseObject(response.body) : std::nullopt;
+    std::optional<std::string> status = reply ? memberText(*reply, "status") : std::nullopt;
+    if (!status) {
+        ledger.Unanswered(id);
+        return;
+    }
+    if (*status != "success") {
+        ledger.Answered(id, GoldLedger::Answer::Refused, std::nullopt, memberText(*reply, "message").value_or(""));
+        return;
+    }
+    // The new balance, where the reply gives one as {"gold": N} (also inside a JSON string).
+    std::optional<std::int32_t> gold;
+    if (std::optional<std::string> resultText = memberText(*reply, "result"))
+        if (std::optional<OrderedJson> result = parseObject(*resultText))
+            if (std::optional<std::string> goldText = memberText(*result, "gold")) gold = int32Value(*goldText);
+    ledger.Answered(id, GoldLedger::Answer::Applied, gold, "");
 }
 
 void NetClient::HandleAccountReply(std::string_view text, bool isLogin) {
@@ -136,7 +151,7 @@ void NetClient::HandleAccountReply(std::string_view text, bool isLogin) {
     if (isLogin) {
         std::optional<std::int32_t> balance = int32Value(*gold);
         if (!balance) return;
-        LocalData::GetInstance().Gold = BalanceWithWaitingChanges(*balance);
+        GoldLedger::GetInstance().ServerBalance(*balance);
         showTip(DataTips::Net_Login_Success);
         data->SaveLocalUserData();
         LocalData::GetInstance().SaveLocalData();
@@ -179,7 +194,7 @@ void NetClient::DataHandleGold(std::string_view text) {
     Utils::Log("gold:" + *gold);
     std::optional<std::int32_t> balance = int32Value(*gold);
     if (!balance) return;
-    LocalData::GetInstance().Gold = BalanceWithWaitingChanges(*balance);
+    GoldLedger::GetInstance().ServerBalance(*balance);
     raise(EventName::Net_GetCode_Success);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/engine/ui/Image.h"
 #include "player/AndroidADAPI.h"
 #include "player/AudioManager.h"
+#include "player/GoldLedger.h"
 #include "player/LocalData.h"
 #include "player/Utils.h"
 #include "screens/HandController.h"
@@ -106,8 +107,26 @@ void ViewLogin::Update(float dt) {
     CodeCountdown::Step(timeButtonCodeCD, dt, *textButtonCode,
                         [](int seconds) { return std::to_string(seconds) + "S"; });
 
+    if (loginWaits_) {
+        if (!NetClient::instance || !NetClient::instance->IsBusy) ShowLoginWaiting(false);
+        else if (input().GetKeyDown(platform::Key::Escape)) LeaveLogin();
+    }
+
     AccountScreenKeys& active = transVisitorPanel->activeSelf() ? visitorKeys : keys;
     active.UpdateWhenOnTop(this, wasOnTop_, input(), engine().eventSystem());
+}
+
+void ViewLogin::ShowLoginWaiting(bool waits) {
+    loginWaits_ = waits;
+    if (buttonLogin) buttonLogin->interactable = !waits;
+    if (waits) AccountInput::ShowTip(LOGIN_WAITS);
+}
+
+void ViewLogin::LeaveLogin() {
+    if (!loginWaits_) return;
+    if (DataLogin* account = DataLogin::instance) ++account->choice;
+    ShowLoginWaiting(false);
+    AccountInput::ShowTip(LOGIN_LEFT);
 }
 
 void ViewLogin::ClickRemember() {
@@ -152,18 +171,28 @@ void ViewLogin::ClickLogin() {
     }
     DataLogin* account = DataLogin::instance;
     if (!account || !NetClient::instance) return;
+    if (loginWaits_) return;  // one press, one login
+    if (NetClient::instance->IsBusy) {
+        AccountInput::ShowTip(LOGIN_BUSY);
+        return;
+    }
     account->CurAccount = textAcc->text();
     account->CurPassword = textPass->text();
+    // A new choice: the answer of an earlier login no longer counts.
+    ++account->choice;
     NetClient::instance->Client(NetClient::connectState::Login);
+    ShowLoginWaiting(NetClient::instance->IsBusy);
 }
 
 void ViewLogin::OnLoginSuccess() {
+    ShowLoginWaiting(false);
     DataLogin* account = DataLogin::instance;
     if (!account) return;
     account->userAccount = textAcc->text();
     account->userPasswrod = textPass->text();
     account->LoginType = 1;
     account->SaveLocalUserData();
+    GoldLedger::GetInstance().LoggedIn();
     Hide();
 }
 
@@ -192,6 +221,9 @@ void ViewLogin::ClickLoginVisitor() {
     Utils::Log("点击游客登陆按钮");
     LocalData& data = LocalData::GetInstance();
     DataLogin* account = DataLogin::instance;
+    // The visitor's choice wins over a login still on its way.
+    if (account) ++account->choice;
+    ShowLoginWaiting(false);
     if (data.visitorAcc.empty()) {
         textAcc->SetText(Utils::GetRanomStr(kVisitorTextLength) + ".@" + visitorDomain);
         textPass->SetText(Utils::GetRanomStr(kVisitorTextLength));
@@ -222,7 +254,10 @@ void ViewLogin::ClickLoginVisitor() {
 }
 
 void ViewLogin::ClickVisitorClose() {
-    if (DataLogin* account = DataLogin::instance) account->LoginType = 0;
+    if (DataLogin* account = DataLogin::instance) {
+        account->LoginType = 0;
+        ++account->choice;
+    }
     transVisitorPanel->SetActive(false);
     if (keys.marker) keys.marker->SetActive(true);
     Hide();

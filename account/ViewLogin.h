@@ -27,6 +27,9 @@ class ViewLogin : public platform::Component {
 public:
     static inline const std::string CODE_BUTTON_IDLE = CodeCountdown::IDLE_LABEL;
     static constexpr float CODE_COOL_DOWN = CodeCountdown::SECONDS;
+    static inline const std::string LOGIN_WAITS = "Logging in, waiting for the server... (Back: stop waiting)";
+    static inline const std::string LOGIN_LEFT = "Stopped waiting for the server";
+    static inline const std::string LOGIN_BUSY = "The server is still answering; try again in a moment";
 
     platform::InputField* textAcc = nullptr;
     platform::InputField* textPass = nullptr;
@@ -74,6 +77,10 @@ protected:
 private:
     void OnRegisterSuccess();
     void OnLoginSuccess();
+    // A login on its way: its button takes no second press; Back (Escape) stops waiting, and
+    // its answer then changes nothing.
+    void ShowLoginWaiting(bool waits);
+    void LeaveLogin();
     void OnResetPasswordSuccess();
     void ShowRememberState();
     // The menu's focus hand is put away while the screen is open and brought back by Hide.
@@ -83,4 +90,5 @@ private:
     platform::Ref<HandController> menuHand_;
     bool menuHandWasActive_ = false;
     bool wasOnTop_ = false;
+    bool loginWaits_ = false;
 };

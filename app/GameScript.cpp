@@ -2,9 +2,14 @@
 
 #include <array>
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
+#include <thread>
 
+#include "account/NetClient.h"
+#include "player/GoldLedger.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "player/LocalData.h"
@@ -20,6 +25,15 @@ namespace {
 
 constexpr std::array<const char*, 10> kStepNames{"Menu", "ExitPanel", "SelectLevel", "SelectMap", "TipsPanel",
                                                   "Game", "Pause",     "Win",         "Lose",      "Shop"};
+
+// A number of seconds above 0 and at most an hour ("2", "0.5").
+bool parseSeconds(std::string_view word, double& out) {
+    const std::string text(word);
+    if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos) return false;
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && out > 0 && out <= 3600;
+}
 
 bool parseInteger(std::string_view word, long& out) {
     const char* end = word.data() + word.size();
@@ -108,6 +122,60 @@ void GameScript::type(std::string_view text) {
     step();
 }
 
+namespace {
+
+bool serverQuiet() {
+    const NetClient* client = NetClient::instance;
+    return (!client || !client->IsBusy) && GoldLedger::GetInstance().WaitingCount() == 0;
+}
+
+std::string notAnswered(double limitSeconds) {
+    return "the server did not answer within " + std::to_string(limitSeconds) + " seconds (" +
+           std::to_string(GoldLedger::GetInstance().WaitingCount()) + " gold changes wait" +
+           (NetClient::instance && NetClient::instance->IsBusy ? ", a request is on its way)" : ")");
+}
+
+}  // namespace
+
+bool GameScript::waitForServer(double limitSeconds, std::string& why) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
+    // One frame first: a request asked for by the last step leaves in it.
+    step();
+    while (!serverQuiet()) {
+        if (engine_.quitRequested()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            why = notAnswered(limitSeconds);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        step();
+    }
+    return true;
+}
+
+// Replies arrive only while the host has the turn: one frame per turn, the same line again
+// until the server is quiet or the time is up.
+platform::ScriptPlayer::StepResult GameScript::waitForServerBetweenLines(double limitSeconds, std::string& why) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!waitDeadline_) {
+        waitDeadline_ = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                  std::chrono::duration<double>(limitSeconds));
+        step();
+    }
+    if (serverQuiet() || engine_.quitRequested()) {
+        waitDeadline_.reset();
+        return StepResult::Passed;
+    }
+    if (now >= *waitDeadline_) {
+        waitDeadline_.reset();
+        why = notAnswered(limitSeconds);
+        return StepResult::Failed;
+    }
+    step();
+    repeatLine_ = true;
+    return StepResult::Passed;
+}
+
 bool GameScript::gameIsRunning(std::string& why) {
     const std::string& scene = engine_.scene().name();
     if (ViewController::GetInstance() && scene == "Game") return true;
@@ -174,6 +242,16 @@ platform::ScriptPlayer::StepResult GameScript::runOwnStep(std::string_view comma
         why = "expected " + std::to_string(expected) + " steps, the step counter shows " + std::to_string(actual);
         return StepResult::Failed;
     }
+    if (command == "wait-server") {
+        double limit = 10;
+        if (args.size() > 1 || (args.size() == 1 && !parseSeconds(args[0], limit))) {
+            why = "wait-server takes at most one number: the real seconds to wait at most";
+            return StepResult::Failed;
+        }
+        if (!gameIsRunning(why)) return StepResult::Failed;
+        if (lineByLine_) return waitForServerBetweenLines(limit, why);
+        return waitForServer(limit, why) ? StepResult::Passed : StepResult::Failed;
+    }
     if (command == "expect-message") {
         if (args.empty()) {
             why = "expect-message needs a text";
@@ -208,6 +286,7 @@ bool GameScript::run(std::string_view script, std::string& error) {
 }
 
 void GameScript::begin(std::string_view script) {
+    lineByLine_ = true;
     lines_.clear();
     nextLine_ = 0;
     std::istringstream text{std::string(script)};
@@ -222,6 +301,11 @@ GameScript::LineOutcome GameScript::runNextLine(std::string& error) {
         const LineOutcome outcome =
             platform::HeadlessScript::runLine(*this, line, static_cast<int>(nextLine_), error);
         if (outcome != LineOutcome::Ran) return outcome;
+        if (repeatLine_) {
+            repeatLine_ = false;
+            --nextLine_;
+            return LineOutcome::Ran;
+        }
         const auto first = line.find_first_not_of(" \t\r");
         if (first != std::string::npos && line[first] != '#') return LineOutcome::Ran;
     }

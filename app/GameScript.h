@@ -10,12 +10,14 @@
 //   expect-message TEXT  the message line or the message panel shows a text containing TEXT
 //   remote-type TEXT     types TEXT on the open screen keyboard with the arrows and Return
 //                        alone, as a remote does, then presses its done key
-//   wait-server [S]      runs frames until the server client has its answer (at most S whole
-//                        seconds of real time, 10 by default); not in a browser
+//   wait-server [S]      frames (with short real pauses) until no server request is on its way
+//                        and no gold change waits; fails after S real seconds (10 unless given)
 //
 // A failing line stops the run with "line N: why"; a run ends early, passed, when the game
 // quits.
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,14 +64,19 @@ protected:
                           std::string& why) override;
 
 private:
-    // remote-type and wait-server (GameScriptAccounts.cpp).
+    // remote-type (GameScriptAccounts.cpp).
     StepResult runAccountStep(std::string_view command, const std::vector<std::string_view>& args,
                               std::string& why);
     bool remoteType(std::string_view text, std::string& why);
     // False with the reason when the game scene is not the running scene.
     bool gameIsRunning(std::string& why);
+    bool waitForServer(double limitSeconds, std::string& why);
+    StepResult waitForServerBetweenLines(double limitSeconds, std::string& why);
     platform::Engine& engine_;
     ScriptBackend& backend_;
     std::vector<std::string> lines_;
     std::size_t nextLine_ = 0;
+    bool lineByLine_ = false;  // begin() was used: the host must have turns between lines
+    bool repeatLine_ = false;  // the line just run goes again at the next turn
+    std::optional<std::chrono::steady_clock::time_point> waitDeadline_;
 };

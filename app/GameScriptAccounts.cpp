@@ -1,11 +1,8 @@
 // The scripted run's steps for the account screens: typing as a remote does, through the
-// screen keyboard, and waiting for the game server's answer.
+// screen keyboard. (Waiting for the game server's answer is wait-server, in GameScript.cpp.)
 
-#include <chrono>
 #include <charconv>
-#include <thread>
 
-#include "account/NetClient.h"
 #include "account/ScreenKeyboard.h"
 #include "app/GameScript.h"
 #include "platform/engine/Backend.h"
@@ -69,33 +66,6 @@ platform::ScriptPlayer::StepResult GameScript::runAccountStep(std::string_view c
         }
         if (!gameIsRunning(why)) return StepResult::Failed;
         return remoteType(args[0], why) ? StepResult::Passed : StepResult::Failed;
-    }
-    if (command == "wait-server") {
-        long seconds = 10;
-        if (args.size() > 1 ||
-            (args.size() == 1 &&
-             (std::from_chars(args[0].data(), args[0].data() + args[0].size(), seconds).ec != std::errc() ||
-              seconds <= 0))) {
-            why = "wait-server takes at most a whole number of seconds";
-            return StepResult::Failed;
-        }
-#ifdef __EMSCRIPTEN__
-        why = "wait-server cannot run in a browser, which answers only between lines: use wait";
-        return StepResult::Failed;
-#else
-        if (!gameIsRunning(why)) return StepResult::Failed;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        step();
-        while (NetClient::instance && NetClient::instance->IsBusy) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                why = "the game server did not answer within " + std::to_string(seconds) + " s";
-                return StepResult::Failed;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            step();
-        }
-        return StepResult::Passed;
-#endif
     }
     return StepResult::Unknown;
 }

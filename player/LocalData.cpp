@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "account/DataLogin.h"
-#include "account/NetClient.h"
 #include "platform/log/DebugLog.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/system/LocalClock.h"
+#include "player/GoldLedger.h"
 #include "player/SaveStore.h"
 #include "puzzle/MapContainer.h"
 #include "player/Tools.h"
@@ -115,6 +115,7 @@ void LocalData::LoadLocalData() {
         }
         levelGrid[i] = grid;
     }
+    GoldLedger::GetInstance().Load();
 }
 
 void LocalData::SaveLocalData() {
@@ -159,6 +160,7 @@ void LocalData::SaveLocalDataOffTime() {
 }
 
 void LocalData::SetGold(std::int32_t value) {
+    const std::int32_t before = Gold;
     // Summed wide: a balance near the top of the range must not wrap around.
     const std::int64_t sum = std::int64_t{Gold} + value;
     if (sum < 0) {
@@ -170,13 +172,10 @@ void LocalData::SetGold(std::int32_t value) {
     }
     DataLogin* account = DataLogin::instance;
     const std::int32_t loginType = account ? account->LoginType : 0;
-    if (value > 0 && loginType == 1) {
-        account->CurAddGold = value;
-        if (NetClient::instance) {
-            NetClient::instance->Client(NetClient::connectState::AddGold);
-        } else {
-            platform::DebugLog::error("Save data: no server client in the scene; the gold was not sent");
-        }
+    if (value > 0 && loginType == 1 && GoldLedger::IsAccount()) {
+        // The ledger counts the credit in the balance until the server has it.
+        Gold = before;
+        GoldLedger::GetInstance().Credit(value, "gold");
     }
     if (loginType == 0) goldVisitor = Gold;
     SaveLocalData();

@@ -50,8 +50,9 @@ public:
     // Records the current time of day in the three time keys and flushes.
     void SaveLocalDataOffTime();
 
-    // Adds a signed amount to the balance, never below 0; sends a positive amount to the
-    // server for an account, mirrors the balance for a visitor; always saves.
+    // Adds a signed amount to the balance, never below 0; a positive amount of an account
+    // becomes a credit of GoldLedger (sent to the server once, counted until then); mirrors
+    // the balance for a visitor; always saves.
     void SetGold(std::int32_t value);
     std::int32_t GetGold() const { return Gold; }
     // Sets the balance to exactly value: no clamping, no mirroring, no request, no save.

@@ -7,6 +7,7 @@
 #include "account/EventManage.h"
 #include "account/EventName.h"
 #include "account/NetClient.h"
+#include "platform/json/Json.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Image.h"
@@ -14,6 +15,7 @@
 #include "platform/log/DebugLog.h"
 #include "player/AndroidADAPI.h"
 #include "player/AudioManager.h"
+#include "player/GoldLedger.h"
 #include "player/LanguageData.h"
 #include "player/LocalData.h"
 #include "puzzle/GameController.h"
@@ -54,21 +56,36 @@ void ViewShop::Start() {
     buttonG2->onClick.AddListener([this] { ClickGold(2); });
     buttonRefrush->onClick.AddListener([this] { ClickRefrush(); });
 
-    EventManage& events = EventManage::Instance();
-    events.On(EventName::Net_ConsumeGold_Success, [this](const EventManage::Arguments&) {
-        if (!DataLogin::instance) return std::any();
-        const int index = DataLogin::instance->CurConsumeGoldIndex;
-        if (index >= 0 && index <= 2) CompletePurchase(index);
+    // A purchase of an account holder completes through GoldLedger's answer, not an event.
+    platform::Ref<ViewShop> self = this;
+    EventManage::Instance().On(EventName::Net_GetCode_Success, [self](const EventManage::Arguments&) {
+        if (self) self->ShowGold();
         return std::any();
     });
-    events.On(EventName::Net_GetCode_Success, [this](const EventManage::Arguments&) {
-        textGold->text = std::to_string(LocalData::GetInstance().Gold);
-        return std::any();
+    ledgerListener_ = GoldLedger::GetInstance().OnChanged([this] {
+        ShowGold();
+        ShowBusyButtons();
     });
 }
 
+void ViewShop::OnDestroy() {
+    if (ledgerListener_) GoldLedger::GetInstance().RemoveListener(ledgerListener_);
+}
+
+void ViewShop::ShowGold() {
+    if (textGold) textGold->text = GoldLedger::GetInstance().GoldText();
+}
+
+void ViewShop::ShowBusyButtons() {
+    const GoldLedger& ledger = GoldLedger::GetInstance();
+    const std::array<platform::Button*, 3> buttons{buttonP0, buttonP1, buttonP2};
+    for (std::size_t skin = 0; skin < buttons.size(); ++skin)
+        if (buttons[skin]) buttons[skin]->interactable = !ledger.WaitsForSkin(static_cast<int>(skin));
+}
+
 void ViewShop::InitData(int _type) {
-    textGold->text = std::to_string(LocalData::GetInstance().Gold);
+    ShowGold();
+    ShowBusyButtons();
     InitType(_type);
 }
 
@@ -142,6 +159,8 @@ void ViewShop::ClickPlayer(int index) {
         SetGameGoldLabel();
         return;
     }
+    GoldLedger& ledger = GoldLedger::GetInstance();
+    if (ledger.WaitsForSkin(index)) return;  // its purchase is on its way
     if (data.Gold < SKIN_PRICE) {
         showTips(LanguageData::GOLD_NOT_ENOUTH);
         return;
@@ -150,16 +169,30 @@ void ViewShop::ClickPlayer(int index) {
         CompletePurchase(index);
         return;
     }
-    DataLogin::instance->CurGoldConsumeNum = SKIN_PRICE;
-    DataLogin::instance->CurConsumeGoldIndex = index;
-    if (NetClient::instance) NetClient::instance->Client(NetClient::connectState::ConsumeGold);
+    // The ledger gives the skin once the server took the gold, also in a later run.
+    platform::Ref<ViewShop> self = this;
+    platform::OrderedJson payload;
+    payload["skin"] = index;
+    ledger.Spend(
+        SKIN_PRICE, "skin", 0,
+        [self](GoldLedger::Answer answer, const std::string&) {
+            if (!self) return;
+            if (answer == GoldLedger::Answer::Applied) self->ShowPurchase();
+            else showTips(LanguageData::GOLD_NOT_ENOUTH);
+        },
+        payload);
 }
 
 void ViewShop::CompletePurchase(int index) {
     LocalData& data = LocalData::GetInstance();
     data.SetGold(-SKIN_PRICE);
-    textGold->text = std::to_string(data.Gold);
     data.playerState[static_cast<std::size_t>(index)] = 1;
+    ShowPurchase();
+}
+
+void ViewShop::ShowPurchase() {
+    LocalData& data = LocalData::GetInstance();
+    ShowGold();
     InitButtonState();
     showTips(LanguageData::BUY_ROLE_SUCCESS);
     data.SaveLocalData();
@@ -190,7 +223,7 @@ void ViewShop::GetGold(const std::string& index) {
     }
     LocalData& data = LocalData::GetInstance();
     data.SetGold(GOLD_PACKS[static_cast<std::size_t>(pack)]);
-    textGold->text = std::to_string(data.Gold);
+    ShowGold();
     data.SaveLocalData();
     playSound(AudioManager::SoundBuy);
 }
@@ -199,5 +232,5 @@ void ViewShop::GetGold(const std::string& index) {
 void ViewShop::SetGameGoldLabel() {
     const ViewController* controller = ViewController::GetInstance();
     if (controller && controller->game && controller->game->textGold)
-        controller->game->textGold->text = std::to_string(LocalData::GetInstance().Gold);
+        controller->game->textGold->text = GoldLedger::GetInstance().GoldText();
 }

@@ -69,9 +69,17 @@ public:
 
 protected:
     void Start() override;
+    void OnDestroy() override;
 
 private:
     bool IsCurrentStep() const;
     void SetGameGoldLabel();
+    // A visitor's purchase, paid here.
     void CompletePurchase(int index);
+    // What follows a purchase once the skin is owned.
+    void ShowPurchase();
+    // The skin buttons whose purchase is on its way take no press and look it.
+    void ShowBusyButtons();
+    void ShowGold();
+    int ledgerListener_ = 0;
 };

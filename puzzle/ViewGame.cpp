@@ -1,9 +1,6 @@
 #include "puzzle/ViewGame.h"
 
-#include <any>
-
-#include "account/EventManage.h"
-#include "account/EventName.h"
+#include "player/GoldLedger.h"
 #include "player/LocalData.h"
 #include "platform/engine/Engine.h"
 #include "puzzle/GameController.h"
@@ -23,19 +20,11 @@ void ViewGame::Start() {
     if (buttonAgain) buttonAgain->onClick.AddListener([this] { ClickAgain(); });
     if (buttonJump) buttonJump->onClick.AddListener([this] { ClickJump(); });
     if (buttonHint) buttonHint->onClick.AddListener([this] { ClickHint(); });
-    // Handlers are never removed: the screen may be gone when the event comes.
-    platform::Ref<ViewGame> self = this;
-    EventManage::Instance().On(EventName::Net_ConsumeGold_Success, [self](const EventManage::Arguments&) {
-        if (self) self->OnConsumeGoldSuccess();
-        return std::any{};
-    });
-    EventManage::Instance().On(EventName::Net_ConsumeGold_Success, [self](const EventManage::Arguments&) {
-        if (self) self->OnHintPaid();
-        return std::any{};
-    });
-    EventManage::Instance().On(EventName::Net_ConsumeGold_Failed, [self](const EventManage::Arguments&) {
-        if (self) self->OnConsumeGoldFailed();
-        return std::any{};
+    // Paid actions complete through GoldLedger's answers (ViewGamePaid.cpp); the balance and
+    // the busy buttons follow its changes.
+    ledgerListener_ = GoldLedger::GetInstance().OnChanged([this] {
+        ShowGold();
+        ShowPaidButtons();
     });
 }
 
@@ -43,6 +32,7 @@ void ViewGame::Start() {
 void ViewGame::OnDisable() { CancelHintSearch(); }
 
 void ViewGame::OnDestroy() {
+    if (ledgerListener_) GoldLedger::GetInstance().RemoveListener(ledgerListener_);
     CancelHintSearch();
     hintSearch.reset();
 }

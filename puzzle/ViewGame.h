@@ -20,6 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,6 +101,10 @@ public:
     platform::GameObject* parentGoldJian = nullptr;
     platform::GameObject* mbPos = nullptr;
     bool levelSkipped = false;  // the level was paid for and skipped; its result is on the way
+    // The level attempt paid actions belong to (GoldLedger); a new one after every level
+    // start, clearing of the board and win.
+    std::int64_t attempt = 0;
+    std::vector<std::function<void()>> heldActions;  // paid while paused, given when play goes on
 
     // ---- Layout ----
     platform::GameObject* objsParent = nullptr;     // piece layer: walls, targets, boxes, player
@@ -197,6 +202,13 @@ public:
     // The board as the level tool's position (ground, boxes, player).
     assist::Level CurrentPosition() const;
 
+    // Pays `price` for the paid action `purpose` (undo, skip, hint) of this attempt, then runs
+    // `give` (ViewGamePaid.cpp). False when the gold is short (the panel says so, with
+    // `visitorShortText` for a visitor) or the same action's payment is on its way.
+    bool PayFor(const std::string& purpose, std::int32_t price, const std::string& visitorShortText,
+                std::function<void()> give, std::function<void()> refused = {});
+    bool PaymentOnItsWay(const std::string& purpose) const;
+
 protected:
     void Awake() override;
     void Start() override;
@@ -205,8 +217,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    // Completes an undo or a skip paid through the server (the Net_ConsumeGold_Success handler).
-    void OnConsumeGoldSuccess();
     // Help, per frame and on events.
     void UpdateAssist(float dt);
     void TakeWalkStep();
@@ -225,10 +235,12 @@ private:
     void LearnStoredSolution();
     void OpenHintSearch();
     void OnHintPaid();
-    // A skip the server did not take gives the level back (the Net_ConsumeGold_Failed handler).
-    void OnConsumeGoldFailed();
     // Pays the skip here and lets the result screen come.
     void CompleteSkip();
+    void ShowPaidButtons();
+    void EndAttempt();
+    void GiveHeldActions();
+    int ledgerListener_ = 0;
     void ClearHeldDirections();
     void ShowGold();
     void ShowStep();

@@ -12,13 +12,12 @@
 #include <cctype>
 #include <string>
 
-#include "account/DataLogin.h"
-#include "account/NetClient.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/ui/EventSystem.h"
 #include "player/AudioManager.h"
+#include "player/GoldLedger.h"
 #include "player/LanguageData.h"
 #include "player/LocalData.h"
 #include "puzzle/Box.h"
@@ -60,7 +59,7 @@ std::optional<Direction> DirectionOfLetter(char letter) {
     }
 }
 
-bool IsAccountHolder() { return DataLogin::instance && DataLogin::instance->LoginType != 0; }
+bool IsAccountHolder() { return GoldLedger::IsAccount(); }
 
 // The search in the worker; the web build's worker script runs the same.
 std::string SearchHint(const std::string& question, const std::function<bool()>& stop) {
@@ -182,8 +181,9 @@ void ViewGame::ResetAssist() {
     advisor.forgetDeadEnd();
     advisor.forgetHint();
     hintAsked = false;
-    // A payment in flight stays awaited: the server takes the gold whatever the board does.
+    // A payment on its way belongs to the attempt that ended: its gold comes back.
     hintPaid = false;
+    hintAwaitsGold = false;
 }
 
 void ViewGame::OpenHintSearch() {
@@ -249,26 +249,10 @@ void ViewGame::HintFound() {
         GiveHint();
         return;
     }
-    LocalData& data = LocalData::GetInstance();
-    if (IsAccountHolder()) {
-        if (data.GetGold() < HINT_PRICE) {
-            ShowPanel(LanguageData::GOLD_NOT_ENOUTH);
-            return;
-        }
-        DataLogin::instance->CurGoldConsumeNum = HINT_PRICE;
-        DataLogin::instance->CurConsumeGoldIndex = HINT_CONSUME_INDEX;
-        hintAwaitsGold = true;
-        if (NetClient::instance) NetClient::instance->Client(NetClient::connectState::ConsumeGold);
-        return;
-    }
-    if (data.GetGold() < HINT_PRICE) {
-        ShowPanel(LanguageData::GOLD_NOT_ENOUTH + std::to_string(HINT_PRICE));
-        return;
-    }
-    data.SetGold(-HINT_PRICE);
-    ShowGold();
-    CreateGoldJian(-HINT_PRICE);
-    GiveHint();
+    // Paid for the position it was found from; an account holder's walk follows the payment.
+    hintAwaitsGold = PayFor("hint", HINT_PRICE, LanguageData::GOLD_NOT_ENOUTH + std::to_string(HINT_PRICE),
+                            [this] { OnHintPaid(); }, [this] { hintAwaitsGold = false; }) &&
+                     GoldLedger::IsAccount();
 }
 
 void ViewGame::GiveHint() {
@@ -277,15 +261,10 @@ void ViewGame::GiveHint() {
 }
 
 void ViewGame::OnHintPaid() {
-    if (!DataLogin::instance || DataLogin::instance->CurConsumeGoldIndex != HINT_CONSUME_INDEX) return;
-    if (!hintAwaitsGold) return;
     hintAwaitsGold = false;
-    LocalData::GetInstance().SetGold(-HINT_PRICE);
-    ShowGold();
     CreateGoldJian(-HINT_PRICE);
-    if (currentGameState != GameState::GamePlay) return;
-    // The player moved or restarted while the server answered: the paid hint is looked for
-    // again where the player stands.
+    // The player moved while the server answered: the paid hint is looked for again where
+    // the player stands.
     const assist::Level now = CurrentPosition();
     if (now.player == hintPosition.player && now.boxes == hintPosition.boxes) {
         GiveHint();
@@ -299,8 +278,6 @@ void ViewGame::OnHintPaid() {
 
 void ViewGame::UpdateAssist(float dt) {
     if (input().GetKeyDown('h') || input().GetKeyDown(platform::Key::JoystickButton3)) ClickHint();
-    // The server answered without taking the gold (or never took the request): no hint.
-    if (hintAwaitsGold && NetClient::instance && !NetClient::instance->IsBusy) hintAwaitsGold = false;
 
     // One glide per step: the next step waits for the player's slide to end.
     if (Walking()) {

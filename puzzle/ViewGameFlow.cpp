@@ -12,6 +12,7 @@
 #include "player/AndroidADAPI.h"
 #include "player/AudioManager.h"
 #include "player/LanguageData.h"
+#include "player/GoldLedger.h"
 #include "player/LocalData.h"
 #include "player/Tools.h"
 #include "puzzle/GameController.h"
@@ -23,7 +24,7 @@
 #include "screens/ViewPause.h"
 
 void ViewGame::ShowGold() {
-    if (textGold) textGold->text = std::to_string(LocalData::GetInstance().GetGold());
+    if (textGold) textGold->text = GoldLedger::GetInstance().GoldText();
 }
 
 void ViewGame::ShowLevelProgress() {
@@ -59,6 +60,7 @@ void ViewGame::InitGame() {
     if (imageMat && curMapIndex >= 0) imageMat->sprite = spriteMat[static_cast<std::size_t>(curMapIndex)];
 
     handdlerType = 0;
+    EndAttempt();
     ResetAssist();
     // A touch that began before the level (on another screen) is no swipe of this one.
     if (auto* swipes = gameObject().GetComponent<GameHanddler>()) swipes->ResetTouch();
@@ -93,11 +95,16 @@ void ViewGame::InitGame() {
 
 void ViewGame::SetGameState(GameState _state) {
     if (_state == currentGameState) return;
+    const GameState before = currentGameState;
     currentGameState = _state;
     if (_state == GameState::GamePause) {
         PauseGame();
     } else if (_state == GameState::GameWin) {
+        // The attempt is over: what it still waits for is not given, its gold comes back.
+        EndAttempt();
         Invoke("WinGame", WIN_DELAY, [this] { WinGame(); });
+    } else if (_state == GameState::GamePlay && before == GameState::GamePause) {
+        GiveHeldActions();
     }
 }
 
@@ -116,6 +123,7 @@ void ViewGame::WinGame() {
 }
 
 void ViewGame::Clear() {
+    EndAttempt();
     if (objHand) objHand->SetActive(false);
     if (objGuidText) objGuidText->SetActive(false);
     Tools::RemoveAllChildren(objsParent);
@@ -132,8 +140,9 @@ void ViewGame::ClickPause() {
 void ViewGame::ClickAgain() {
     if (GetGuidShow()) return;
     if (!IsCurrentStep(UIStep::Game)) return;
-    // A paid skip always reaches its result screen, also while the server is taking the gold.
-    if (levelSkipped || currentGameState == GameState::GameWait) return;
+    // A paid skip reaches its result screen; one still waiting for the server may be left (its
+    // gold comes back if the server took it).
+    if (levelSkipped) return;
     PlaySound(AudioManager::SoundButtonClick);
     Clear();
     InitGame();
@@ -146,28 +155,17 @@ void ViewGame::ClickJump() {
     // Already won or skipped (or the server is taking the skip's gold): a second skip would
     // only cost.
     if (currentGameState != GameState::GamePlay) return;
-    LocalData& data = LocalData::GetInstance();
-    if (data.GetGold() < SKIP_PRICE) {
-        if (ViewController* controller = ViewController::GetInstance())
-            controller->ShowOrHideUI(UIStep::TipsPanel, true, LanguageData::GOLD_NOT_ENOUTH, 0);
-        return;
-    }
-    if (DataLogin::instance && DataLogin::instance->LoginType != 0) {
-        // An account pays through the server, as for an undo; the board waits for the answer.
-        DataLogin::instance->CurGoldConsumeNum = SKIP_PRICE;
-        DataLogin::instance->CurConsumeGoldIndex = SKIP_CONSUME_INDEX;
-        SetGameState(GameState::GameWait);
-        if (NetClient::instance) NetClient::instance->Client(NetClient::connectState::ConsumeGold);
-        return;
-    }
-    CompleteSkip();
+    // An account's skip waits for the server's answer; the board takes no moves meanwhile.
+    const bool paid = PayFor(
+        "skip", SKIP_PRICE, LanguageData::GOLD_NOT_ENOUTH, [this] { CompleteSkip(); },
+        [this] {
+            if (currentGameState == GameState::GameWait) SetGameState(GameState::GamePlay);
+        });
+    if (paid && !levelSkipped) SetGameState(GameState::GameWait);
 }
 
 void ViewGame::CompleteSkip() {
-    LocalData& data = LocalData::GetInstance();
-    data.SetGold(-SKIP_PRICE);
-    ShowGold();
-    data.SaveLocalData();
+    LocalData::GetInstance().SaveLocalData();
     levelSkipped = true;
     SetGameState(GameState::GameWin);
 }

@@ -1,27 +1,15 @@
 // Taking moves back on the puzzle screen: the board's records (one per counted step) are
-// taken back newest first for 50 gold each. Visitors pay at once; account holders pay through the server and
-// the step is taken back when the server confirms.
+// taken back newest first for 50 gold each, a paid action (ViewGamePaid.cpp): visitors pay at
+// once; for account holders the step is taken back when the server confirms.
 
 #include <string>
 
-#include "account/DataLogin.h"
-#include "account/NetClient.h"
 #include "player/AudioManager.h"
 #include "player/LanguageData.h"
-#include "player/LocalData.h"
 #include "puzzle/Player.h"
 #include "puzzle/ViewGame.h"
 #include "screens/ScreenHelpers.h"
 #include "screens/ViewController.h"
-
-namespace {
-
-void ShowMessage(const std::string& text) {
-    if (ViewController* controller = ViewController::GetInstance())
-        controller->ShowOrHideUI(UIStep::TipsPanel, true, text, 0);
-}
-
-}  // namespace
 
 void ViewGame::BackStepMore() {
     // Entry 0 holds no step: nothing to take back at the level start.
@@ -47,54 +35,13 @@ void ViewGame::ClickStepBack() {
     CancelHintSearch();
     if (curStep < 1) return;
 
-    LocalData& data = LocalData::GetInstance();
-    if (DataLogin::instance && DataLogin::instance->LoginType != 0) {
-        if (data.GetGold() >= UNDO_PRICE) {
-            DataLogin::instance->CurGoldConsumeNum = UNDO_PRICE;
-            DataLogin::instance->CurConsumeGoldIndex = UNDO_CONSUME_INDEX;
-            if (NetClient::instance) NetClient::instance->Client(NetClient::connectState::ConsumeGold);
-        } else {
-            ShowMessage(LanguageData::GOLD_NOT_ENOUTH);
-        }
-        return;
-    }
-
-    if (data.GetGold() >= UNDO_PRICE) {
-        data.SetGold(-UNDO_PRICE);
-        ShowGold();
+    // Account holders: the step comes back when the server has taken the gold.
+    PayFor("undo", UNDO_PRICE, LanguageData::GOLD_NOT_ENOUTH + std::to_string(UNDO_PRICE), [this] {
         CreateGoldJian(-UNDO_PRICE);
-        BackStepMore();
-        ChangeStep(-1);
-    } else {
-        ShowMessage(LanguageData::GOLD_NOT_ENOUTH + std::to_string(UNDO_PRICE));
-    }
-}
-
-void ViewGame::OnConsumeGoldSuccess() {
-    if (!DataLogin::instance) return;
-    if (DataLogin::instance->CurConsumeGoldIndex == SKIP_CONSUME_INDEX) {
-        if (currentGameState == GameState::GameWait) {
-            CompleteSkip();
-        } else {
-            LocalData::GetInstance().SetGold(-SKIP_PRICE);  // the level went on: only the gold follows
-            ShowGold();
+        if (curStep >= 1) {
+            BackStepMore();
+            ChangeStep(-1);
         }
-        return;
-    }
-    if (DataLogin::instance->CurConsumeGoldIndex != UNDO_CONSUME_INDEX) return;
-    LocalData::GetInstance().SetGold(-UNDO_PRICE);
-    ShowGold();
-    CreateGoldJian(-UNDO_PRICE);
-    // The server has taken the gold; a restart while the request was in flight left no step
-    // to take back, and a win since then keeps its push, so only the balance changes.
-    if (curStep >= 1 && currentGameState == GameState::GamePlay) {
-        BackStepMore();
-        ChangeStep(-1);
-    }
-    ShowGold();
-}
-
-void ViewGame::OnConsumeGoldFailed() {
-    if (!DataLogin::instance || DataLogin::instance->CurConsumeGoldIndex != SKIP_CONSUME_INDEX) return;
-    if (currentGameState == GameState::GameWait) SetGameState(GameState::GamePlay);
+        ShowGold();
+    });
 }

@@ -6,6 +6,7 @@
 #include "platform/log/DebugLog.h"
 #include "player/AndroidADAPI.h"
 #include "player/AudioManager.h"
+#include "player/GoldLedger.h"
 #include "player/LocalData.h"
 #include "player/ViewShop.h"
 #include "puzzle/GameController.h"
@@ -76,7 +77,7 @@ void ViewWin::InitData(int resultType) {
     data.SetGold(reward);
     data.SaveLocalData();
     textGold->text = std::to_string(reward);
-    if (game && game->textGold) game->textGold->text = std::to_string(data.GetGold());
+    if (game && game->textGold) game->textGold->text = GoldLedger::GetInstance().GoldText();
     data.SaveLocalData();
 
     if (AudioManager::instance) AudioManager::instance->StopMusic();

@@ -153,6 +153,35 @@ void addRateEvents(Database& database) {
     )sql");
 }
 
+// Gold changes sent with an operation id, each applied once (see OperationStore).
+void addGoldOperations(Database& database) {
+    if (database.engine() == DatabaseEngine::Sqlite) {
+        database.execute(R"sql(
+            CREATE TABLE gold_operations (
+                user_id      INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+                operation_id TEXT NOT NULL,
+                kind         TEXT NOT NULL,
+                amount       INTEGER NOT NULL,
+                answer       TEXT NOT NULL,
+                created_at   INTEGER NOT NULL,
+                PRIMARY KEY (user_id, operation_id)
+            );
+        )sql");
+        return;
+    }
+    database.execute(R"sql(
+        CREATE TABLE gold_operations (
+            user_id      BIGINT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+            operation_id TEXT NOT NULL,
+            kind         TEXT NOT NULL,
+            amount       BIGINT NOT NULL,
+            answer       TEXT NOT NULL,
+            created_at   BIGINT NOT NULL,
+            PRIMARY KEY (user_id, operation_id)
+        );
+    )sql");
+}
+
 // Every address gets its key. Accounts that come out with the same key keep working: the
 // oldest takes the key, each younger one keeps its own spelling (spellingKey), and so does
 // an account whose address has no key; their owners log in as before, with the spelling
@@ -343,6 +372,7 @@ int Schema::migrate(Database& database, std::int64_t now, int target) {
         if (next == 2) addSessionExpiry(database, now, kMigratedSessionLifetime);
         if (next == 3) addMailQueue(database);
         if (next == 4) addRateEvents(database);
+        if (next == 5) addGoldOperations(database);
         if (next == 6) addEmailKeys(database);
         if (next == 7) addProgress(database);
         setVersion(database, next);

@@ -10,9 +10,11 @@
 // Version 3: mail_queue, the codes the mail relay has not taken yet.
 // Version 4: rate_events, the rate limits' counts that servers on PostgreSQL share (a server
 //            on SQLite counts in its memory and leaves the table empty).
+// Version 5: gold_operations, gold changes sent with an id and their first answers.
 // Version 6: email_key beside every address (users, codes, mail_queue): accounts are one per
 //            key, the same rule on both engines (see EmailKey.h), instead of one per address
 //            under each engine's own case-blind collation.
+// Version 7: progress, level_bests, level_reports, level_records: each account's progress.
 
 #include "server/database/Database.h"
 

@@ -1,11 +1,14 @@
 #include "server/handlers/GoldHandlers.h"
 
 #include "server/database/AccountStore.h"
+#include "server/database/OperationStore.h"
 #include "server/handlers/RequestChecks.h"
 #include "server/http/Refusal.h"
 #include "server/http/RequestFields.h"
 
 #include "platform/log/DebugLog.h"
+
+#include <optional>
 
 namespace server {
 namespace {
@@ -19,15 +22,50 @@ platform::OrderedJson goldResult(std::int64_t gold) {
 struct GoldChange {
     std::int64_t userId;
     std::int64_t amount;
+    std::string operationId;  // empty: a change sent without one, applied each time
 };
 
-// The body of consumeGold and addGold: {"gold": amount, "userId": "id"}, both checked.
+// The body of consumeGold and addGold: {"gold": amount, "userId": "id"}, both checked, and
+// an optional "operationId".
 GoldChange readGoldChange(const HttpRequest& request) {
     RequestFields fields = RequestFields::fromJson(request.body);
     std::int64_t amount = fields.integer("gold");
     std::int64_t userId = requireUserId(fields.text("userId"));
     requireGoldAmount(amount);
-    return {userId, amount};
+    std::string operationId = fields.optionalText("operationId");
+    if (!operationId.empty() && !OperationStore::isOperationId(operationId))
+        throw Refusal("\"operationId\" is not an operation id");
+    return {userId, amount, std::move(operationId)};
+}
+
+// The first answer of a change sent again; the same id for another change is refused.
+std::optional<platform::OrderedJson> firstAnswer(OperationStore& operations, const GoldChange& change,
+                                                 const char* kind) {
+    if (change.operationId.empty()) return std::nullopt;
+    std::optional<RecordedOperation> recorded = operations.find(change.userId, change.operationId);
+    if (!recorded) return std::nullopt;
+    if (recorded->kind != kind || recorded->amount != change.amount)
+        throw Refusal("this operation id was already used for another gold change");
+    std::optional<platform::OrderedJson> answer = platform::parseJson(recorded->answer);
+    if (!answer) throw Refusal(kBusyMessage);
+    return answer;
+}
+
+// Takes the change's id; when a copy sent at the same time took it first, gives that copy's
+// answer (the caller's transaction then changes nothing).
+std::optional<platform::OrderedJson> claimOrFirstAnswer(OperationStore& operations, const GoldChange& change,
+                                                        const char* kind, std::int64_t now) {
+    if (change.operationId.empty()) return std::nullopt;
+    if (operations.claim(change.userId, change.operationId, kind, change.amount, now)) return std::nullopt;
+    if (std::optional<platform::OrderedJson> answer = firstAnswer(operations, change, kind)) return answer;
+    throw Refusal(kBusyMessage);
+}
+
+platform::OrderedJson recordAnswer(OperationStore& operations, const GoldChange& change, std::int64_t balance) {
+    platform::OrderedJson result = goldResult(balance);
+    if (!change.operationId.empty())
+        operations.answer(change.userId, change.operationId, platform::toCompactText(result));
+    return result;
 }
 
 }  // namespace
@@ -41,29 +79,40 @@ platform::OrderedJson GoldHandlers::balance(const HttpRequest& request) {
     return goldResult(account->gold);
 }
 
-// Gold changes commit in groups (CommitGroups): each reply waits for its group's commit.
+// Gold changes commit in groups (CommitGroups): each reply waits for its group's commit. The
+// writes of one account share a lane, so two copies of one operation id run one after the
+// other: the second finds the first's claim and gives its answer.
 platform::OrderedJson GoldHandlers::consumeGold(const HttpRequest& request) {
+    constexpr const char* kKind = "consumeGold";
     GoldChange change = readGoldChange(request);
-    std::int64_t balance = 0;
+    std::optional<platform::OrderedJson> answer;
     context_.writes.run(change.userId, [&](Database& database) {
         requireSessionOf(database, context_, request, change.userId);
+        OperationStore operations(database);
+        if ((answer = firstAnswer(operations, change, kKind))) return;
+        if ((answer = claimOrFirstAnswer(operations, change, kKind, context_.clock.now()))) return;
         std::optional<std::int64_t> spent = AccountStore(database).consumeGold(change.userId, change.amount);
         if (!spent) throw Refusal("not enough gold");
-        balance = *spent;
+        answer = recordAnswer(operations, change, *spent);
     });
-    return goldResult(balance);
+    return *answer;
 }
 
 platform::OrderedJson GoldHandlers::addGold(const HttpRequest& request) {
     if (!context_.settings.allowAddGold)
         throw Refusal("this server credits gold only for reported wins; please update the game");
+    constexpr const char* kKind = "addGold";
     GoldChange change = readGoldChange(request);
     std::string account = std::to_string(change.userId);
-    std::int64_t balance = 0;
+    std::optional<platform::OrderedJson> answer;
     bool counted = false;  // the credit counts against the hourly limit
+    auto giveBack = [&] { context_.goldCreditedPerAccount.giveBack(account, static_cast<int>(change.amount)); };
     try {
         context_.writes.run(change.userId, [&](Database& database) {
             requireSessionOf(database, context_, request, change.userId);
+            OperationStore operations(database);
+            // A credit sent again is answered before the limits: it was counted the first time.
+            if ((answer = firstAnswer(operations, change, kKind))) return;
             auto refuseCredit = [&](const std::string& why) {
                 platform::DebugLog::warning("refused a credit of " + std::to_string(change.amount) +
                                             " gold to account " + account + " from " + request.remoteAddress +
@@ -77,16 +126,21 @@ platform::OrderedJson GoldHandlers::addGold(const HttpRequest& request) {
                 refuseCredit("this account was credited as much gold as play can earn for now, please try again in " +
                              waitText(wait));
             counted = true;
+            if ((answer = claimOrFirstAnswer(operations, change, kKind, context_.clock.now()))) {
+                giveBack();  // a copy that came at the same time was counted
+                counted = false;
+                return;
+            }
             std::optional<std::int64_t> credited = AccountStore(database).addGold(change.userId, change.amount);
             if (!credited) throw Refusal("the balance cannot go above " + std::to_string(AccountStore::kMaxGold) + " gold");
-            balance = *credited;
+            answer = recordAnswer(operations, change, *credited);
         });
     } catch (...) {
         // Refused after counting, or not committed: the credit did not happen.
-        if (counted) context_.goldCreditedPerAccount.giveBack(account, static_cast<int>(change.amount));
+        if (counted) giveBack();
         throw;
     }
-    return goldResult(balance);
+    return *answer;
 }
 
 }  // namespace server

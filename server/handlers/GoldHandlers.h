@@ -1,5 +1,7 @@
 #pragma once
 // account (the balance), consumeGold and addGold: only with a login token of that user.
+// A change sent with an "operationId" is applied once: the same id again (a reply lost on
+// the way, the game restarted) gets the first answer, also when both copies arrive at once.
 
 #include "server/handlers/ServerContext.h"
 

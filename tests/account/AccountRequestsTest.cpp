@@ -9,7 +9,10 @@
 
 #include "account/DataTips.h"
 #include "account/EventName.h"
+#include "player/GoldLedger.h"
+#include "player/LocalData.h"
 #include "tests/account/AccountTestSupport.h"
+#include "tests/support/WaitUntil.h"
 
 using account_test::AccountScene;
 using account_test::GameServer;
@@ -164,41 +167,43 @@ TEST(AccountRequests, NoneAndUnknownKindsLogTheStartAndSendNothing) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "start connectting......42"), lines.end());
 }
 
-// While a request is in flight, other requests are dropped without a word, but gold changes
-// wait their turn in order, each with the values it was started with, and the balance reply
-// counts the added gold that has not reached the server yet.
+// While a request is in flight, other requests are dropped without a word; gold changes wait
+// their turn in GoldLedger, in order, each with its values and its own operation id, and the
+// balance reply counts the changes that have not reached the server yet.
 TEST(AccountRequests, WhileBusyGoldChangesWaitInOrderAndOtherRequestsAreDropped) {
     GameServer server;
     server.reply("account", 200, R"({"status":"success","result":{"gold":500}})");
     AccountScene scene(server.baseUrl());
     fillAccountValues(scene.data());
-    LocalData::GetInstance().Gold = 700;  // 500 on the server, 200 credited here since
+    scene.data().LoginType = 1;
+    LocalData::GetInstance().Gold = 700;
     scene.client().Client(State::GetGold);
-    scene.data().CurAddGold = 200;
-    scene.client().Client(State::AddGold);  // same frame: waits
-    scene.data().CurGoldConsumeNum = 100;
-    scene.data().CurConsumeGoldIndex = 98;
-    scene.client().Client(State::ConsumeGold);  // waits behind it
+    GoldLedger& ledger = GoldLedger::GetInstance();
+    ledger.Credit(200, "reward");  // same frame: waits
+    ledger.Spend(100, "skip", 0, {});  // waits behind it
     EXPECT_EQ(scene.client().currentState, State::GetGold);
+    EXPECT_EQ(LocalData::GetInstance().Gold, 800);
     scene.client().Client(State::Login);  // still in flight: dropped
-    scene.data().CurAddGold = 0;
-    scene.data().CurConsumeGoldIndex = 1;
     int consumedIndex = -1;
     EventManage::Instance().On(EventName::Net_ConsumeGold_Success, [&](const EventManage::Arguments&) {
         consumedIndex = scene.data().CurConsumeGoldIndex;
         return std::any{};
     });
     scene.stepUntilIdle();
+    EXPECT_EQ(LocalData::GetInstance().Gold, 600);  // 500 from the server and the two on their way
+    test_support::stepUntil([&] { return ledger.WaitingCount() == 0 && !scene.client().IsBusy; },
+                            [&] { scene.driver().step(); }, std::chrono::seconds(10), std::chrono::microseconds(200));
 
     const std::vector<ReceivedRequest> received = server.received();
     ASSERT_EQ(received.size(), 3u);
     EXPECT_EQ(received[0].path, "/api/client/v1/user/account");
     EXPECT_EQ(received[1].path, "/api/client/v1/user/addGold");
-    EXPECT_EQ(received[1].body, R"({"gold":200,"userId":"17"})");
+    EXPECT_EQ(received[1].body.rfind(R"({"gold":200,"userId":"17","operationId":")", 0), 0u) << received[1].body;
     EXPECT_EQ(received[2].path, "/api/client/v1/user/consumeGold");
-    EXPECT_EQ(received[2].body, R"({"gold":100,"userId":"17"})");
+    EXPECT_EQ(received[2].body.rfind(R"({"gold":100,"userId":"17","operationId":")", 0), 0u) << received[2].body;
+    EXPECT_NE(received[1].body, received[2].body.substr(0, received[1].body.size()));
     EXPECT_EQ(scene.log().text().find("start connectting......Login"), std::string::npos);
-    EXPECT_EQ(LocalData::GetInstance().Gold, 700);  // 500 from the server and the 200 on their way
+    EXPECT_EQ(LocalData::GetInstance().Gold, 600);
     EXPECT_EQ(consumedIndex, 98);  // the confirmation names the payer that sent it
 }
 

@@ -6,6 +6,9 @@
 
 #include "account/DataLogin.h"
 #include "account/NetClient.h"
+#include "account/ViewLogin.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/ui/Button.h"
 #include "platform/http/HttpClient.h"
 #include "platform/json/Json.h"
 #include "player/LocalData.h"
@@ -14,6 +17,7 @@
 #include "screens/ViewController.h"
 #include "screens/ViewMenu.h"
 #include "tests/account/AccountScreensScene.h"
+#include "tests/support/LocalHttpServer.h"
 
 namespace account_screens_test {
 namespace {
@@ -214,6 +218,46 @@ TEST_F(AccountScreensServer, ALoginWithTheServerGoneKeepsTheFieldsAndForgetsTheC
     EXPECT_EQ(account->userPasswrod, "");
     EXPECT_EQ(account->LoginType, 1);
     EXPECT_FALSE(hand->gameObject().activeSelf());
+}
+
+}  // namespace
+}  // namespace account_screens_test
+
+namespace account_screens_test {
+namespace {
+
+// A login whose answer is slow says that it waits and takes no second press; Escape (Back)
+// stops waiting, and the late answer then changes nothing.
+TEST_F(AccountScreensServer, ALoginThatWaitsSaysSoAndBackLeavesIt) {
+    Start();
+    test_support::LocalHttpServer slow;
+    int logins = 0;
+    slow.routes().Post("/api/client/v1/user/login", [&](const httplib::Request&, httplib::Response& reply) {
+        ++logins;
+        slow.holdReply(std::chrono::milliseconds(400));
+        reply.set_content(R"({"status":"success","result":{"account":"late@example.com","gold":900,"token":"tk","userId":"77"},"message":""})",
+                          "application/json");
+    });
+    slow.start();
+    NetClient::instance->webURL = slow.url();
+    Tap("ViewRegister", "buttonLogin");
+    TypeInto("ViewLogin", "textAcc", kAccount);
+    TypeInto("ViewLogin", "textPass", kPassword);
+    Tap("ViewLogin", "buttonLogin");
+    EXPECT_EQ(MessageLine(), ViewLogin::LOGIN_WAITS);
+    auto* button = Find("ViewLogin", "buttonLogin")->GetComponent<platform::Button>();
+    EXPECT_FALSE(button->interactable);
+    button->Press();  // a second press sends nothing
+    driver().tapKey(platform::Key::Escape);
+    EXPECT_EQ(MessageLine(), ViewLogin::LOGIN_LEFT);
+    EXPECT_TRUE(button->interactable);
+    ASSERT_TRUE(WaitForReply());
+    driver().step(2);
+    EXPECT_EQ(logins, 1);
+    EXPECT_TRUE(Shown("ViewLogin"));
+    EXPECT_EQ(account->LoginType, 0);
+    EXPECT_EQ(account->userID, "");
+    EXPECT_NE(LocalData::GetInstance().Gold, 900);
 }
 
 }  // namespace

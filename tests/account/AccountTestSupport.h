@@ -22,6 +22,7 @@
 #include "platform/headless/HeadlessDriver.h"
 #include "platform/store/CredentialStore.h"
 #include "platform/store/KeyValueStore.h"
+#include "player/GoldLedger.h"
 #include "player/LocalData.h"
 #include "player/SaveStore.h"
 #include "screens/ViewSystemTips.h"
@@ -138,6 +139,7 @@ private:
 // Singletons of the data classes start over for every fixture.
 inline void resetSingletons() {
     LocalData::ResetInstance();
+    GoldLedger::ResetInstance();
     EventManage::ResetInstance();
 }
 

@@ -140,6 +140,12 @@ TEST(AppScript, ExpectationsBeforeTheGameIsThereFailClearly) {
         {"key p\nwait 0.5\nexpect-steps 1\n", "line 3: expected 1 steps, the step counter shows 0"},
         {"key p\nwait 0.5\nexpect-message\n", "line 3: expect-message needs a text"},
         {"key p\nwait 0.5\nexpect-message gold  not\n", "line 3: expected a message with \"gold  not\""},
+        {"wait-server\n", "line 1: the game is not running yet"},
+        {"key p\nwait 0.5\nwait-server soon\n", "line 3: wait-server takes at most one number"},
+        {"key p\nwait 0.5\nwait-server 0\n", "line 3: wait-server takes at most one number"},
+        {"key p\nwait 0.5\nwait-server 1 2\n", "line 3: wait-server takes at most one number"},
+        // Nothing waits for a visitor: the step passes at once, the next one fails.
+        {"key p\nwait 0.5\nwait-server 0.5\nexpect-step Shop\n", "line 4: expected the step Shop"},
     };
     for (const auto& [text, message] : cases) {
         const ProgramRun run = RunProgram("--script " + WriteScript(folder, "s.txt", text));

@@ -336,6 +336,7 @@ TEST_F(PlayerSetGold, AVisitorsGoldIsMirroredAndNothingIsSent) {
 
 TEST_F(PlayerSetGold, AnAccountsPositiveChangeIsSentOnceAndNegativeOnesStayLocal) {
     scene.data().LoginType = 1;
+    scene.data().token = "token-17";
     scene.local().SetGold(200);
     EXPECT_EQ(scene.local().Gold, 1200);
     EXPECT_EQ(scene.local().goldVisitor, 1000);
@@ -349,7 +350,7 @@ TEST_F(PlayerSetGold, AnAccountsPositiveChangeIsSentOnceAndNegativeOnesStayLocal
     const auto received = server.received();
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].path, "/api/client/v1/user/addGold");
-    EXPECT_EQ(received[0].body, R"({"gold":200,"userId":"17"})");
+    EXPECT_EQ(received[0].body.rfind(R"({"gold":200,"userId":"17","operationId":")", 0), 0u) << received[0].body;
     EXPECT_EQ(scene.stores().values().getInt("gold", -1), 1150);
 }
 
@@ -363,6 +364,7 @@ TEST_F(PlayerSetGold, ALoginTypeOtherThanZeroAndOneNeitherSendsNorMirrors) {
 
 TEST_F(PlayerSetGold, WhileTheClientIsBusyTheAddGoldRequestWaitsItsTurn) {
     scene.data().LoginType = 1;
+    scene.data().token = "token-17";
     scene.client().Client(NetClient::connectState::GetGold);
     scene.local().SetGold(300);
     EXPECT_EQ(scene.local().Gold, 1300);

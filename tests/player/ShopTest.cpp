@@ -203,16 +203,23 @@ TEST_F(ShopTest, ALoggedInPurchaseWaitsForTheServersConsumeReply) {
     BecomeLoggedIn(server, 1500);
 
     Tap("ViewShop/objPlayer/buttonP2");
-    EXPECT_EQ(data().Gold, 1500);  // nothing changes before the server has taken the gold
+    // The balance counts the purchase on its way and says that it waits; the skin waits for
+    // the server, and its button takes no second press meanwhile.
+    EXPECT_EQ(data().Gold, 500);
+    EXPECT_EQ(shop().textGold->text, "500*");
     EXPECT_EQ(skins(), (std::array<std::int32_t, 3>{2, 0, 0}));
     EXPECT_EQ(DataLogin::instance->CurConsumeGoldIndex, 2);
+    EXPECT_FALSE(shop().buttonP2->interactable);
+    shop().buttonP2->Press();
     AwaitReply();
 
     std::vector<RecordingServer::Request> requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].path, kConsumePath);
-    EXPECT_EQ(requests[0].body, R"({"gold":1000,"userId":"17"})");
+    EXPECT_EQ(requests[0].body.rfind(R"({"gold":1000,"userId":"17","operationId":")", 0), 0u) << requests[0].body;
     EXPECT_EQ(data().Gold, 500);
+    EXPECT_EQ(shop().textGold->text, "500");
+    EXPECT_TRUE(shop().buttonP2->interactable);
     EXPECT_EQ(skins(), (std::array<std::int32_t, 3>{2, 0, 1}));
     EXPECT_EQ(tipsText(), "role buy success");
     EXPECT_EQ(server.requests().size(), 1u);  // taking gold sends no add-gold request
@@ -312,7 +319,7 @@ TEST_F(ShopTest, APackCreditedToALoggedInPlayerIsSentToTheServer) {
     std::vector<RecordingServer::Request> requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].path, kAddGoldPath);
-    EXPECT_EQ(requests[0].body, R"({"gold":4500,"userId":"17"})");
+    EXPECT_EQ(requests[0].body.rfind(R"({"gold":4500,"userId":"17","operationId":")", 0), 0u) << requests[0].body;
 }
 
 TEST_F(ShopTest, TheRefreshButtonAsksTheServerOnlyForALoggedInPlayer) {

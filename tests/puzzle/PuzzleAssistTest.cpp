@@ -10,6 +10,7 @@
 
 #include "account/DataLogin.h"
 #include "account/NetClient.h"
+#include "player/GoldLedger.h"
 #include "player/LocalData.h"
 #include "puzzle/Box.h"
 #include "puzzle/Player.h"
@@ -397,17 +398,43 @@ TEST_F(PuzzleAssistAccount, TheHintIsMadeWhenTheServerHasTakenTheGold) {
     EXPECT_EQ(scene.code(2, 4), 3);
 }
 
-TEST_F(PuzzleAssistAccount, ARestartWhileTheServerAnswersKeepsThePaymentAndTheHint) {
+// The hint belongs to the attempt it was paid in: after a restart it is not made, and the
+// gold the server took comes back.
+TEST_F(PuzzleAssistAccount, ARestartWhileTheServerAnswersGivesTheGoldBackAndNoHint) {
+    server.reply("consumeGold", {.delay = std::chrono::milliseconds(150)});
     game().buttonHint->Press();
     test_support::stepUntil([this] { return game().hintAwaitsGold; }, [this] { scene.driver().step(); },
                             std::chrono::seconds(10), std::chrono::milliseconds(1));
+    EXPECT_FALSE(game().buttonHint->interactable);
     game().buttonAgain->Press();
-    waitForServer();
-    EXPECT_EQ(server.received().size(), 1u);
-    EXPECT_EQ(LocalData::GetInstance().GetGold(), 70);
-    // The paid hint is made on the restarted level: one walk and a push.
+    scene.loadBoard({"", "#######", "#@-$-.#", "#-----#", "#######"});
+    test_support::stepUntil([] { return GoldLedger::GetInstance().WaitingCount() == 0 && !NetClient::instance->IsBusy; },
+                            [this] { scene.driver().step(); }, std::chrono::seconds(10), std::chrono::milliseconds(1));
+    const auto received = server.received();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[1].path, "/api/client/v1/user/addGold");
+    EXPECT_EQ(LocalData::GetInstance().GetGold(), 120);
     scene.driver().advance(3.0);
-    EXPECT_GE(game().curStep, 1);
+    EXPECT_EQ(game().curStep, 0);
+}
+
+// Paid while paused: the hint is made when play goes on.
+TEST_F(PuzzleAssistAccount, AHintPaidDuringThePauseIsMadeWhenPlayGoesOn) {
+    server.reply("consumeGold", {.delay = std::chrono::milliseconds(150)});
+    game().buttonHint->Press();
+    test_support::stepUntil([this] { return game().hintAwaitsGold; }, [this] { scene.driver().step(); },
+                            std::chrono::seconds(10), std::chrono::milliseconds(1));
+    game().buttonPause->Press();
+    ASSERT_EQ(game().currentGameState, GameState::GamePause);
+    test_support::stepUntil([] { return GoldLedger::GetInstance().WaitingCount() == 0; }, [this] { scene.driver().step(); },
+                            std::chrono::seconds(10), std::chrono::milliseconds(1));
+    scene.driver().advance(1.0);
+    EXPECT_EQ(game().curStep, 0);
+    EXPECT_EQ(LocalData::GetInstance().GetGold(), 70);
+    game().SetGameState(GameState::GamePlay);
+    scene.driver().advance(1.0);
+    EXPECT_EQ(game().curStep, 2);
+    EXPECT_EQ(scene.code(2, 4), 3);
 }
 
 TEST_F(PuzzleAssistAccount, ARefusedPaymentMakesNoHint) {

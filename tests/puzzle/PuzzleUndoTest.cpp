@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <chrono>
 
 #include "account/DataLogin.h"
@@ -10,6 +12,7 @@
 #include "account/EventName.h"
 #include "account/NetClient.h"
 #include "player/AudioManager.h"
+#include "player/GoldLedger.h"
 #include "player/LocalData.h"
 #include "puzzle/Box.h"
 #include "puzzle/Player.h"
@@ -214,7 +217,11 @@ TEST_F(PuzzleUndoAccount, TheClickAsksTheServerAndTheConfirmationTakesTheStepBac
     EXPECT_EQ(DataLogin::instance->CurConsumeGoldIndex, 99);
     EXPECT_EQ(DataLogin::instance->CurGoldConsumeNum, 50);
     EXPECT_EQ(game().curStep, 1);
-    EXPECT_EQ(data().GetGold(), 120);
+    // The balance counts the payment on its way and says so; the undo takes no second press.
+    EXPECT_EQ(data().GetGold(), 70);
+    EXPECT_EQ(game().textGold->text, "70*");
+    EXPECT_FALSE(game().buttonStepBack->interactable);
+    game().buttonStepBack->Press();
 
     waitForServer();
     const auto received = server.received();
@@ -224,6 +231,7 @@ TEST_F(PuzzleUndoAccount, TheClickAsksTheServerAndTheConfirmationTakesTheStepBac
     EXPECT_EQ(game().playerIndY, 1);
     EXPECT_EQ(data().GetGold(), 70);
     EXPECT_EQ(game().textGold->text, "70");
+    EXPECT_TRUE(game().buttonStepBack->interactable);
 }
 
 TEST_F(PuzzleUndoAccount, ARefusedPaymentChangesNothing) {
@@ -252,15 +260,57 @@ TEST_F(PuzzleUndoAccount, AConfirmationForAnotherScreenIsIgnored) {
     EXPECT_EQ(data().GetGold(), 120);
 }
 
-TEST_F(PuzzleUndoAccount, AConfirmationAfterARestartTakesTheGoldAndMovesNothing) {
+// Restart, the menu, a win: the attempt is over, its undo is not made and its gold comes back.
+TEST_F(PuzzleUndoAccount, AConfirmationAfterTheAttemptEndedMovesNothingAndGivesTheGoldBack) {
+    struct Ending {
+        std::string name;
+        std::function<void()> end;
+        std::int32_t stepsAfter;  // the restart counts from 0; the menu leaves the count as it was
+    };
+    const std::vector<Ending> endings = {
+        {"restart", [this] { game().buttonAgain->Press(); }, 0},
+        {"menu", [this] { game().Clear(); }, 1},
+    };
+    for (const auto& [name, end, stepsAfter] : endings) {
+        SCOPED_TRACE(name);
+        server.reply("consumeGold", {.delay = std::chrono::milliseconds(150)});
+        game().InitGame();
+        scene.loadBoard({"#####", "#@--#", "#####"});
+        const std::size_t before = server.received().size();
+        game().Move(Direction::RIGHT);
+        game().buttonStepBack->Press();
+        test_support::stepUntil([] { return NetClient::instance->IsBusy; }, [this] { scene.driver().step(); },
+                                std::chrono::seconds(10), std::chrono::milliseconds(1));
+        end();
+        EXPECT_EQ(data().GetGold(), 120);  // shown back at once
+        scene.loadBoard({"#####", "#@--#", "#####"});
+        test_support::stepUntil([] { return GoldLedger::GetInstance().WaitingCount() == 0 && !NetClient::instance->IsBusy; },
+                                [this] { scene.driver().step(); }, std::chrono::seconds(10), std::chrono::milliseconds(1));
+        const auto received = server.received();
+        ASSERT_EQ(received.size(), before + 2);
+        EXPECT_EQ(received[before].path, "/api/client/v1/user/consumeGold");
+        EXPECT_EQ(received[before + 1].path, "/api/client/v1/user/addGold");
+        EXPECT_NE(received[before + 1].body.find("\"gold\":50,"), std::string::npos) << received[before + 1].body;
+        EXPECT_EQ(game().curStep, stepsAfter);
+        EXPECT_EQ(scene.code(1, 1), 2);
+        EXPECT_EQ(data().GetGold(), 120);
+    }
+}
+
+// Paid while paused: the step comes back when play goes on, not before.
+TEST_F(PuzzleUndoAccount, AConfirmationDuringThePauseIsGivenWhenPlayGoesOn) {
+    server.reply("consumeGold", {.delay = std::chrono::milliseconds(150)});
     game().Move(Direction::RIGHT);
     game().buttonStepBack->Press();
-    game().buttonAgain->Press();  // restart while the request is in flight
-    scene.loadBoard({"#####", "#@--#", "#####"});
+    game().buttonPause->Press();
+    ASSERT_EQ(game().currentGameState, GameState::GamePause);
     waitForServer();
+    scene.driver().step(3);
+    EXPECT_EQ(game().curStep, 1);
+    EXPECT_EQ(data().GetGold(), 70);
+    game().SetGameState(GameState::GamePlay);  // the pause screen's continue
     EXPECT_EQ(game().curStep, 0);
     EXPECT_EQ(game().playerIndY, 1);
-    EXPECT_EQ(scene.code(1, 1), 2);
     EXPECT_EQ(data().GetGold(), 70);
 }
 
@@ -272,10 +322,10 @@ TEST_F(PuzzleUndoAccount, ASkipWaitsForTheServerThenReachesItsResult) {
     game().buttonJump->Press();
     EXPECT_EQ(DataLogin::instance->CurConsumeGoldIndex, 98);
     EXPECT_EQ(DataLogin::instance->CurGoldConsumeNum, 100);
-    EXPECT_EQ(data().GetGold(), 120);
+    EXPECT_EQ(data().GetGold(), 20);
     scene.key(Direction::RIGHT);
-    game().buttonAgain->Press();
     game().buttonPause->Press();
+    game().buttonJump->Press();
     EXPECT_EQ(game().curStep, 0);
     EXPECT_EQ(game().currentGameState, GameState::GameWait);
 
@@ -283,7 +333,7 @@ TEST_F(PuzzleUndoAccount, ASkipWaitsForTheServerThenReachesItsResult) {
     const auto received = server.received();
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].path, "/api/client/v1/user/consumeGold");
-    EXPECT_EQ(received[0].body, R"({"gold":100,"userId":"17"})");
+    EXPECT_EQ(received[0].body.rfind(R"({"gold":100,"userId":"17","operationId":")", 0), 0u) << received[0].body;
     EXPECT_EQ(data().GetGold(), 20);
     EXPECT_EQ(game().currentGameState, GameState::GameWin);
     scene.driver().advance(1.1);
@@ -292,18 +342,49 @@ TEST_F(PuzzleUndoAccount, ASkipWaitsForTheServerThenReachesItsResult) {
 }
 
 TEST_F(PuzzleUndoAccount, ASkipTheServerRefusesGivesTheLevelBack) {
-    for (const auto& [status, body] : {std::pair{200, R"({"status":"fail","message":"gold not enough"})"},
-                                       std::pair{500, "oops"}}) {
-        SCOPED_TRACE(status);
-        server.reply("consumeGold", status, body);
-        game().buttonJump->Press();
-        waitForServer();
-        EXPECT_EQ(game().currentGameState, GameState::GamePlay);
-        EXPECT_EQ(data().GetGold(), 120);
-        scene.key(Direction::RIGHT);
-        EXPECT_EQ(game().curStep, 1);
-        game().buttonAgain->Press();
-    }
+    server.reply("consumeGold", 200, R"({"status":"fail","message":"gold not enough"})");
+    game().buttonJump->Press();
+    waitForServer();
+    EXPECT_EQ(game().currentGameState, GameState::GamePlay);
+    EXPECT_EQ(data().GetGold(), 120);
+    EXPECT_EQ(scene.tips().textInfo->text, "gold not enough");
+    scene.tips().ClosePanel();  // the board takes no keys under the message panel
+    scene.driver().step();
+    scene.key(Direction::RIGHT);
+    EXPECT_EQ(game().curStep, 1);
+}
+
+// No answer (a server error, no network): the skip waits and is sent again until answered.
+TEST_F(PuzzleUndoAccount, ASkipWithoutAnswerIsSentAgainUntilTheServerAnswers) {
+    scene.loadBoard({"#######", "#@-$.-#", "#######"});
+    server.reply("consumeGold", 500, "oops");
+    game().buttonJump->Press();
+    waitForServer();
+    EXPECT_EQ(game().currentGameState, GameState::GameWait);
+    EXPECT_EQ(data().GetGold(), 20);
+    server.reply("consumeGold", 200, R"({"status":"success","result":{"gold":20}})");
+    test_support::stepUntil([this] { return game().currentGameState == GameState::GameWin; },
+                            [this] { scene.driver().step(); }, std::chrono::seconds(10), std::chrono::milliseconds(2));
+    const auto received = server.received();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[0].body, received[1].body);  // the same operation, the same id
+    EXPECT_EQ(data().GetGold(), 20);
+}
+
+// A skip still waiting may be left with a restart: no result, the gold comes back.
+TEST_F(PuzzleUndoAccount, ARestartLeavesASkipThatWaits) {
+    server.reply("consumeGold", {.delay = std::chrono::milliseconds(150)});
+    game().buttonJump->Press();
+    game().buttonAgain->Press();
+    scene.loadBoard({"#####", "#@--#", "#####"});
+    EXPECT_EQ(game().currentGameState, GameState::GamePlay);
+    EXPECT_EQ(data().GetGold(), 120);
+    test_support::stepUntil([] { return GoldLedger::GetInstance().WaitingCount() == 0 && !NetClient::instance->IsBusy; },
+                            [this] { scene.driver().step(); }, std::chrono::seconds(10), std::chrono::milliseconds(1));
+    scene.driver().advance(1.5);
+    EXPECT_EQ(game().currentGameState, GameState::GamePlay);
+    EXPECT_EQ(scene.controller().currentUIStep, UIStep::Game);
+    EXPECT_EQ(data().GetGold(), 120);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "app/scene/ScreenBuilders.h"
 #include "assets/AssetPaths.h"
 #include "player/AudioManager.h"
+#include "player/GoldLedger.h"
 #include "player/LocalData.h"
 #include "player/SaveStore.h"
 #include "player/ViewShop.h"
@@ -33,6 +34,7 @@ namespace screens_test {
 
 ScreenScene::ScreenScene(SceneOptions options) : store_(folder_.path() / "save.db") {
     LocalData::ResetInstance();
+    GoldLedger::ResetInstance();
     EventManage::ResetInstance();
     GameController::GetInstance().currentLevel = 0;
     GameController::GetInstance().curPlayerID = 0;

@@ -4,11 +4,13 @@
 
 #include "account/EventManage.h"
 #include "player/AndroidADAPI.h"
+#include "player/GoldLedger.h"
 #include "player/LocalData.h"
 #include "puzzle/GameController.h"
 
 inline void ResetGameState() {
     LocalData::ResetInstance();
+    GoldLedger::ResetInstance();
     EventManage::ResetInstance();
     GameController::GetInstance().currentLevel = 0;
     GameController::GetInstance().curPlayerID = 0;

@@ -1,0 +1,409 @@
+#include "player/GoldLedger.h"
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <memory>
+
+#include "account/DataLogin.h"
+#include "account/NetClient.h"
+#include "platform/log/DebugLog.h"
+#include "platform/store/KeyValueStore.h"
+#include "player/LocalData.h"
+#include "player/SaveStore.h"
+#include "player/Utils.h"
+#include "screens/ViewSystemTips.h"
+
+namespace {
+
+constexpr const char* kOperationsKey = "goldOperations";
+constexpr const char* kSerialKey = "goldOperationSerial";
+constexpr const char* kDeviceKey = "goldDeviceId";
+constexpr const char* kAdd = "addGold";
+constexpr const char* kConsume = "consumeGold";
+
+// The consume-gold index the server client's listeners read (DataLogin.CurConsumeGoldIndex).
+constexpr std::int32_t kUndoIndex = 99;
+constexpr std::int32_t kSkipIndex = 98;
+constexpr std::int32_t kHintIndex = 97;
+
+std::unique_ptr<GoldLedger>& singleton() {
+    static std::unique_ptr<GoldLedger> instance;
+    return instance;
+}
+
+std::int32_t ToGold(std::int64_t value) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::int64_t deltaOf(const GoldLedger::Operation& op) {
+    if (op.returning) return 0;  // its gold comes back, whatever the answer
+    return op.kind == kAdd ? op.gold : -std::int64_t{op.gold};
+}
+
+void showLine(const std::string& text) {
+    if (ViewSystemTips::instance) ViewSystemTips::instance->show(text);
+}
+
+std::int32_t consumeIndexOf(const GoldLedger::Operation& op) {
+    if (op.purpose == "undo") return kUndoIndex;
+    if (op.purpose == "skip") return kSkipIndex;
+    if (op.purpose == "hint") return kHintIndex;
+    if (op.purpose == "skin") return op.payload.value("skin", 0);
+    return 0;
+}
+
+// The server's words that mean "not now" rather than "no": the operation waits.
+bool isPassingRefusal(const std::string& message) {
+    return message.find("log in") != std::string::npos || message.find("busy") != std::string::npos;
+}
+
+}  // namespace
+
+GoldLedger& GoldLedger::GetInstance() {
+    if (!singleton()) singleton() = std::make_unique<GoldLedger>();
+    return *singleton();
+}
+
+void GoldLedger::ResetInstance() { singleton().reset(); }
+
+bool GoldLedger::IsAccount() {
+    const DataLogin* data = DataLogin::instance;
+    return data && data->LoginType == 1 && !data->userID.empty();
+}
+
+std::string GoldLedger::CurrentUser() const { return IsAccount() ? DataLogin::instance->userID : std::string(); }
+
+void GoldLedger::Load() {
+    operations_.clear();
+    platform::KeyValueStore* store = SaveStore::Values();
+    if (!store) return;
+    const std::string text = store->getString(kOperationsKey, "[]");
+    std::optional<platform::OrderedJson> list = platform::parseJson(text);
+    if (!list || !list->is_array()) {
+        platform::DebugLog::error("Gold: the stored gold changes cannot be read; they are kept as they are");
+        return;
+    }
+    for (const platform::OrderedJson& item : *list) {
+        if (!item.is_object()) continue;
+        Operation op;
+        op.id = item.value("id", "");
+        op.userId = item.value("userId", "");
+        op.kind = item.value("kind", "");
+        op.gold = item.value("gold", 0);
+        op.purpose = item.value("purpose", "");
+        if (item.contains("payload") && item["payload"].is_object()) op.payload = item["payload"];
+        if (op.id.empty() || op.userId.empty() || (op.kind != kAdd && op.kind != kConsume) || op.gold <= 0) {
+            platform::DebugLog::error("Gold: a stored gold change is incomplete and is dropped: " +
+                                      platform::toCompactText(item));
+            continue;
+        }
+        // From an earlier run: it may have reached the server, and its attempt is over.
+        op.tried = true;
+        op.returning = op.kind == kConsume && op.purpose != "skin";
+        operations_.push_back(std::move(op));
+    }
+    if (!operations_.empty())
+        Utils::Log("gold changes waiting from an earlier run: " + std::to_string(operations_.size()));
+}
+
+void GoldLedger::Save() {
+    platform::KeyValueStore* store = SaveStore::Values();
+    if (!store) return;
+    platform::OrderedJson list = platform::OrderedJson::array();
+    for (const Operation& op : operations_) {
+        platform::OrderedJson item;
+        item["id"] = op.id;
+        item["userId"] = op.userId;
+        item["kind"] = op.kind;
+        item["gold"] = op.gold;
+        item["purpose"] = op.purpose;
+        item["payload"] = op.payload;
+        list.push_back(std::move(item));
+    }
+    store->setString(kOperationsKey, platform::toCompactText(list));
+    // The shown balance goes with the operations it counts.
+    store->setInt("gold", LocalData::GetInstance().Gold);
+    SaveStore::Flush();
+}
+
+std::string GoldLedger::NewId() {
+    platform::KeyValueStore* store = SaveStore::Values();
+    std::string device = store ? store->getString(kDeviceKey, "") : std::string();
+    if (device.empty()) {
+        device = Utils::GetRanomStr(12);
+        if (store) store->setString(kDeviceKey, device);
+    }
+    std::int32_t serial = store ? store->getInt(kSerialKey, 0) : 0;
+    static std::int32_t memorySerial = 0;  // without a store ids still differ within the run
+    serial = std::max(serial, memorySerial) + 1;
+    memorySerial = serial;
+    if (store) store->setInt(kSerialKey, serial);
+    return device + "-" + std::to_string(serial);
+}
+
+GoldLedger::Operation* GoldLedger::Find(const std::string& id) {
+    for (Operation& op : operations_)
+        if (op.id == id) return &op;
+    return nullptr;
+}
+
+void GoldLedger::Remove(const std::string& id) {
+    operations_.erase(std::remove_if(operations_.begin(), operations_.end(), [&](const Operation& op) { return op.id == id; }),
+                      operations_.end());
+    done_.erase(id);
+}
+
+void GoldLedger::Refresh() { Refresh(CurrentUser()); }
+
+void GoldLedger::Refresh(const std::string& user) {
+    if (user.empty()) return;
+    std::int64_t sum = 0;
+    for (const Operation& op : operations_)
+        if (op.userId == user) sum += deltaOf(op);
+    if (!serverGold_ || serverGoldUser_ != user) {
+        // No balance from the server yet in this run: the shown one already counts what waits.
+        serverGold_ = ToGold(LocalData::GetInstance().Gold - sum);
+        serverGoldUser_ = user;
+    }
+    // The server's number as it is (the login reply's is taken plainly), plus what waits,
+    // which never shows below 0.
+    LocalData::GetInstance().Gold = sum == 0 ? *serverGold_ : ToGold(std::max<std::int64_t>(0, *serverGold_ + sum));
+}
+
+void GoldLedger::Notify() {
+    // A listener may add or remove listeners.
+    const auto listeners = listeners_;
+    for (const auto& [token, listener] : listeners) listener();
+}
+
+int GoldLedger::OnChanged(std::function<void()> listener) {
+    listeners_[nextListener_] = std::move(listener);
+    return nextListener_++;
+}
+
+std::string GoldLedger::Spend(std::int32_t gold, const std::string& purpose, std::int64_t attempt, Done done,
+                              platform::OrderedJson payload) {
+    Operation op;
+    op.kind = kConsume;
+    op.gold = gold;
+    op.purpose = purpose;
+    op.payload = std::move(payload);
+    op.attempt = attempt;
+    return Add(std::move(op), std::move(done));
+}
+
+std::string GoldLedger::Credit(std::int32_t gold, const std::string& purpose) {
+    Operation op;
+    op.kind = kAdd;
+    op.gold = gold;
+    op.purpose = purpose;
+    return Add(std::move(op), {});
+}
+
+std::string GoldLedger::Add(Operation op, Done done) {
+    const std::string user = CurrentUser();
+    if (user.empty() || op.gold <= 0) return {};
+    Refresh();  // the balance the change starts from
+    op.id = NewId();
+    op.userId = user;
+    const std::string id = op.id;
+    operations_.push_back(std::move(op));
+    if (done) done_[id] = std::move(done);
+    Refresh();
+    Save();  // in the save before it leaves
+    Notify();
+    Pump();
+    return id;
+}
+
+void GoldLedger::EndAttempt(std::int64_t attempt) {
+    if (attempt == 0) return;
+    bool changed = false;
+    for (auto it = operations_.begin(); it != operations_.end();) {
+        if (it->attempt != attempt || it->returning) {
+            ++it;
+            continue;
+        }
+        changed = true;
+        done_.erase(it->id);
+        if (!it->tried && it->id != inFlight_) {
+            // Never sent: it simply goes.
+            it = operations_.erase(it);
+            continue;
+        }
+        it->returning = true;
+        ++it;
+    }
+    if (!changed) return;
+    Refresh();
+    Save();
+    Notify();
+}
+
+bool GoldLedger::Waits(const std::string& purpose, std::int64_t attempt) const {
+    const std::string user = CurrentUser();
+    return std::any_of(operations_.begin(), operations_.end(), [&](const Operation& op) {
+        return op.userId == user && op.purpose == purpose && !op.returning && (attempt == 0 || op.attempt == attempt);
+    });
+}
+
+bool GoldLedger::WaitsForSkin(int skin) const {
+    const std::string user = CurrentUser();
+    return std::any_of(operations_.begin(), operations_.end(), [&](const Operation& op) {
+        return op.userId == user && op.purpose == "skin" && op.payload.value("skin", -1) == skin;
+    });
+}
+
+int GoldLedger::WaitingCount() const {
+    const std::string user = CurrentUser();
+    if (user.empty()) return 0;
+    return static_cast<int>(
+        std::count_if(operations_.begin(), operations_.end(), [&](const Operation& op) { return op.userId == user; }));
+}
+
+std::string GoldLedger::GoldText() const {
+    const std::string number = std::to_string(LocalData::GetInstance().Gold);
+    return WaitingCount() > 0 ? number + WAITING_MARK : number;
+}
+
+void GoldLedger::ServerBalance(std::int32_t gold) {
+    // The reply has set the user id already; the login type follows after a login.
+    const std::string user = DataLogin::instance ? DataLogin::instance->userID : std::string();
+    if (user.empty()) {
+        LocalData::GetInstance().Gold = gold;
+        Notify();
+        return;
+    }
+    serverGold_ = gold;
+    serverGoldUser_ = user;
+    // An operation that may have reached the server already may be counted twice until its
+    // answer: the balance is asked again once all are answered.
+    for (const Operation& op : operations_)
+        if (op.userId == user && op.tried) needsBalance_ = true;
+    Refresh(user);
+    // The balance asked for after repeats corrects the saved one too.
+    if (resyncing_) Save();
+    resyncing_ = false;
+    Notify();
+}
+
+void GoldLedger::LoggedIn() {
+    retryDelay_ = FIRST_RETRY_SECONDS;
+    nextTry_ = 0;
+    Refresh();
+    Notify();
+}
+
+void GoldLedger::Pump() {
+    NetClient* client = NetClient::instance;
+    DataLogin* data = DataLogin::instance;
+    if (!client || !data || client->IsBusy || !inFlight_.empty()) return;
+    const std::string user = CurrentUser();
+    if (user.empty() || data->token.empty()) return;
+    if (steadySeconds() < nextTry_) return;
+    Operation* next = nullptr;
+    for (Operation& op : operations_)
+        if (op.userId == user) {
+            next = &op;
+            break;
+        }
+    if (!next) {
+        if (needsBalance_) {
+            needsBalance_ = false;
+            resyncing_ = true;
+            client->Client(NetClient::connectState::GetGold);
+        }
+        return;
+    }
+    sendingRepeat_ = next->tried;
+    next->tried = true;
+    inFlight_ = next->id;
+    data->CurOperationId = next->id;
+    if (next->kind == kAdd) {
+        data->CurAddGold = next->gold;
+        client->Client(NetClient::connectState::AddGold);
+    } else {
+        data->CurGoldConsumeNum = next->gold;
+        data->CurConsumeGoldIndex = consumeIndexOf(*next);
+        client->Client(NetClient::connectState::ConsumeGold);
+    }
+    data->CurOperationId.clear();
+    if (!client->IsBusy) inFlight_.clear();  // not sent (no account data): tried again later
+}
+
+void GoldLedger::Apply(const Operation& op) {
+    if (op.purpose != "skin") return;
+    const int skin = op.payload.value("skin", -1);
+    LocalData& data = LocalData::GetInstance();
+    if (skin < 0 || skin >= static_cast<int>(data.playerState.size())) return;
+    auto& state = data.playerState[static_cast<std::size_t>(skin)];
+    if (state == 0) state = 1;
+    data.SaveLocalData();
+}
+
+void GoldLedger::Answered(const std::string& id, Answer answer, std::optional<std::int32_t> gold,
+                          const std::string& message) {
+    if (id == inFlight_) inFlight_.clear();
+    if (answer == Answer::Refused && isPassingRefusal(message)) {
+        // Not a "no": kept for the next login or a moment later.
+        Unanswered(id);
+        return;
+    }
+    Operation* found = Find(id);
+    if (!found) return;
+    const Operation op = *found;
+    Done done;
+    if (auto it = done_.find(id); it != done_.end()) done = std::move(it->second);
+    const bool repeat = sendingRepeat_;
+    Remove(id);
+    retryDelay_ = FIRST_RETRY_SECONDS;
+    nextTry_ = 0;
+
+    const bool current = op.userId == CurrentUser() && serverGold_ && serverGoldUser_ == op.userId;
+    if (answer == Answer::Applied) {
+        if (current) {
+            if (gold && !repeat) {
+                serverGold_ = *gold;
+            } else {
+                // A repeat's balance is that of its first answer: asked again once drained.
+                const std::int64_t delta = op.kind == kAdd ? op.gold : -std::int64_t{op.gold};
+                serverGold_ = ToGold(*serverGold_ + delta);
+                if (repeat) needsBalance_ = true;
+            }
+        }
+        Apply(op);
+        if (op.returning) {
+            // Its attempt is over: the gold the server took comes back.
+            Operation refund;
+            refund.id = NewId();
+            refund.userId = op.userId;
+            refund.kind = kAdd;
+            refund.gold = op.gold;
+            refund.purpose = "refund";
+            refund.payload["of"] = op.id;
+            operations_.push_back(std::move(refund));
+        } else if (!done && op.purpose == "skin") {
+            showLine(SKIN_GIVEN_LATER);
+        }
+    } else if ((op.kind == kAdd && op.purpose != "refund") || (!done && !op.returning)) {
+        // A credit refused, or a payment whose screen is gone: the balance drops back, and says why.
+        showLine("The server did not take " + std::to_string(op.gold) + " gold: " + message);
+    }
+    Refresh();
+    Save();
+    if (done && !op.returning) done(answer, message);
+    Notify();
+}
+
+void GoldLedger::Unanswered(const std::string& id) {
+    if (id == inFlight_) inFlight_.clear();
+    nextTry_ = steadySeconds() + retryDelay_;
+    retryDelay_ = std::min(retryDelay_ * 2, LAST_RETRY_SECONDS);
+    Notify();
+}

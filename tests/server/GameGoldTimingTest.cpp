@@ -1,0 +1,359 @@
+// Gold of an account holder whatever the timing: the real game, played by scripted runs of the
+// program, against the real server behind a proxy that holds, drops or refuses chosen replies.
+// Every case ends with the server's balance, the device's saved balance and the skins owned
+// agreeing, and nothing waiting on the device.
+
+#include "tests/server/ServerHarness.h"
+#include "tests/support/DelayProxy.h"
+
+#include "platform/json/Json.h"
+#include "platform/store/KeyValueStore.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <random>
+#include <set>
+#include <thread>
+
+extern char** environ;
+
+namespace server_test {
+namespace {
+
+using test_support::DelayProxy;
+using Fate = DelayProxy::Fate;
+using std::chrono::milliseconds;
+
+const std::string kPassword = "crates-and-gold";
+// The game gives a request up after this long; a dropped reply is held longer than that.
+constexpr const char* kHttpTimeout = "1";
+constexpr milliseconds kSlow{700};
+constexpr milliseconds kLost{1600};
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string output;
+};
+
+// One device: a data folder the runs of the program share, pointed at the proxy.
+class Device {
+public:
+    Device(const TempFolder& folder, const std::string& serverUrl) : dataDir_(folder.path() / "device"), url_(serverUrl) {
+        std::filesystem::create_directories(dataDir_);
+    }
+
+    std::vector<std::string> arguments(const std::string& script) const {
+        return {CRATELINE_PROGRAM, "--headless", "--log-level", "error", "--data-dir", dataDir_.string(),
+                "--server-url", url_, "--http-timeout", kHttpTimeout, "--script", script};
+    }
+
+    // Runs the program on a script to its end.
+    ProgramRun play(const std::string& scriptText) {
+        const std::string script = writeScript(scriptText);
+        std::string command;
+        for (const std::string& part : arguments(script)) command += "'" + part + "' ";
+        command += "2>&1";
+        ProgramRun run;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) return run;
+        std::array<char, 512> buffer{};
+        while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) run.output.append(buffer.data(), n);
+        const int status = pclose(pipe);
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return run;
+    }
+
+    // Starts the program on a script and returns its process id.
+    pid_t start(const std::string& scriptText) {
+        const std::string script = writeScript(scriptText);
+        std::vector<std::string> args = arguments(script);
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = -1;
+        if (posix_spawn(&pid, CRATELINE_PROGRAM, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        return pid;
+    }
+
+    // The save as the last run left it.
+    std::unique_ptr<platform::KeyValueStore> save() const {
+        return std::make_unique<platform::KeyValueStore>(dataDir_ / "save.db");
+    }
+    int savedGold() const { return save()->getInt("gold", -1); }
+    int skin(int index) const { return save()->getInt("playerState" + std::to_string(index), -1); }
+    // Gold changes the device still waits to have answered.
+    std::size_t waiting() const {
+        std::optional<platform::Json> list = platform::parseJson(save()->getString("goldOperations", "[]"));
+        return list && list->is_array() ? list->size() : 999;
+    }
+    // Level 1 was solved before: no first-level guide, a replay pays 50.
+    void seedLevelOneSolved() {
+        auto store = save();
+        store->setInt("levelStep0", 1);
+        ASSERT_TRUE(store->flush());
+    }
+
+private:
+    std::string writeScript(const std::string& text) {
+        const std::filesystem::path file = dataDir_.parent_path() / ("script" + std::to_string(++scripts_) + ".txt");
+        std::ofstream(file) << text;
+        return file.string();
+    }
+
+    std::filesystem::path dataDir_;
+    std::string url_;
+    int scripts_ = 0;
+};
+
+// The first run on a fresh device: the registration screen opens; back to the login, type the
+// account and log in.
+std::string firstLogin(const Registered& who) {
+    return "key p\nwait 0.5\ntap ViewRegister/imgBackRect/buttonLogin\n"
+           "tap ViewLogin/imgBackRect/textAcc\ntype " + who.account + "\n"
+           "tap ViewLogin/imgBackRect/textPass\ntype " + who.password + "\n"
+           "tap ViewLogin/imgBackRect/buttonLogin\nwait-server 10\nexpect-hidden ViewLogin\n";
+}
+
+// A later run: the login screen holds the remembered account.
+const std::string kLoginAgain =
+    "key p\nwait 0.5\ntap ViewLogin/imgBackRect/buttonLogin\nwait-server 10\nexpect-hidden ViewLogin\n";
+
+const std::string kToLevelOne = "tap buttonStart\nwait 0.2\ntap buttonLevel1\nexpect-step Game\n";
+
+class GameGoldTiming : public ::testing::Test {
+protected:
+    GameGoldTiming() : proxy(server.port()), device(folder, proxy.url()) {
+        who = server.registerAccount("player@example.com", kPassword);
+    }
+
+    // Server, device and skins agree; nothing waits.
+    void expectAgreement(std::int64_t serverGold, std::array<int, 3> skins = {2, 0, 0}) {
+        EXPECT_EQ(server.balance(who), serverGold);
+        EXPECT_EQ(device.savedGold(), serverGold);
+        EXPECT_EQ(device.waiting(), 0u) << device.save()->getString("goldOperations", "");
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(device.skin(i), skins[static_cast<std::size_t>(i)]) << "skin " << i;
+    }
+    // The account holds `gold`, level 1 is solved on the device, and payments answer slowly.
+    void slowPaymentsOnLevelOne(std::int64_t gold) {
+        server.setGold(who, gold);
+        device.seedLevelOneSolved();
+        proxy.rule("consumeGold", Fate::Hold, kSlow);
+    }
+    void play(const std::string& script) {
+        const ProgramRun run = device.play(script);
+        ASSERT_EQ(run.exitCode, 0) << script << "\n" << run.output;
+    }
+
+    TempFolder folder;
+    ServerHarness server;
+    DelayProxy proxy;
+    Device device;
+    Registered who;
+};
+
+TEST_F(GameGoldTiming, TwoQuickTapsOnASkinBuyItOnce) {
+    server.setGold(who, 2500);
+    proxy.rule("consumeGold", Fate::Hold, kSlow);
+    play(firstLogin(who) + "tap buttonShop\nexpect-step Shop\ntap ViewShop/objPlayer/buttonP1\n"
+                           "tap ViewShop/objPlayer/buttonP1\nexpect-gold 1500\nwait-server 10\n"
+                           "expect-gold 1500\n");
+    EXPECT_EQ(proxy.forwarded("consumeGold"), 1);
+    expectAgreement(1500, {2, 1, 0});
+}
+
+TEST_F(GameGoldTiming, TwoQuickTapsOnUndoTakeOneStepForFiftyGold) {
+    slowPaymentsOnLevelOne(500);
+    play(firstLogin(who) + kToLevelOne + "key right\nexpect-steps 1\ntap buttonStepBack\ntap buttonStepBack\n"
+                                         "expect-gold 450\nwait-server 10\nexpect-steps 0\nexpect-gold 450\n");
+    EXPECT_EQ(proxy.forwarded("consumeGold"), 1);
+    expectAgreement(450);
+}
+
+// The game quits while the reward of a first clear is on its way: its reply lost (the server
+// has it), or no network at all (the server never saw it). The next run sends it again.
+TEST_F(GameGoldTiming, ARewardOnItsWayWhenTheGameQuitsIsCreditedOnceAtTheNextStart) {
+    struct Case {
+        const char* what;
+        Fate fate;
+        int forwardedFirst;
+    };
+    for (const Case& c : {Case{"reply lost", Fate::Drop, 1}, Case{"no network", Fate::Refuse, 0}}) {
+        SCOPED_TRACE(c.what);
+        TempFolder own;
+        Device fresh(own, proxy.url());
+        Registered player = server.registerAccount(std::string(c.fate == Fate::Drop ? "lost" : "offline") + "@example.com",
+                                                   kPassword);
+        server.setGold(player, 100);
+        proxy.clearRules();
+        proxy.rule("addGold", c.fate, kLost, 0);
+        const int before = proxy.forwarded("addGold");
+        const ProgramRun first = fresh.play(firstLogin(player) + kToLevelOne + "key left\nwait 1.2\nexpect-step Win\nexpect-gold 300\n");
+        ASSERT_EQ(first.exitCode, 0) << first.output;
+        EXPECT_EQ(proxy.forwarded("addGold") - before, c.forwardedFirst);
+        EXPECT_EQ(fresh.waiting(), 1u);
+        EXPECT_EQ(fresh.savedGold(), 300);  // the reward counted, waiting
+        proxy.clearRules();
+        const ProgramRun second = fresh.play(kLoginAgain + "expect-gold 300\n");
+        ASSERT_EQ(second.exitCode, 0) << second.output;
+        EXPECT_EQ(server.balance(player), 300);
+        EXPECT_EQ(fresh.savedGold(), 300);
+        EXPECT_EQ(fresh.waiting(), 0u);
+    }
+}
+
+// A credit that fails (no network, then a server error) is sent again in the same run until
+// it is answered, and stays in the shown balance meanwhile.
+TEST_F(GameGoldTiming, AFailedAddGoldIsSentAgainUntilAnswered) {
+    server.setGold(who, 100);
+    device.seedLevelOneSolved();
+    proxy.rule("addGold", Fate::Refuse, {}, 2);
+    play(firstLogin(who) + kToLevelOne + "key left\nwait 1.2\nexpect-step Win\nexpect-gold 150\nwait-server 15\n"
+                                         "expect-gold 150\n");
+    EXPECT_EQ(proxy.forwarded("addGold"), 1);
+    expectAgreement(150);
+}
+
+// The game quits while a purchase is on its way: the skin comes with the next start if the
+// server took the gold, and not if it refused.
+TEST_F(GameGoldTiming, APurchaseAnsweredAtTheNextStartGivesTheSkinOnlyIfTheGoldWasTaken) {
+    server.setGold(who, 1200);
+    proxy.rule("consumeGold", Fate::Drop, kLost);
+    play(firstLogin(who) + "tap buttonShop\ntap ViewShop/objPlayer/buttonP2\nexpect-gold 200\n");
+    EXPECT_EQ(device.waiting(), 1u);
+    EXPECT_EQ(device.skin(2), 0);
+    play(kLoginAgain + "expect-gold 200\n");
+    EXPECT_EQ(proxy.forwarded("consumeGold"), 2);  // the same operation, applied once
+    expectAgreement(200, {2, 0, 1});
+
+    // Not taken: no network while buying, then the gold is gone elsewhere before the resend.
+    proxy.rule("consumeGold", Fate::Refuse, {}, 0);
+    server.setGold(who, 1000);
+    play(kLoginAgain + "tap buttonShop\ntap ViewShop/objPlayer/buttonP1\nexpect-gold 0\n");
+    proxy.clearRules();
+    server.setGold(who, 400);
+    play(kLoginAgain + "expect-gold 400\n");
+    expectAgreement(400, {2, 0, 1});
+}
+
+// "Play as visitor" while the login is on its way: the late login answer changes nothing,
+// and the visitor stays a visitor at the next start.
+TEST_F(GameGoldTiming, ALoginAnswerAfterChoosingVisitorChangesNothing) {
+    server.setGold(who, 700);
+    proxy.rule("login", Fate::Hold, kSlow);
+    play("key p\nwait 0.5\ntap ViewRegister/imgBackRect/buttonLogin\n"
+         "tap ViewLogin/imgBackRect/textAcc\ntype " + who.account + "\n"
+         "tap ViewLogin/imgBackRect/textPass\ntype " + who.password + "\n"
+         "tap ViewLogin/imgBackRect/buttonLogin\ntap buttonLoginVisitor\ntap buttonVisitorClose\n"
+         "expect-hidden ViewLogin\nwait-server 10\nexpect-gold 0\n");
+    EXPECT_EQ(proxy.forwarded("login"), 1);  // the login reached the server and was answered late
+    auto save = device.save();
+    EXPECT_EQ(save->getInt("LoginType", -1), 0);
+    EXPECT_EQ(save->getString("userID", "?"), "");
+    EXPECT_EQ(save->getInt("gold", -1), 0);
+    // The next start offers the visitor again, and the visitor plays on.
+    play("key p\nwait 0.5\nexpect-hidden ViewRegister\ntap buttonLoginVisitor\nexpect-hidden ViewLogin\n"
+         "expect-gold 0\n");
+    EXPECT_EQ(server.balance(who), 700);
+}
+
+// An undo answered after the player left the level: not made, and its gold comes back.
+TEST_F(GameGoldTiming, AnUndoAnsweredAfterLeavingTheLevelGivesItsGoldBack) {
+    slowPaymentsOnLevelOne(300);
+    play(firstLogin(who) + kToLevelOne + "key right\ntap buttonStepBack\ntap buttonPause\ntap ViewPause/frame/buttonMenu\n"
+                                         "expect-step SelectLevel\nexpect-gold 300\nwait-server 10\nexpect-gold 300\n"
+                                         "tap buttonLevel1\nexpect-steps 0\n");
+    EXPECT_EQ(proxy.forwarded("consumeGold"), 1);
+    EXPECT_EQ(proxy.forwarded("addGold"), 1);  // the gold given back
+    expectAgreement(300);
+}
+
+// A hint paid for while the game is paused is made when play goes on: it wins level 1.
+TEST_F(GameGoldTiming, AHintPaidWhilePausedIsGivenWhenPlayGoesOn) {
+    slowPaymentsOnLevelOne(100);
+    play(firstLogin(who) + kToLevelOne + "tap buttonHint\nwait 0.1\ntap buttonPause\nexpect-step Pause\n"
+                                         "wait-server 10\nexpect-gold 50\nexpect-steps 0\n"
+                                         "tap ViewPause/frame/buttonGoon\nwait 2\nexpect-step Win\n"
+                                         "wait-server 10\nexpect-gold 100\n");
+    expectAgreement(100);  // 50 for the hint, 50 for the replay
+}
+
+// The game killed at random moments while it makes gold changes (two undos and a reward per
+// round, 50 gold each) through the proxy, restarted each time: every change the device made (its ids are numbered in its save)
+// is applied by the server exactly once, and the balance is the start plus their sum.
+TEST_F(GameGoldTiming, KilledAtRandomMomentsNoGoldIsLostOrDoubled) {
+    constexpr std::int64_t kStart = 100000;
+    constexpr int kOperations = 200;
+    server.setGold(who, kStart);
+    device.seedLevelOneSolved();
+    // Some replies slow, some lost: the kills meet requests on their way.
+    proxy.rule("consumeGold", Fate::Hold, milliseconds(30), 0);
+    proxy.rule("addGold", Fate::Drop, kLost, 3);
+    std::string loop;
+    for (int i = 0; i < 40; ++i)
+        loop += "key right\nkey right\ntap buttonStepBack\nwait-server 10\ntap buttonStepBack\nwait-server 10\n"
+                "key left\nwait 1.2\ntap buttonMenu\nwait-server 10\nwait 0.2\ntap buttonLevel1\n";
+    std::mt19937 random(20261231);
+    std::uniform_int_distribution<int> lifetime(300, 1500);
+    auto applied = [&] {
+        server::Database database = server.openDatabase();
+        server::Statement count = database.prepare("SELECT count(*) FROM gold_operations WHERE answer <> ''");
+        return count.step() ? count.integer(0) : 0;
+    };
+    int runs = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(150);
+    while (applied() < kOperations && std::chrono::steady_clock::now() < deadline) {
+        // Until a run got through the login, the device has no account to fill in.
+        const bool loggedInBefore = device.save()->getInt("LoginType", 0) == 1;
+        const pid_t pid = device.start((loggedInBefore ? kLoginAgain : firstLogin(who)) + kToLevelOne + loop);
+        ASSERT_GT(pid, 0);
+        ++runs;
+        std::this_thread::sleep_for(milliseconds(lifetime(random)));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+    ASSERT_GE(applied(), kOperations) << "after " << runs << " runs";
+    // A last run sends whatever still waits.
+    proxy.clearRules();
+    play(kLoginAgain + "wait-server 20\n");
+
+    auto save = device.save();
+    const std::string device_id = save->getString("goldDeviceId", "");
+    const int made = save->getInt("goldOperationSerial", 0);
+    ASSERT_FALSE(device_id.empty());
+    server::Database database = server.openDatabase();
+    server::Statement rows = database.prepare("SELECT operation_id, kind, amount FROM gold_operations ORDER BY rowid");
+    std::set<std::string> ids;
+    std::int64_t sum = 0;
+    while (rows.step()) {
+        ids.insert(rows.text(0));
+        sum += rows.text(1) == "addGold" ? rows.integer(2) : -rows.integer(2);
+    }
+    // Every id the device made (and kept in its save) reached the server once; no other did.
+    EXPECT_EQ(static_cast<int>(ids.size()), made);
+    for (int serial = 1; serial <= made; ++serial)
+        EXPECT_EQ(ids.count(device_id + "-" + std::to_string(serial)), 1u) << serial;
+    EXPECT_EQ(server.balance(who), kStart + sum);
+    EXPECT_EQ(device.savedGold(), kStart + sum);
+    EXPECT_EQ(device.waiting(), 0u);
+    std::printf("kill test: %d runs killed, %d gold changes, balance %lld\n", runs, made,
+                static_cast<long long>(kStart + sum));
+}
+
+}  // namespace
+}  // namespace server_test
