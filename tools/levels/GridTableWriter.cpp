@@ -6,13 +6,13 @@
 
 namespace leveltool {
 
+// The level's own note is its last comment line; the file's header stands before it on level 1.
 bool provenShortest(const CatalogueEntry& entry) {
-    for (std::string note : entry.comments) {
-        std::transform(note.begin(), note.end(), note.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (note.find("best known") != std::string::npos) return false;
-    }
-    return true;
+    if (entry.comments.empty()) return true;
+    std::string note = entry.comments.back();
+    std::transform(note.begin(), note.end(), note.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return note.find("best known") == std::string::npos;
 }
 
 std::string gridTableSource(const std::vector<CatalogueEntry>& entries, const std::string& sourceName) {
