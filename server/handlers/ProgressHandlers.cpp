@@ -78,6 +78,16 @@ platform::OrderedJson firstAnswer(ProgressStore& store, std::int64_t userId, con
     return *parsed;
 }
 
+// The account's progress with its balance and the records of all players, as the answer of
+// progress and syncProgress; commits the transaction.
+platform::OrderedJson finishWithProgress(Database& database, ProgressStore& store, Transaction& transaction,
+                                         std::int64_t userId, const AccountProgress& progress) {
+    std::int64_t gold = balanceOf(database, userId);
+    std::vector<LevelRecord> records = store.records();
+    transaction.commit();
+    return progressResult(progress, gold, records);
+}
+
 }  // namespace
 
 platform::OrderedJson ProgressHandlers::progress(const HttpRequest& request) {
@@ -87,10 +97,7 @@ platform::OrderedJson ProgressHandlers::progress(const HttpRequest& request) {
     requireSessionOf(*database, context_, request, userId);
     ProgressStore store(*database, catalogue_);
     AccountProgress progress = store.lock(userId, context_.clock.now());
-    std::int64_t gold = balanceOf(*database, userId);
-    std::vector<LevelRecord> records = store.records();
-    transaction.commit();
-    return progressResult(progress, gold, records);
+    return finishWithProgress(*database, store, transaction, userId, progress);
 }
 
 platform::OrderedJson ProgressHandlers::syncProgress(const HttpRequest& request) {
@@ -117,18 +124,12 @@ platform::OrderedJson ProgressHandlers::syncProgress(const HttpRequest& request)
     for (std::size_t level = 0; level < bests.size(); ++level) {
         auto claimed = static_cast<std::int32_t>(bests[level]);
         if (claimed == 0) continue;
-        if (merged.bests[level] == 0 || claimed < merged.bests[level]) {
-            merged.bests[level] = claimed;
-            merged.replayed[level] = false;
-        }
+        if (merged.bests[level] == 0 || claimed < merged.bests[level]) merged.bests[level] = claimed;
     }
     for (std::int64_t skin : skins) merged.skinsOwned |= std::int64_t{1} << skin;
     if (merged.skinsOwned & (std::int64_t{1} << worn)) merged.skinWorn = static_cast<std::int32_t>(worn);
     store.save(userId, before, merged);
-    std::int64_t gold = balanceOf(*database, userId);
-    std::vector<LevelRecord> records = store.records();
-    transaction.commit();
-    return progressResult(merged, gold, records);
+    return finishWithProgress(*database, store, transaction, userId, merged);
 }
 
 platform::OrderedJson ProgressHandlers::reportWin(const HttpRequest& request) {

@@ -164,6 +164,19 @@ TEST_P(ServerProgress, TheFewestMovesOfAllPlayersCountEachAccountOnce) {
     EXPECT_EQ(records.dump().find("@"), std::string::npos) << "no addresses in the records";
 }
 
+TEST_P(ServerProgress, AMergedBestDoesNotCountTheAccountAsANewSolver) {
+    ServerHarness server(GetParam());
+    Registered who = server.registerAccount("again@example.com");
+    auto token = ServerHarness::withToken(who.token);
+    ASSERT_TRUE(isSuccess(server.postJson("reportWin", winBody(who, 0, "m1", "rlL"), token)));
+    // Another device claims a better best; the account has won this level by a replayed win already.
+    ASSERT_TRUE(isSuccess(server.postJson("syncProgress", syncBody(who, 2, {1}, "[0]", 0), token)));
+    Json again = server.postJson("reportWin", winBody(who, 0, "m2", "L"), token);
+    ASSERT_TRUE(isSuccess(again));
+    EXPECT_EQ(again["result"]["solvers"], 1);
+    EXPECT_EQ(again["result"]["fewest"], 1);
+}
+
 TEST_P(ServerProgress, DeviceAndServerProgressMerge) {
     ServerHarness server(GetParam());
     Registered who = server.registerAccount("merge@example.com");
