@@ -23,6 +23,13 @@ struct Node {
     Cell player = 0;
 };
 
+// Insertion sort of the first `count` cells (a library sort over a run of unknown length up
+// to four makes the compiler warn of writes past the array).
+void sortCells(std::array<std::uint8_t, DeadlockTable::kMaxBoxes>& cells, int count) {
+    for (int i = 1; i < count && i < DeadlockTable::kMaxBoxes; ++i)
+        for (int j = i; j > 0 && cells[j - 1] > cells[j]; --j) std::swap(cells[j - 1], cells[j]);
+}
+
 std::uint64_t keyOf(const std::uint8_t* boxes, int count, Cell player) {
     std::uint64_t key = static_cast<std::uint64_t>(count);
     for (int i = 0; i < count; ++i) key = key << 8 | boxes[i];
@@ -67,7 +74,7 @@ bool DeadlockTable::lookUp(const Cell* cells, int count, Cell centre, Cell playe
         work = work || !level_.isTarget(cells[i]);
     }
     if (!work) return false;
-    std::sort(sorted.begin(), sorted.begin() + count);
+    sortCells(sorted, count);
     // The centre belongs to the key: it bounds how far the search follows a box.
     const std::uint64_t key = keyOf(sorted.data(), count, player) << 8 | static_cast<std::uint64_t>(centre);
     const auto found = known_.find(key);
@@ -82,7 +89,7 @@ bool DeadlockTable::proveDead(const Cell* cells, int count, Cell centre, Cell pl
     Node start;
     start.count = count;
     for (int i = 0; i < count; ++i) start.boxes[i] = static_cast<std::uint8_t>(cells[i]);
-    std::sort(start.boxes.begin(), start.boxes.begin() + count);
+    sortCells(start.boxes, count);
     start.player = player;
     std::vector<Node> stack = {start};
     std::unordered_set<std::uint64_t> seen;
@@ -121,7 +128,7 @@ bool DeadlockTable::proveDead(const Cell* cells, int count, Cell centre, Cell pl
                 next.boxes[i] = static_cast<std::uint8_t>(to);
                 if (cellsApart(to, centre) > kRange) {
                     // Far enough to be out of the pattern's way: off the board.
-                    std::copy(next.boxes.begin() + i + 1, next.boxes.begin() + next.count, next.boxes.begin() + i);
+                    for (int j = i; j + 1 < next.count && j + 1 < kMaxBoxes; ++j) next.boxes[j] = next.boxes[j + 1];
                     --next.count;
                 }
                 bool done = true;
@@ -130,7 +137,7 @@ bool DeadlockTable::proveDead(const Cell* cells, int count, Cell centre, Cell pl
                     clear(node);
                     return false;
                 }
-                std::sort(next.boxes.begin(), next.boxes.begin() + next.count);
+                sortCells(next.boxes, next.count);
                 stack.push_back(next);
             }
         }
