@@ -217,6 +217,7 @@ TEST_F(ShopTest, ALoggedInPurchaseWaitsForTheServersConsumeReply) {
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].path, kConsumePath);
     EXPECT_EQ(requests[0].body.rfind(R"({"gold":1000,"userId":"17","operationId":")", 0), 0u) << requests[0].body;
+    EXPECT_NE(requests[0].body.find(R"(,"skin":2})"), std::string::npos) << "the purchase names its skin";
     EXPECT_EQ(data().Gold, 500);
     EXPECT_EQ(shop().textGold->text, "500");
     EXPECT_TRUE(shop().buttonP2->interactable);
