@@ -39,6 +39,12 @@ bool OperationStore::claim(std::int64_t userId, std::string_view operationId, st
     return true;
 }
 
+bool OperationStore::isRefunded(std::int64_t userId, std::string_view operationId) {
+    Statement query = database_.prepare("SELECT count(*) FROM gold_operations WHERE user_id = ?1 AND refund_of = ?2");
+    query.bind(1, userId).bind(2, operationId);
+    return query.step() && query.integer(0) > 0;
+}
+
 void OperationStore::nameSkin(std::int64_t userId, std::string_view operationId, int skin) {
     database_.prepare("UPDATE gold_operations SET skin = ?3 WHERE user_id = ?1 AND operation_id = ?2")
         .bind(1, userId)

@@ -36,6 +36,8 @@ public:
     // spend (find tells which). A spend may name the skin it buys.
     bool claim(std::int64_t userId, std::string_view operationId, std::string_view kind, std::int64_t amount,
                std::int64_t now, std::string_view refundOf = {}, int skin = -1);
+    // A refund gave this spend back.
+    bool isRefunded(std::int64_t userId, std::string_view operationId);
     // Records the skin a spend bought, for a spend recorded without one.
     void nameSkin(std::int64_t userId, std::string_view operationId, int skin);
     // Records the answer of a claimed id.

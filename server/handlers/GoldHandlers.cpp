@@ -11,6 +11,7 @@
 
 #include "puzzle/core/Prices.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace server {
@@ -112,10 +113,19 @@ std::optional<platform::OrderedJson> adoptedSkinPurchase(Database& database, Ope
     std::optional<RecordedOperation> recorded = operations.find(change.userId, change.operationId);
     if (!recorded || recorded->skin >= 0 || recorded->kind != "consumeGold" || recorded->amount != change.amount)
         return std::nullopt;
+    // The skins' row first, as a refund of a spend that may be a skin's takes it: a refund at
+    // the same moment either comes first (and the spend is no longer a purchase) or takes the
+    // skin back after.
+    ProgressStore::lockRow(database, change.userId, now);
+    if (operations.isRefunded(change.userId, change.operationId)) return std::nullopt;
     platform::OrderedJson answer = answerOf(*recorded, true);
     operations.nameSkin(change.userId, change.operationId, change.skin);
     giveSkin(database, change.userId, change.skin, now, false);
     return answer;
+}
+
+bool isSkinPrice(std::int64_t amount) {
+    return std::find(puzzle::kSkinPrices.begin(), puzzle::kSkinPrices.end(), amount) != puzzle::kSkinPrices.end();
 }
 
 platform::OrderedJson recordAnswer(OperationStore& operations, const GoldChange& change, std::int64_t balance) {
@@ -199,7 +209,13 @@ platform::OrderedJson GoldHandlers::refundGold(const HttpRequest& request) {
             if ((answer = firstRefundAnswer(operations, refund))) return;
             throw Refusal("this spend was already refunded");
         }
-        // The gold of a skin comes back without the skin.
+        // The gold of a skin comes back without the skin. A spend at a skin's price may be named
+        // a skin's purchase by its repeat at this moment (adoptedSkinPurchase): read again under
+        // the skins' row.
+        if (spend->skin < 0 && isSkinPrice(spend->amount)) {
+            ProgressStore::lockRow(database, refund.userId, now);
+            spend = operations.find(refund.userId, refund.refundOf);
+        }
         if (spend->skin >= 0) takeSkinBack(database, refund.userId, spend->skin, now);
         std::optional<std::int64_t> credited = AccountStore(database).addGold(refund.userId, spend->amount);
         if (!credited) throw Refusal("the balance cannot go above " + std::to_string(AccountStore::kMaxGold) + " gold");

@@ -171,7 +171,7 @@ TEST_P(ServerSkins, ARefundTakesTheSkinBack) {
 // the skin named (its answer was lost): the skin becomes the account's, the gold is taken once.
 TEST_P(ServerSkins, ASpendSentWithoutItsSkinAndAgainWithItGivesTheSkinOnce) {
     ServerHarness server(GetParam());
-    Registered who = joinedAccount(server, "updated@example.com", 1500);
+    Registered who = joinedAccount(server, "updated@example.com", 2500);
     const auto token = ServerHarness::withToken(who.token);
     Json first = server.postJson("consumeGold", goldBody(1000, who.userId, "old-1"), token);
     ASSERT_TRUE(isSuccess(first));
@@ -180,14 +180,23 @@ TEST_P(ServerSkins, ASpendSentWithoutItsSkinAndAgainWithItGivesTheSkinOnce) {
     EXPECT_EQ(server.postJson("consumeGold", buyBody(who, "old-1", 1), token).dump(), first.dump());
     EXPECT_EQ(server.postJson("consumeGold", buyBody(who, "old-1", 1), token).dump(), first.dump());
     EXPECT_EQ(progressOf(server, who)["skins"], Json::parse("[0,1]"));
-    EXPECT_EQ(server.balance(who), 500);
+    EXPECT_EQ(server.balance(who), 1500);
     EXPECT_TRUE(isRefusal(server.postJson("consumeGold", buyBody(who, "old-1", 2), token),
                           "already used for another gold change"));
+    // A spend given back buys nothing when sent again.
+    ASSERT_TRUE(isSuccess(server.postJson("consumeGold", goldBody(1000, who.userId, "old-2"), token)));
+    ASSERT_TRUE(isSuccess(server.postJson("refundGold", refundBody(who.userId, "back-2", "old-2"), token)));
+    EXPECT_TRUE(isRefusal(server.postJson("consumeGold", buyBody(who, "old-2", 2), token),
+                          "already used for another gold change"));
+    EXPECT_EQ(server.balance(who), 1500);
     // A spend of another amount is no skin's.
     ASSERT_TRUE(isSuccess(server.postJson("consumeGold", goldBody(50, who.userId, "undo-1"), token)));
     EXPECT_TRUE(isRefusal(server.postJson("consumeGold", buyBody(who, "undo-1", 2), token),
                           "already used for another gold change"));
     EXPECT_EQ(progressOf(server, who)["skins"], Json::parse("[0,1]"));
+    // The named purchase given back takes its skin.
+    ASSERT_TRUE(isSuccess(server.postJson("refundGold", refundBody(who.userId, "back-1", "old-1"), token)));
+    EXPECT_EQ(progressOf(server, who)["skins"], Json::parse("[0]"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ServerSkins, kBothEngines, engineName);
