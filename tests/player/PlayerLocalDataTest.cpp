@@ -101,8 +101,11 @@ TEST_F(PlayerDailyLogic, ABestOfAGridThatHasChangedIsDroppedAndProgressStays) {
         EXPECT_EQ(stores.values().getString("levelGrid" + std::to_string(i), ""), MapContainer::GridFingerprint(i)) << i;
     LocalData& next = startGame();
     EXPECT_EQ(next.levelStep[99], 900);
-    for (const Case& c : cases)
-        if (c.kept) EXPECT_EQ(next.levelStep[static_cast<std::size_t>(c.index)], 40 + c.index) << c.what;
+    for (const Case& c : cases) {
+        if (c.kept) {
+            EXPECT_EQ(next.levelStep[static_cast<std::size_t>(c.index)], 40 + c.index) << c.what;
+        }
+    }
     EXPECT_EQ(log.count("has a new grid"), 6);  // only the first start dropped any
 }
 
