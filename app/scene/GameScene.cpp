@@ -13,6 +13,9 @@
 #include "player/JoystickPanel.h"
 #include "puzzle/ViewGame.h"
 #include "screens/ViewController.h"
+#include "screens/ViewGameExit.h"
+#include "screens/ViewMenu.h"
+#include "screens/ViewSelectMap.h"
 #include "screens/ViewSystemTips.h"
 
 using namespace platform;
@@ -108,6 +111,9 @@ SceneRecipe GameScene::GameRecipe(Engine& engine, const GameSceneOptions& option
         ViewSystemTips* line = BuildSystemTips(root, sprite);
         (*keeper)->session.messages = [line](const std::string& text, float seconds) { line->show(text, seconds); };
         c.hand = BuildHand(root, sprite, options.handleType);
+        c.startMenu->UseSession(session);
+        c.selectMap->UseSession(session);
+        c.exitPanel->UseSession(session);
         ConnectScreens(c);
         (*keeper)->StartSession();
     });
