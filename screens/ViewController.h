@@ -7,19 +7,10 @@
 #include <string>
 
 #include "platform/engine/Component.h"
+#include "screens/ScreenPanels.h"
 #include "screens/UIStep.h"
 
 class HandController;
-class TipsPanel;
-class ViewGame;
-class ViewGameExit;
-class ViewLose;
-class ViewMenu;
-class ViewPause;
-class ViewSelect;
-class ViewSelectMap;
-class ViewShop;
-class ViewWin;
 
 class ViewController : public platform::Component {
 public:
