@@ -104,9 +104,12 @@ void ViewController::GotoScreen(UIStep screen) {
     ShowOrHideUI(screen, true);
 }
 
-void ViewController::ClosePanel(UIStep panel, UIStep beneath) {
-    currentUIStep = beneath;
+void ViewController::ClosePanel(UIStep panel, UIStep beneath, HandFocus focus) {
+    const bool stepGoesBack = currentUIStep == panel;
+    // The hand takes the default of the step current while the panel goes.
+    if (stepGoesBack && focus == HandFocus::Beneath) currentUIStep = beneath;
     ShowOrHideUI(panel, false);
+    if (stepGoesBack) currentUIStep = beneath;
 }
 
 void ViewController::ShowOrHideUI(UIStep step, bool isShow, const std::string& ext1, int ext2) {

@@ -45,9 +45,13 @@ public:
     // and current. Panels over a screen (a message, the pause or result screen, the shop, the
     // exit question) open and close with ShowOrHideUI.
     void GotoScreen(UIStep screen);
-    // Closes a panel over a screen and gives the step back to the screen `beneath` (made
-    // current before the panel goes, so that the focus hand lands on that screen).
-    void ClosePanel(UIStep panel, UIStep beneath);
+    // Where the focus hand is when a panel closes: on the screen beneath, or still on the
+    // panel's own first button (the shop's back button: the hand's back key, which presses it,
+    // then puts the focus on the screen beneath).
+    enum class HandFocus { Beneath, StaysOnPanel };
+    // Closes a panel over a screen and gives the step back to the screen `beneath`. A panel
+    // opened over this one (the result screen over a message) keeps its step.
+    void ClosePanel(UIStep panel, UIStep beneath, HandFocus focus = HandFocus::Beneath);
 
 protected:
     void Awake() override;

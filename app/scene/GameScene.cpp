@@ -11,9 +11,12 @@
 #include "app/scene/ScreenWidgets.h"
 #include "platform/engine/Scene.h"
 #include "player/JoystickPanel.h"
+#include "player/ViewShop.h"
 #include "puzzle/ViewGame.h"
 #include "screens/ViewController.h"
+#include "screens/ViewSelect.h"
 #include "screens/ViewSystemTips.h"
+#include "screens/ViewWin.h"
 
 using namespace platform;
 
@@ -102,6 +105,9 @@ SceneRecipe GameScene::GameRecipe(Engine& engine, const GameSceneOptions& option
         BuildLoginPanel(root, sprite, options.visitorDomain)->UseSession(session);
         BuildRegisterPanel(root, sprite)->UseSession(session);
         BuildChangePasswordPanel(root, sprite)->UseSession(session);
+        c.selectLevel->UseSession(session);
+        c.winPanel->UseSession(session);
+        c.shopPanel->UseSession(session);
         BuildScreenKeyboard(root, sprite);
         c.tipsPanel = BuildTipsPanel(root, sprite);
         ViewSystemTips* line = BuildSystemTips(root, sprite);
