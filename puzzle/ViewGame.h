@@ -1,10 +1,13 @@
 #pragma once
 // The puzzle screen: it draws the position of the level being played and turns input into
-// moves. The position, the moves from the level start, undo, restart, the win and the moves
-// planned by a tap or a hint are the play session's (puzzle/play/PlaySession), whose rules are
-// the puzzle core's (puzzle/core/Level); the screen moves the pieces after each step, plays
-// the sounds, opens the panels and keeps the screen's state. The board's values named on the
-// screen (snapshoot, curStep, the step records, ...) are read from the session.
+// moves. The position, the moves from the level start, undo, restart, the win, a skip and the
+// moves planned by a tap or a hint (with their pace) are the play session's
+// (puzzle/play/PlaySession), whose rules are the puzzle core's (puzzle/core/Level); a hint's
+// search beside the frame loop is puzzle/play/HintRunner's, and the gold of undo, skip and
+// hint is paid by PaidActions through the game's session (player/GameSession). The screen
+// moves the pieces after each step, plays the sounds, opens the panels and keeps the screen's
+// state. The board's values named on the screen (snapshoot, curStep, the step records, ...)
+// are read from the session.
 //
 // One scene component, spread over sources by concern:
 //   ViewGame.cpp       life cycle, wiring, per-frame input dispatch
@@ -14,7 +17,6 @@
 //   ViewGameDraw.cpp   cell positions, making pieces, drawing order
 //   ViewGameInput.cpp  arrow keys and held direction buttons
 //   ViewGameAssist.cpp tap to walk and push, hints, dead ends
-//   ViewGamePaid.cpp   paid actions: undo, skip, hint
 //
 // Without piece templates the board is built and played without any pieces.
 
@@ -25,24 +27,25 @@
 #include <string>
 #include <vector>
 
-#include "platform/background/BackgroundTask.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Template.h"
 #include "platform/engine/Vec3.h"
-#include "platform/json/Json.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Label.h"
 #include "puzzle/core/Direction.h"
 #include "puzzle/GameState.h"
 #include "puzzle/MapContainer.h"
+#include "puzzle/PaidActions.h"
 #include "puzzle/assist/Advisor.h"
 #include "puzzle/core/Grid.h"
 #include "puzzle/core/TileType.h"
+#include "puzzle/play/HintRunner.h"
 #include "puzzle/play/PlaySession.h"
 
 class Box;
+class GameSession;
 class Player;
 
 class ViewGame : public platform::Component {
@@ -55,24 +58,16 @@ public:
     static constexpr float HOLD_REPEAT = 0.3f;
     static constexpr std::int32_t HINT_PRICE = 50;
     static constexpr std::int32_t HINT_CONSUME_INDEX = 97;  // DataLogin.CurConsumeGoldIndex of a hint
-    static constexpr float WALK_STEP = 0.12f;               // seconds between the steps of a walk at least
-    static constexpr double ASSIST_SLICE = 0.004;           // seconds of solving per frame at most
-    static constexpr int ASSIST_STEPS_PER_FRAME = 20;       // and at most this many solver steps
-    // Wall time of a hint search beside the frame loop, within the half second (a second in
-    // the browser) that a hint may take.
-    static constexpr double HINT_SECONDS_DESKTOP = 0.4;
-    static constexpr double HINT_SECONDS_WEB = 0.8;
-#ifdef __EMSCRIPTEN__
-    static constexpr double HINT_SECONDS = HINT_SECONDS_WEB;
-#else
-    static constexpr double HINT_SECONDS = HINT_SECONDS_DESKTOP;
-#endif
+    static constexpr float WALK_STEP = puzzle::PlaySession::WALK_STEP;
+    static constexpr double ASSIST_SLICE = 0.004;      // seconds of solving per frame at most
+    static constexpr int ASSIST_STEPS_PER_FRAME = 20;  // and at most this many solver steps
+    static constexpr double HINT_SECONDS_DESKTOP = puzzle::HintRunner::SECONDS_DESKTOP;
+    static constexpr double HINT_SECONDS_WEB = puzzle::HintRunner::SECONDS_WEB;
+    static constexpr double HINT_SECONDS = puzzle::HintRunner::SECONDS;
     static inline const std::string DEAD_END_MESSAGE = "No way to finish from here: undo or restart";
     static inline const std::string NO_PUSH_PATH_MESSAGE = "The box cannot be pushed there";
     static inline const std::string NO_HINT_MESSAGE = "No hint found in time";
     static inline const std::string HINT_SEARCH_MESSAGE = "Looking for a hint...";
-    static inline const std::string HINT_WORKER_SCRIPT = "crateline-hints.js";  // the web build's worker
-    static inline const std::string HINT_WORKER_FUNCTION = "crateline_hint";
     static inline const std::string HINT_NOT_SHORTEST_MESSAGE = "This hint leads to a solution, not the shortest one";
 
     using BoxGrid = std::array<std::array<platform::Ref<Box>, MapContainer::ROW_TOTAL>, MapContainer::LINE_TOTAL>;
@@ -120,11 +115,9 @@ public:
     platform::Template prefabGoldJian;
     platform::GameObject* parentGoldJian = nullptr;
     platform::GameObject* mbPos = nullptr;
-    bool levelSkipped = false;  // the level was paid for and skipped; its result is on the way
-    // The level attempt paid actions belong to (GoldLedger); a new one after every level
-    // start, clearing of the board and win.
-    std::int64_t attempt = 0;
-    std::vector<std::function<void()>> heldActions;  // paid while paused, given when play goes on
+    // Undo, skip and hint paid in the level attempt under way; a new attempt after every
+    // level start, clearing of the board and win.
+    PaidActions paid;
 
     // ---- Layout ----
     platform::GameObject* objsParent = nullptr;     // piece layer: walls, targets, boxes, player
@@ -156,9 +149,11 @@ public:
 
     // ---- Help: tap to walk and push, hints, dead ends ----
     platform::Button* buttonHint = nullptr;
-    float walkTimer = 0;  // until the next step of a walk planned by a tap or a hint
-    std::unique_ptr<platform::BackgroundTask> hintSearch;  // the search of a hint, beside the frames
-    std::vector<std::array<std::int32_t, 2>> deadBoxes;  // line, row of the boxes of a dead end
+    std::unique_ptr<puzzle::HintRunner> hintSearch;  // the search of a hint, beside the frames
+
+    ViewGame();
+    // The game's session that pays and keeps the save; null: the game's own.
+    void UseSession(const GameSession* game);
 
     // The board's moves, shown.
     void InitMap();
@@ -217,15 +212,6 @@ public:
     // The board as the level tool's position (ground, boxes, player).
     const assist::Level& CurrentPosition() const { return session.position(); }
 
-    // Pays `price` for the paid action `purpose` (undo, skip, hint) of this attempt, then runs
-    // `give` (ViewGamePaid.cpp). False when the gold is short (the panel says so, with
-    // `visitorShortText` for a visitor) or the same action's payment is on its way.
-    // `payload` goes with the payment (a skip's level).
-    bool PayFor(const std::string& purpose, std::int32_t price, const std::string& visitorShortText,
-                std::function<void()> give, std::function<void()> refused = {},
-                platform::OrderedJson payload = platform::OrderedJson::object());
-    bool PaymentOnItsWay(const std::string& purpose) const;
-
 protected:
     void Awake() override;
     void Start() override;
@@ -234,9 +220,15 @@ protected:
     void OnDestroy() override;
 
 private:
+    const GameSession& Game() const;
+    static std::int32_t CurrentLevel();
+    // Shows the message panel with a text, and the message line.
+    static void ShowPanel(const std::string& text);
+    void ShowLine(const std::string& text) const;
+
     // Help, per frame and on events.
     void UpdateAssist(float dt);
-    void TakeWalkStep();
+    void TakeWalkStep(Direction dir);
     void OnBoxPushed();
     void ResetAssist();
     void ShowDeadEnd();
@@ -247,7 +239,8 @@ private:
     void HintFound(assist::HintStatus status);
     // Walks the hint found and says whether it leads to a shortest solution.
     void GiveHint();
-    void StartHintSearch(std::optional<assist::HintQuestion> question);
+    // Asks the session for a hint (`paid`: its gold is taken) and searches its question.
+    void AskHint(bool paid);
     // Hints along the level's stored solution come at once.
     void LearnStoredSolution();
     void OpenHintSearch();
@@ -255,9 +248,7 @@ private:
     // Pays the skip here and lets the result screen come.
     void CompleteSkip();
     void ShowPaidButtons();
-    void EndAttempt();
-    void GiveHeldActions();
-    int ledgerListener_ = 0;
+    void EndAttempt() { paid.NewAttempt(); }
     void ClearHeldDirections();
     void ShowGold();
     // The step count and the undo button's look.
@@ -268,4 +259,6 @@ private:
     platform::GameObject* PlacePiece(const platform::Template& prefab, int line, int row, bool isFloor);
     // Moves a piece to its place in the drawing order of the piece layer.
     void SortPiece(platform::GameObject& piece);
+
+    const GameSession* game_ = nullptr;
 };

@@ -6,7 +6,6 @@
 #include "platform/log/DebugLog.h"
 #include "player/AudioManager.h"
 #include "puzzle/Box.h"
-#include "puzzle/GameController.h"
 #include "puzzle/Player.h"
 #include "puzzle/RectColor.h"
 #include "puzzle/ViewGame.h"
@@ -65,7 +64,7 @@ void ViewGame::InitMap() {
         }
     }
 
-    const int floorLook = GameController::GetInstance().currentLevel % 3;
+    const int floorLook = CurrentLevel() % 3;
     for (int line = 0; line < MapContainer::LINE_TOTAL; ++line) {
         for (int row = 0; row < MapContainer::ROW_TOTAL; ++row) {
             const std::int32_t code = grid[line][row];

@@ -77,9 +77,10 @@ SceneRecipe GameScene::GameRecipe(Engine& engine, const GameSceneOptions& option
         BuildAudioManager(root, loadClips(engine, options.musicFiles), loadClips(engine, options.effectFiles));
         BuildHostBridge(root);
     });
-    steps.push_back([controller, sprite, options](Scene& scene) {
+    steps.push_back([controller, keeper, sprite, options](Scene& scene) {
         ViewController& c = **controller;
         c.game = BuildGamePanel(*scene.root(), sprite);
+        c.game->UseSession(&(*keeper)->session);
         if (options.joystick) addJoystick(*c.game, sprite);
     });
     steps.push_back([controller, sprite](Scene& scene) {

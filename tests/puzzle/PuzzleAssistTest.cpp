@@ -69,6 +69,12 @@ protected:
         return box && box->image ? box->image->color : platform::Color{};
     }
     static bool isNormal(platform::Color c) { return c.r == 1 && c.g == 1 && c.b == 1; }
+    bool noBoxMarked() {
+        for (int line = 0; line < MapContainer::LINE_TOTAL; ++line)
+            for (int row = 0; row < MapContainer::ROW_TOTAL; ++row)
+                if (!isNormal(boxLook(line, row))) return false;
+        return true;
+    }
 
     PuzzleScene scene;
 };
@@ -260,7 +266,7 @@ TEST_F(PuzzleAssist, NoPositionOfTheCatalogueSolutionsIsCalledADeadEnd) {
             ASSERT_TRUE(leveltool::parseMoveLetter(letter, move));
             game().Move(static_cast<Direction>(move.direction));
             if (move.push) settle();
-            ASSERT_TRUE(game().deadBoxes.empty() && !game().session.advisor().deadEnd().dead()) << "after a push";
+            ASSERT_TRUE(noBoxMarked() && !game().session.advisor().deadEnd().dead()) << "after a push";
         }
         EXPECT_EQ(game().currentGameState, GameState::GameWin);
         EXPECT_NE(messageLine(), ViewGame::DEAD_END_MESSAGE);

@@ -82,6 +82,7 @@ public:
             controller->winPanel = BuildWinPanel(root, sprite);
             controller->shopPanel = BuildShopPanel(root, sprite);
             controller->tipsPanel = BuildTipsPanel(root, sprite);
+            controller->game->UseSession(&session_);
             controller->selectLevel->UseSession(&session_);
             controller->winPanel->UseSession(&session_);
             controller->shopPanel->UseSession(&session_);
