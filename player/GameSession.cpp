@@ -7,6 +7,7 @@
 #include "player/LocalData.h"
 #include "player/ProgressSync.h"
 #include "player/SaveStore.h"
+#include "puzzle/GameController.h"
 #include "screens/ViewSystemTips.h"
 
 LocalData& GameSession::Save() const { return save ? *save : LocalData::GetInstance(); }
@@ -35,6 +36,13 @@ void GameSession::Say(const std::string& text, float seconds) const {
         messages(text, seconds);
     else if (ViewSystemTips::instance)
         ViewSystemTips::instance->show(text, seconds);
+}
+
+void GameSession::Wear(int skin) const {
+    if (skinWorn)
+        skinWorn(skin);
+    else
+        GameController::GetInstance().curPlayerID = skin;
 }
 
 std::string GameSession::AccountUser() const {

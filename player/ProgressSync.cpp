@@ -12,7 +12,6 @@
 #include "player/GoldLedger.h"
 #include "player/LocalData.h"
 #include "player/Utils.h"
-#include "puzzle/GameController.h"
 #include "puzzle/MapContainer.h"
 
 namespace {
@@ -268,7 +267,7 @@ void ProgressSync::Apply(const OrderedJson& progress, bool replace) {
         if (worn < 0 || worn >= static_cast<int>(owned.size()) || data.playerState[static_cast<std::size_t>(worn)] == 0)
             worn = 0;
         data.playerState[static_cast<std::size_t>(worn)] = 2;
-        GameController::GetInstance().curPlayerID = worn;
+        Session().Wear(worn);
     }
     if (auto records = progress.find("records"); records != progress.end()) {
         TakeRecords(*records);

@@ -19,7 +19,6 @@
 #include "player/LanguageData.h"
 #include "player/LocalData.h"
 #include "player/ProgressSync.h"
-#include "puzzle/GameController.h"
 #include "puzzle/ViewGame.h"
 #include "screens/ScreenHelpers.h"
 #include "screens/ViewController.h"
@@ -151,7 +150,7 @@ void ViewShop::ClickPlayer(int index) {
         state = 2;
         data.SaveLocalData();
         Session().Progress().News();
-        GameController::GetInstance().curPlayerID = index;
+        Session().Wear(index);
         InitButtonState();
         SetGameGoldLabel();
         return;

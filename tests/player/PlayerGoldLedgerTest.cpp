@@ -20,6 +20,9 @@
 #include "player/GoldLedger.h"
 #include "player/LocalData.h"
 #include "player/ProgressSync.h"
+#include "player/SaveStore.h"
+#include "puzzle/GameController.h"
+#include "puzzle/MapContainer.h"
 #include "tests/account/AccountTestSupport.h"
 #include "tests/support/WaitUntil.h"
 
@@ -61,6 +64,8 @@ public:
     NetClient& client() { return *client_; }
     LocalData& local() { return save_; }
     GoldLedger& ledger() { return *ledger_; }
+    ProgressSync& progress() { return *progress_; }
+    GameSession& session() { return session_; }
     std::filesystem::path path() const { return folder_ / "save.db"; }
     const std::string& said() const { return said_; }
 
@@ -219,6 +224,64 @@ TEST_F(PlayerGoldLedger, ASessionOfItsOwnLeavesTheGamesOwnAlone) {
     EXPECT_EQ(server.received().size(), 1u);
     EXPECT_EQ(GoldLedger::GetInstance().Operations().size(), gamesOperations);
     EXPECT_EQ(LocalData::GetInstance().Gold, gamesGold);
+}
+
+// The game's own store, put in place for a test and taken away after it.
+class GamesStore {
+public:
+    GamesStore() : before_(SaveStore::Values()), credentialsBefore_(SaveStore::Credentials()) {
+        SaveStore::Use(&values, credentialsBefore_);
+    }
+    ~GamesStore() { SaveStore::Use(before_, credentialsBefore_); }
+
+    TempFolder folder;
+    platform::KeyValueStore values{folder / "games.db"};
+
+private:
+    platform::KeyValueStore* before_;
+    platform::CredentialStore* credentialsBefore_;
+};
+
+TEST_F(PlayerGoldLedger, TheSessionsSaveReadsAndWritesTheSessionsStoreOnly) {
+    GamesStore games;
+    games.values.setInt("levelCurMax", 50);
+    games.values.setInt("playerState1", 1);
+    platform::KeyValueStore& own = *scene.session().store;
+    own.setInt("levelCurMax", 7);
+    own.setInt("playerState2", 1);
+    own.setInt("levelStep3", 41);
+    own.setInt("levelGrid3", MapContainer::GridFingerprint(3));
+
+    LocalData& save = scene.local();
+    save.LoadLocalData();
+    EXPECT_EQ(save.levelCurMax, 7);
+    EXPECT_EQ(save.playerState, (std::array<std::int32_t, 3>{2, 0, 1}));
+    EXPECT_EQ(save.levelStep[3], 41);
+    save.levelStep[4] = 12;
+    save.SaveLocalData();
+
+    platform::KeyValueStore reread(scene.path());
+    EXPECT_EQ(reread.getInt("levelStep4", 0), 12);
+    EXPECT_EQ(reread.getInt("gold", 0), 1000);
+    EXPECT_TRUE(reread.hasKey("loginHour"));
+    for (const char* key : {"gold", "levelStep4", "levelGrid4", "goldState0", "loginHour", "loginTimes"})
+        EXPECT_FALSE(games.values.hasKey(key)) << key;
+    EXPECT_EQ(games.values.getInt("levelCurMax", 0), 50);
+}
+
+TEST_F(PlayerGoldLedger, AMergedProgressPutsTheWornSkinOnThroughTheSession) {
+    std::vector<int> worn;
+    scene.session().skinWorn = [&](int skin) { worn.push_back(skin); };
+    const std::int32_t gamesSkin = GameController::GetInstance().curPlayerID;
+    server.reply("syncProgress", 200,
+                 R"({"status":"success","result":{"levelCurMax":4,"levelStep":[],"skins":[0,2],"skin":2}})");
+    scene.progress().LoggedIn();
+    test_support::stepUntil([this] { return !scene.progress().Waiting() && !scene.client().IsBusy; },
+                            [this] { scene.driver().step(); }, std::chrono::seconds(10), std::chrono::milliseconds(1));
+    EXPECT_EQ(worn, std::vector<int>{2});
+    EXPECT_EQ(scene.local().playerState, (std::array<std::int32_t, 3>{1, 0, 2}));
+    EXPECT_EQ(scene.local().levelCurMax, 4);
+    EXPECT_EQ(GameController::GetInstance().curPlayerID, gamesSkin);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The shop, the level selection and the result screen in a scene whose screens are given a
-// session of their own (its save, store, ledger, progress and account data): what they show
-// and change is that session's, and the game's own save and ledger stay as they were. Nothing
-// of the game is reset first.
+// session of their own (its save, store, ledger, progress, account data and worn skin): what
+// they show and change is that session's, and the game's own save, ledger and worn skin stay
+// as they were. Nothing of the game is reset first.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -44,6 +44,7 @@ struct GamesOwn {
     std::array<std::int32_t, 3> skins = LocalData::GetInstance().playerState;
     decltype(LocalData::levelStep) bests = LocalData::GetInstance().levelStep;
     std::size_t operations = GoldLedger::GetInstance().Operations().size();
+    int worn = GameController::GetInstance().curPlayerID;
 
     void expectUnchanged() const {
         const LocalData& save = LocalData::GetInstance();
@@ -52,6 +53,7 @@ struct GamesOwn {
         EXPECT_EQ(save.playerState, skins);
         EXPECT_EQ(save.levelStep, bests);
         EXPECT_EQ(GoldLedger::GetInstance().Operations().size(), operations);
+        EXPECT_EQ(GameController::GetInstance().curPlayerID, worn);
     }
 };
 
@@ -68,6 +70,7 @@ public:
         session_.gold = &*ledger_;
         session_.progress = &*progress_;
         session_.messages = [this](const std::string& text, float) { said_ = text; };
+        session_.skinWorn = [this](int skin) { worn_ = skin; };
 
         driver_.engine().registerScene("Own", SceneRecipe([this](Scene& scene) {
             Engine& engine = scene.engine();
@@ -95,6 +98,7 @@ public:
 
     HeadlessDriver& driver() { return driver_; }
     LocalData& save() { return save_; }
+    int worn() const { return worn_; }
     std::string label(const std::string& name) { return driver_.scene().FindAny(name)->GetComponent<Label>()->text; }
     // The level button with this number (1..100), null when its page is not in view.
     PrefabButtonLevel* level(int number) {
@@ -112,6 +116,7 @@ private:
     std::optional<GoldLedger> ledger_;
     std::optional<ProgressSync> progress_;
     std::string said_;
+    int worn_ = -1;
     GameSession session_;
     HeadlessDriver driver_;
 };
@@ -134,6 +139,7 @@ TEST(ScreensOwnSession, AShopPurchasePaysFromTheSessionsSaveAndLeavesTheGamesOwn
     s.driver().advance(1.5);  // the purchase's message closes
     s.controller->shopPanel->buttonP1->Press();
     EXPECT_EQ(s.save().playerState, (std::array<std::int32_t, 3>{1, 2, 0}));
+    EXPECT_EQ(s.worn(), 1);
     games.expectUnchanged();
 
     // The back button goes back to the opener's step.
