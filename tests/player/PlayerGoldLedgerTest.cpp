@@ -262,7 +262,7 @@ TEST_F(PlayerGoldLedger, TheSessionsSaveReadsAndWritesTheSessionsStoreOnly) {
     own.setInt("levelCurMax", 7);
     own.setInt("playerState2", 1);
     own.setInt("levelStep3", 41);
-    own.setInt("levelGrid3", MapContainer::GridFingerprint(3));
+    own.setString("levelGrid3", MapContainer::GridFingerprint(3));
 
     LocalData& save = scene.local();
     save.LoadLocalData();
