@@ -1,6 +1,5 @@
 #include "account/AccountForm.h"
 
-#include "account/AccountInput.h"
 #include "account/DataTips.h"
 #include "account/TavrinnetRegex.h"
 #include "platform/engine/Engine.h"
@@ -56,7 +55,7 @@ void AccountForm::HidePassInfo() { textPassInfo->SetActive(false); }
 void AccountForm::ClickCode() {
     if (timeButtonCodeCD > 0) return;
     if (!TavrinnetRegex::IsEmail(textAcc->text())) {
-        AccountInput::ShowTip(DataTips::Email_Wrong);
+        Session().Say(DataTips::Email_Wrong);
         return;
     }
     RequestCode();

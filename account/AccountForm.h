@@ -35,7 +35,8 @@ public:
 
     AccountScreenKeys keys;
 
-    // The session its requests go out in (null: the game's own).
+    // The session it works in: its requests, the account data, the save and the message line
+    // (null: the game's own).
     void UseSession(const GameSession* session) { wait_.Use(session); }
 
     void ClickPassInfo();
@@ -44,6 +45,7 @@ public:
     void ClickCode();
 
 protected:
+    const GameSession& Session() const { return wait_.Session(); }
     // Wires the hint and code buttons and the focus marker; the screen's Start calls it.
     void StartForm();
     // Empties the fields, hides the hint, ends the cool-down and gives the focus back.

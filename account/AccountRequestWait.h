@@ -33,9 +33,10 @@ public:
     // The answer has been handled: the wait ends without a word.
     void End();
     bool Waits() const { return waits_; }
+    // The session it works in.
+    const GameSession& Session() const { return session_ ? *session_ : GameSession::Game(); }
 
 private:
-    const GameSession& Session() const { return session_ ? *session_ : GameSession::Game(); }
 
     const GameSession* session_ = nullptr;
     platform::Button* button_ = nullptr;

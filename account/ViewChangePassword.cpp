@@ -45,7 +45,7 @@ void ViewChangePassword::InitData() {
 
 void ViewChangePassword::RequestCode() {
     Utils::Log("找回密码 发送邮箱:" + textAcc->text());
-    DataLogin* account = DataLogin::instance;
+    DataLogin* account = Session().Account();
     if (!account || !Ready()) return;
     account->CurAccount = textAcc->text();
     SendAndWait(NetClient::connectState::RetrievePassword, buttonCode, CODE_WAITS);
@@ -54,11 +54,11 @@ void ViewChangePassword::RequestCode() {
 void ViewChangePassword::ClickEnter() {
     if (const std::string* refusal = AccountInput::Check(textAcc->text(), textPass->text(), textPassCor->text(),
                                                          textCode->text())) {
-        AccountInput::ShowTip(*refusal);
+        Session().Say(*refusal);
         return;
     }
     Utils::Log("修改密码:" + textAcc->text());
-    DataLogin* account = DataLogin::instance;
+    DataLogin* account = Session().Account();
     if (!account || !Ready()) return;
     account->CurAccount = textAcc->text();
     account->CurPassword = textPass->text();

@@ -59,15 +59,14 @@ void ViewLogin::Start() {
     keys.StartMarker();
     visitorKeys.StartMarker();
 
-    DataLogin* account = DataLogin::instance;
-    const LocalData& saved = LocalData::GetInstance();
+    DataLogin* account = Session().Account();
+    const LocalData& saved = Session().Save();
     if (account && account->HasStoredSignIn(saved.visitorAcc, saved.visitorPass)) {
         if (account->userDataRemember == 1) {
             Utils::Log(std::to_string(account->LoginType) + "login type");
             if (account->LoginType == 0) {
-                const LocalData& data = LocalData::GetInstance();
-                textAcc->SetText(data.visitorAcc);
-                textPass->SetText(data.visitorPass);
+                textAcc->SetText(saved.visitorAcc);
+                textPass->SetText(saved.visitorPass);
             } else if (account->LoginType == 1) {
                 textAcc->SetText(account->userAccount);
                 textPass->SetText(account->userPasswrod);
@@ -115,14 +114,14 @@ void ViewLogin::Update(float dt) {
 }
 
 void ViewLogin::ClickRemember() {
-    DataLogin* account = DataLogin::instance;
+    DataLogin* account = Session().Account();
     if (!account) return;
     account->userDataRemember = account->userDataRemember != 1 ? 1 : 0;
     ShowRememberState();
 }
 
 void ViewLogin::ShowRememberState() {
-    const DataLogin* account = DataLogin::instance;
+    const DataLogin* account = Session().Account();
     // Any stored value other than 1 means "do not remember".
     const size_t index = account && account->userDataRemember == 1 ? 1 : 0;
     if (auto* image = buttonRemember->GetComponent<platform::Image>()) image->sprite = spriteBtnRemember[index];
@@ -149,14 +148,14 @@ void ViewLogin::ClickCode() {
 void ViewLogin::ClickLogin() {
     Utils::Log("点击登陆按钮");
     if (!TavrinnetRegex::IsEmail(textAcc->text())) {
-        AccountInput::ShowTip(DataTips::Email_Wrong);
+        Session().Say(DataTips::Email_Wrong);
         return;
     }
     if (AccountInput::Utf16Length(textPass->text()) < AccountInput::PASSWORD_MIN_LENGTH) {
-        AccountInput::ShowTip(DataTips::Pass_Length_Shot);
+        Session().Say(DataTips::Pass_Length_Shot);
         return;
     }
-    DataLogin* account = DataLogin::instance;
+    DataLogin* account = Session().Account();
     if (!account || !loginWait_.Ready()) return;
     account->CurAccount = textAcc->text();
     account->CurPassword = textPass->text();
@@ -167,18 +166,18 @@ void ViewLogin::ClickLogin() {
 
 void ViewLogin::OnLoginSuccess() {
     loginWait_.End();
-    DataLogin* account = DataLogin::instance;
+    DataLogin* account = Session().Account();
     if (!account) return;
     account->userAccount = textAcc->text();
     account->userPasswrod = textPass->text();
     account->LoginType = 1;
     account->SaveLocalUserData();
-    GoldLedger::GetInstance().LoggedIn();
+    Session().Gold().LoggedIn();
     Hide();
 }
 
 void ViewLogin::OnRegisterSuccess() {
-    DataLogin* account = DataLogin::instance;
+    DataLogin* account = Session().Account();
     if (!account) return;
     textAcc->SetText(account->userAccount);
     textPass->SetText(account->userPasswrod);
@@ -187,7 +186,7 @@ void ViewLogin::OnRegisterSuccess() {
 }
 
 void ViewLogin::OnResetPasswordSuccess() {
-    DataLogin* account = DataLogin::instance;
+    DataLogin* account = Session().Account();
     if (!account) return;
     textAcc->SetText(account->CurAccount);
     textPass->SetText(account->CurPassword);
@@ -200,8 +199,8 @@ void ViewLogin::OnResetPasswordSuccess() {
 
 void ViewLogin::ClickLoginVisitor() {
     Utils::Log("点击游客登陆按钮");
-    LocalData& data = LocalData::GetInstance();
-    DataLogin* account = DataLogin::instance;
+    LocalData& data = Session().Save();
+    DataLogin* account = Session().Account();
     // The visitor's choice wins over a login still on its way.
     if (account) ++account->choice;
     loginWait_.End();
@@ -235,7 +234,7 @@ void ViewLogin::ClickLoginVisitor() {
 }
 
 void ViewLogin::ClickVisitorClose() {
-    if (DataLogin* account = DataLogin::instance) {
+    if (DataLogin* account = Session().Account()) {
         account->LoginType = 0;
         ++account->choice;
     }

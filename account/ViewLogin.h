@@ -60,7 +60,8 @@ public:
     void ClickForgot();
     void ClickCode();
     void ClickRegister();
-    // The session its requests go out in (null: the game's own).
+    // The session it works in: its requests, the account data, the save, the ledger and the
+    // message line (null: the game's own).
     void UseSession(const GameSession* session) { loginWait_.Use(session); }
 
     void ClickLogin();
@@ -79,6 +80,7 @@ protected:
     void Update(float dt) override;
 
 private:
+    const GameSession& Session() const { return loginWait_.Session(); }
     void OnRegisterSuccess();
     void OnLoginSuccess();
     void OnResetPasswordSuccess();

@@ -33,8 +33,8 @@ void ViewRegister::Start() {
     buttonLogin->onClick.AddListener([this] { ClickLogin(); });
     InitData();
 
-    const DataLogin* account = DataLogin::instance;
-    const LocalData& saved = LocalData::GetInstance();
+    const DataLogin* account = Session().Account();
+    const LocalData& saved = Session().Save();
     if (account && account->HasStoredSignIn(saved.visitorAcc, saved.visitorPass)) Close();
 }
 
@@ -44,7 +44,7 @@ void ViewRegister::InitData() {
 }
 
 void ViewRegister::RequestCode() {
-    DataLogin* account = DataLogin::instance;
+    DataLogin* account = Session().Account();
     if (!account || !Ready()) return;
     account->userAccount = textAcc->text();
     SendAndWait(NetClient::connectState::GetCode, buttonCode, CODE_WAITS);
@@ -54,11 +54,11 @@ void ViewRegister::ClickRegister() {
     Utils::Log("点击注册按钮");
     if (const std::string* refusal = AccountInput::Check(textAcc->text(), textPass->text(), textPassCor->text(),
                                                          textCode->text())) {
-        AccountInput::ShowTip(*refusal);
+        Session().Say(*refusal);
         return;
     }
     Utils::Log("注册账号:" + textAcc->text());
-    DataLogin* account = DataLogin::instance;
+    DataLogin* account = Session().Account();
     if (!account || !Ready()) return;
     account->userAccount = textAcc->text();
     account->userPasswrod = textPass->text();
@@ -69,6 +69,6 @@ void ViewRegister::ClickRegister() {
 void ViewRegister::ClickLogin() { Close(); }
 
 std::string ViewRegister::CodeCaption(int seconds) const {
-    const std::string code = DataLogin::instance ? DataLogin::instance->code : std::string();
+    const std::string code = Session().Account() ? Session().Account()->code : std::string();
     return code + "  <" + std::to_string(seconds) + "S>";
 }

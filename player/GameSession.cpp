@@ -7,11 +7,14 @@
 #include "player/LocalData.h"
 #include "player/ProgressSync.h"
 #include "player/SaveStore.h"
+#include "puzzle/GameController.h"
 #include "screens/ViewSystemTips.h"
 
 LocalData& GameSession::Save() const { return save ? *save : LocalData::GetInstance(); }
 
 platform::KeyValueStore* GameSession::Store() const { return store ? store : SaveStore::Values(); }
+
+platform::CredentialStore* GameSession::Credentials() const { return credentials ? credentials : SaveStore::Credentials(); }
 
 bool GameSession::Flush() const {
     platform::KeyValueStore* values = Store();
@@ -35,6 +38,13 @@ void GameSession::Say(const std::string& text, float seconds) const {
         messages(text, seconds);
     else if (ViewSystemTips::instance)
         ViewSystemTips::instance->show(text, seconds);
+}
+
+void GameSession::Wear(int skin) const {
+    if (skinWorn)
+        skinWorn(skin);
+    else
+        GameController::GetInstance().curPlayerID = skin;
 }
 
 std::string GameSession::AccountUser() const {

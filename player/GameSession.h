@@ -1,7 +1,7 @@
 #pragma once
 // What the code under the screens takes from the game instead of reaching for singletons: the
-// save data and its store, the gold ledger, the progress on the account, the server client,
-// the account data and the message line.
+// save data and its stores, the gold ledger, the progress on the account, the server client,
+// the account data, the message line and the worn skin.
 //
 // The program builds one with the game scene and hands it to the server client, the gold
 // ledger and the progress; a test builds its own from objects of its own. Whatever a session
@@ -18,6 +18,7 @@ class NetClient;
 class ProgressSync;
 
 namespace platform {
+class CredentialStore;
 class KeyValueStore;
 }  // namespace platform
 
@@ -25,18 +26,24 @@ class GameSession {
 public:
     // The message line: a text and how long it stays, in seconds.
     using MessageLine = std::function<void(const std::string& text, float seconds)>;
+    // Where the board takes the worn skin from (the game's own: the puzzle's selection).
+    using SkinWorn = std::function<void(int skin)>;
 
     LocalData* save = nullptr;
     platform::KeyValueStore* store = nullptr;
+    platform::CredentialStore* credentials = nullptr;
     GoldLedger* gold = nullptr;
     ProgressSync* progress = nullptr;
     NetClient* server = nullptr;
     DataLogin* account = nullptr;
     MessageLine messages;
+    SkinWorn skinWorn;
 
     LocalData& Save() const;
     // Null when the game runs without a save store.
     platform::KeyValueStore* Store() const;
+    // The protected store of the account's password; null without one.
+    platform::CredentialStore* Credentials() const;
     // Writes the store; when it cannot, says so on the message line and returns false.
     bool Flush() const;
     GoldLedger& Gold() const;
@@ -46,6 +53,8 @@ public:
     DataLogin* Account() const;
     // Seconds 0: the line's own time.
     void Say(const std::string& text, float seconds = 0) const;
+    // The skin the player wears now, 0 to 2.
+    void Wear(int skin) const;
 
     // The user id while the player plays with a server account (login type 1), else empty.
     std::string AccountUser() const;

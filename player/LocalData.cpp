@@ -10,7 +10,6 @@
 #include "platform/system/LocalClock.h"
 #include "player/GoldLedger.h"
 #include "player/ProgressSync.h"
-#include "player/SaveStore.h"
 #include "puzzle/MapContainer.h"
 #include "player/Tools.h"
 #include "player/Utils.h"
@@ -66,7 +65,7 @@ std::string LocalData::TodayText() const {
 
 void LocalData::LoadLocalData() {
     Utils::Log("加载游戏数据");
-    platform::KeyValueStore* store = SaveStore::Values();
+    platform::KeyValueStore* store = Session().Store();
     if (!store) platform::DebugLog::error("Save data: no save store; starting with the initial values");
 
     if (store) {
@@ -83,7 +82,7 @@ void LocalData::LoadLocalData() {
     const std::string today = TodayText();
     if (today == loginDatePerDay) {
         if (playTimePerDay < 1) playTimePerDay = 1;
-        Tools::LoadStoreArray("goldState", goldState);
+        Tools::LoadStoreArray(store, "goldState", goldState);
     } else {
         Utils::Log("首次登录");
         loginDatePerDay = today;
@@ -103,10 +102,10 @@ void LocalData::LoadLocalData() {
         visitorPass = store->getString("visitorPass", visitorPass);
         levelCurMax = store->getInt("levelCurMax", levelCurMax);
     }
-    Tools::LoadStoreArray("playerState", playerState);
-    Tools::LoadStoreArray("levelStep", levelStep);
+    Tools::LoadStoreArray(store, "playerState", playerState);
+    Tools::LoadStoreArray(store, "levelStep", levelStep);
     levelGrid = kGridsBeforeFingerprints;
-    Tools::LoadStoreArray("levelGrid", levelGrid);
+    Tools::LoadStoreArray(store, "levelGrid", levelGrid);
     for (std::size_t i = 0; i < levelStep.size(); ++i) {
         const std::int32_t grid = MapContainer::GridFingerprint(static_cast<std::int32_t>(i));
         if (levelStep[i] != 0 && levelGrid[i] != grid) {
@@ -122,7 +121,7 @@ void LocalData::LoadLocalData() {
 
 void LocalData::SaveLocalData() {
     Utils::Log("保存游戏数据");
-    platform::KeyValueStore* store = SaveStore::Values();
+    platform::KeyValueStore* store = Session().Store();
     if (!store) {
         platform::DebugLog::error("Save data: no save store; not saved");
         return;
@@ -135,13 +134,13 @@ void LocalData::SaveLocalData() {
     store->setString("visitorAcc", visitorAcc);
     store->setString("visitorPass", visitorPass);
     store->setInt("levelCurMax", levelCurMax);
-    Tools::SaveStoreArray("playerState", playerState);
-    Tools::SaveStoreArray("levelStep", levelStep);
+    Tools::SaveStoreArray(store, "playerState", playerState);
+    Tools::SaveStoreArray(store, "levelStep", levelStep);
     for (std::size_t i = 0; i < levelGrid.size(); ++i)
         levelGrid[i] = MapContainer::GridFingerprint(static_cast<std::int32_t>(i));
-    Tools::SaveStoreArray("levelGrid", levelGrid);
-    Tools::SaveStoreArray("goldState", goldState);
-    if (!SaveStore::Flush()) platform::DebugLog::error("Save data: the save store could not be written; kept for the next save");
+    Tools::SaveStoreArray(store, "levelGrid", levelGrid);
+    Tools::SaveStoreArray(store, "goldState", goldState);
+    if (!Session().Flush()) platform::DebugLog::error("Save data: the save store could not be written; kept for the next save");
 }
 
 void LocalData::SaveLocalDataOffTime() {
@@ -150,7 +149,7 @@ void LocalData::SaveLocalDataOffTime() {
     loginHour = now.tm_hour;
     loginMinute = now.tm_min;
     loginS = now.tm_sec;
-    platform::KeyValueStore* store = SaveStore::Values();
+    platform::KeyValueStore* store = Session().Store();
     if (!store) {
         platform::DebugLog::error("Save data: no save store; start time not saved");
         return;
@@ -158,7 +157,7 @@ void LocalData::SaveLocalDataOffTime() {
     store->setInt("loginHour", loginHour);
     store->setInt("loginMinute", loginMinute);
     store->setInt("loginS", loginS);
-    if (!SaveStore::Flush()) platform::DebugLog::error("Save data: the save store could not be written; kept for the next save");
+    if (!Session().Flush()) platform::DebugLog::error("Save data: the save store could not be written; kept for the next save");
 }
 
 void LocalData::SetGold(std::int32_t value) {

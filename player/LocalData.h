@@ -5,8 +5,9 @@
 // the truth and SaveLocalData brings the store up to date.
 //
 // A plain singleton created on first use. LoadLocalData runs the daily logic against
-// `localClock`, which tests replace to simulate days. The gold ledger, the progress and the
-// account data it hands on to are those of the session it was given.
+// `localClock`, which tests replace to simulate days. The store it reads and writes, the
+// message line a failed save is told on, and the gold ledger, the progress and the account
+// data it hands on to are those of the session it was given.
 
 #include <array>
 #include <cstdint>

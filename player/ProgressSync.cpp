@@ -12,7 +12,6 @@
 #include "player/GoldLedger.h"
 #include "player/LocalData.h"
 #include "player/Utils.h"
-#include "puzzle/GameController.h"
 #include "puzzle/MapContainer.h"
 
 namespace {
@@ -260,15 +259,13 @@ void ProgressSync::Apply(const OrderedJson& progress, bool replace) {
                 owned[static_cast<std::size_t>(skin.get<std::int64_t>())] = true;
         owned[0] = true;  // everyone's first skin
         int worn = count(progress, "skin").value_or(0);
-        for (std::size_t skin = 0; skin < owned.size(); ++skin) {
-            std::int32_t& state = data.playerState[skin];
-            const bool has = owned[skin] || (!replace && state >= 1);
-            state = has ? 1 : 0;
-        }
+        // The account's skins are the server's to say: those it paid for, and a visitor's
+        // brought by the account's first merge. A device's others are not the account's.
+        for (std::size_t skin = 0; skin < owned.size(); ++skin) data.playerState[skin] = owned[skin] ? 1 : 0;
         if (worn < 0 || worn >= static_cast<int>(owned.size()) || data.playerState[static_cast<std::size_t>(worn)] == 0)
             worn = 0;
         data.playerState[static_cast<std::size_t>(worn)] = 2;
-        GameController::GetInstance().curPlayerID = worn;
+        Session().Wear(worn);
     }
     if (auto records = progress.find("records"); records != progress.end()) {
         TakeRecords(*records);

@@ -22,13 +22,20 @@ std::string elementKey(std::string_view name, std::size_t index) {
 }  // namespace
 
 void Tools::SaveStoreArray(std::string_view name, std::span<const std::int32_t> array) {
-    platform::KeyValueStore* store = SaveStore::Values();
+    SaveStoreArray(SaveStore::Values(), name, array);
+}
+
+std::span<std::int32_t> Tools::LoadStoreArray(std::string_view name, std::span<std::int32_t> array) {
+    return LoadStoreArray(SaveStore::Values(), name, array);
+}
+
+void Tools::SaveStoreArray(platform::KeyValueStore* store, std::string_view name, std::span<const std::int32_t> array) {
     if (!store) return;
     for (std::size_t i = 0; i < array.size(); ++i) store->setInt(elementKey(name, i), array[i]);
 }
 
-std::span<std::int32_t> Tools::LoadStoreArray(std::string_view name, std::span<std::int32_t> array) {
-    platform::KeyValueStore* store = SaveStore::Values();
+std::span<std::int32_t> Tools::LoadStoreArray(const platform::KeyValueStore* store, std::string_view name,
+                                              std::span<std::int32_t> array) {
     if (!store) return array;
     for (std::size_t i = 0; i < array.size(); ++i) array[i] = store->getInt(elementKey(name, i), array[i]);
     return array;

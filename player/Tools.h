@@ -1,6 +1,7 @@
 #pragma once
-// The game's static utilities: integer arrays kept one store key per element, clearing a
-// parent's children, restarting an animation clip, and the plane geometry of the joystick.
+// The game's static utilities: integer arrays kept one store key per element (in the save
+// store or in a store given), clearing a parent's children, restarting an animation clip,
+// and the plane geometry of the joystick.
 
 #include <cstdint>
 #include <span>
@@ -11,6 +12,7 @@
 namespace platform {
 class Animation;
 class GameObject;
+class KeyValueStore;
 }  // namespace platform
 
 class Tools {
@@ -21,6 +23,10 @@ public:
     // Reads the same keys into the array, each element's current value as that key's
     // default; returns the same array.
     static std::span<std::int32_t> LoadStoreArray(std::string_view name, std::span<std::int32_t> array);
+    // The same on the given store (null: nothing).
+    static void SaveStoreArray(platform::KeyValueStore* store, std::string_view name, std::span<const std::int32_t> array);
+    static std::span<std::int32_t> LoadStoreArray(const platform::KeyValueStore* store, std::string_view name,
+                                                  std::span<std::int32_t> array);
 
     // Destroys every child of parent (at the end of the frame).
     static void RemoveAllChildren(platform::GameObject* parent);

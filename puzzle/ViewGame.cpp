@@ -1,15 +1,41 @@
 #include "puzzle/ViewGame.h"
 
-#include "player/GoldLedger.h"
-#include "player/LocalData.h"
 #include "platform/engine/Engine.h"
+#include "player/GameSession.h"
+#include "player/LocalData.h"
 #include "puzzle/GameController.h"
 #include "screens/ScreenHelpers.h"
+#include "screens/ViewController.h"
+
+ViewGame::ViewGame()
+    : paid({[](const std::string& text) { ShowPanel(text); },
+            [this] {
+                // The balance and the busy buttons follow the ledger's changes.
+                ShowGold();
+                ShowPaidButtons();
+            },
+            [this] { return currentGameState == GameState::GamePause; }}) {}
+
+void ViewGame::UseSession(const GameSession* game) {
+    game_ = game;
+    paid.Use(game);
+}
+
+const GameSession& ViewGame::Game() const { return game_ ? *game_ : GameSession::Game(); }
+
+std::int32_t ViewGame::CurrentLevel() { return GameController::GetInstance().currentLevel; }
+
+void ViewGame::ShowPanel(const std::string& text) {
+    if (ViewController* controller = ViewController::GetInstance())
+        controller->ShowOrHideUI(UIStep::TipsPanel, true, text, 0);
+}
+
+void ViewGame::ShowLine(const std::string& text) const { Game().Say(text); }
 
 void ViewGame::Awake() {
     // The worn skin of an earlier run: the save data is loaded by the screen controller,
     // which the scene creates first.
-    const auto& playerState = LocalData::GetInstance().playerState;
+    const auto& playerState = Game().Save().playerState;
     for (std::size_t skin = 0; skin < playerState.size(); ++skin)
         if (playerState[skin] == 2) GameController::GetInstance().curPlayerID = static_cast<std::int32_t>(skin);
 }
@@ -20,19 +46,15 @@ void ViewGame::Start() {
     if (buttonAgain) buttonAgain->onClick.AddListener([this] { ClickAgain(); });
     if (buttonJump) buttonJump->onClick.AddListener([this] { ClickJump(); });
     if (buttonHint) buttonHint->onClick.AddListener([this] { ClickHint(); });
-    // Paid actions complete through GoldLedger's answers (ViewGamePaid.cpp); the balance and
-    // the busy buttons follow its changes.
-    ledgerListener_ = GoldLedger::GetInstance().OnChanged([this] {
-        ShowGold();
-        ShowPaidButtons();
-    });
+    // Paid actions complete through the gold ledger's answers.
+    paid.Listen();
 }
 
 // A screen that goes away takes its hint search with it.
 void ViewGame::OnDisable() { CancelHintSearch(); }
 
 void ViewGame::OnDestroy() {
-    if (ledgerListener_) GoldLedger::GetInstance().RemoveListener(ledgerListener_);
+    paid.Stop();
     CancelHintSearch();
     hintSearch.reset();
 }

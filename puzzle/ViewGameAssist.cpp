@@ -4,11 +4,11 @@
 // the board is checked for a dead end, which is shown only when proven. Every cell walked or
 // pushed is one Move, so steps, undo and the guide stay as they are. A hint comes at once
 // along the level's stored solution (or one found before); otherwise it is searched beside
-// the frame loop (a thread, or a worker in the browser) and delivered here, and any move, tap,
-// undo, restart, pause or leaving the level before it is found cancels it unpaid. The dead-end
-// check works in slices of each frame, on the advisor of the assist library.
+// the frame loop by the hint runner (a thread, or a worker in the browser) and delivered here,
+// and any move, tap, undo, restart, pause or leaving the level before it is found cancels it
+// unpaid. The dead-end check works in slices of each frame, on the advisor of the assist
+// library.
 
-#include <algorithm>
 #include <string>
 
 #include "platform/engine/Engine.h"
@@ -17,40 +17,15 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/ui/EventSystem.h"
 #include "player/AudioManager.h"
-#include "player/GoldLedger.h"
 #include "player/LanguageData.h"
-#include "player/LocalData.h"
-#include "puzzle/Box.h"
-#include "puzzle/GameController.h"
 #include "puzzle/Player.h"
 #include "puzzle/ViewGame.h"
 #include "puzzle/levels/LevelGrids.h"
 #include "screens/ScreenHelpers.h"
-#include "screens/ViewController.h"
-#include "screens/ViewSystemTips.h"
 
 namespace {
 
 constexpr double HINT_POLL_SECONDS = 0.05;  // how often a still board looks for the search's answer
-constexpr platform::Color NORMAL_LOOK{1, 1, 1, 1};
-constexpr platform::Color SELECTED_LOOK{0.55f, 0.85f, 1, 1};
-constexpr platform::Color DEAD_LOOK{1, 0.45f, 0.4f, 1};
-
-void ShowLine(const std::string& text) {
-    if (ViewSystemTips::instance) ViewSystemTips::instance->show(text);
-}
-
-void ShowPanel(const std::string& text) {
-    if (ViewController* controller = ViewController::GetInstance())
-        controller->ShowOrHideUI(UIStep::TipsPanel, true, text, 0);
-}
-
-bool IsAccountHolder() { return GoldLedger::IsAccount(); }
-
-// The search in the worker; the web build's worker script runs the same.
-std::string SearchHint(const std::string& question, const std::function<bool()>& stop) {
-    return assist::answerQuestionText(question, stop);
-}
 
 }  // namespace
 
@@ -62,31 +37,20 @@ void ViewGame::TapCell(int line, int row) {
     const puzzle::PlaySession::Tap tapped = session.tap(onGrid ? puzzle::cellAt(line, row) : -1);
     ShowSelection(before);
     if (tapped == puzzle::PlaySession::Tap::NoPushPath) ShowLine(NO_PUSH_PATH_MESSAGE);
-    if (tapped == puzzle::PlaySession::Tap::Walk) walkTimer = 0;  // the first step at once
 }
 
 void ViewGame::ShowSelection(puzzle::Cell before) {
     const puzzle::Cell now = session.selectedBox();
     if (before == now) return;
-    if (before >= 0) MarkBox(puzzle::lineOf(before), puzzle::rowOf(before), false, false);
-    if (now >= 0) MarkBox(puzzle::lineOf(now), puzzle::rowOf(now), true, false);
+    if (before >= 0) pieces.MarkBox(puzzle::lineOf(before), puzzle::rowOf(before), false, false);
+    if (now >= 0) pieces.MarkBox(puzzle::lineOf(now), puzzle::rowOf(now), true, false);
 }
 
-void ViewGame::MarkBox(int line, int row, bool selected, bool dead) {
-    if (line < 0 || line >= MapContainer::LINE_TOTAL || row < 0 || row >= MapContainer::ROW_TOTAL) return;
-    Box* box = boxes[line][row].get();
-    if (!box || !box->image) return;
-    box->image->color = dead ? DEAD_LOOK : selected ? SELECTED_LOOK : NORMAL_LOOK;
-}
-
-void ViewGame::TakeWalkStep() {
-    const auto dir = session.nextPlanned();
-    if (!dir) return;
+void ViewGame::TakeWalkStep(Direction dir) {
     const std::int32_t before = curStep();
-    Move(*dir);
+    Move(dir);
     // The board changed under the walk (it should not): stop rather than bump into things.
     if (curStep() == before) StopWalk();
-    walkTimer = WALK_STEP;
 }
 
 void ViewGame::OnBoxPushed() {
@@ -101,23 +65,20 @@ void ViewGame::OnBoxPushed() {
 
 void ViewGame::ShowDeadEnd() {
     ShowLine(DEAD_END_MESSAGE);
-    deadBoxes.clear();
-    for (puzzle::Cell cell : session.advisor().deadEnd().boxes) {
-        deadBoxes.push_back({puzzle::lineOf(cell), puzzle::rowOf(cell)});
-        MarkBox(puzzle::lineOf(cell), puzzle::rowOf(cell), false, true);
-    }
+    for (puzzle::Cell cell : session.advisor().deadEnd().boxes)
+        pieces.MarkBox(puzzle::lineOf(cell), puzzle::rowOf(cell), false, true);
 }
 
+// The boxes marked by the advisor's dead end look as before (no box is chosen then).
 void ViewGame::ClearDeadEnd() {
-    for (const auto& cell : deadBoxes) MarkBox(cell[0], cell[1], false, false);
-    deadBoxes.clear();
+    for (puzzle::Cell cell : session.advisor().deadEnd().boxes)
+        pieces.MarkBox(puzzle::lineOf(cell), puzzle::rowOf(cell), false, false);
     session.advisor().forgetDeadEnd();
 }
 
 void ViewGame::ResetAssist() {
     StopWalk();
     session.select(-1);
-    deadBoxes.clear();
     CancelHintSearch();
     // A payment on its way belongs to the attempt that ended: its gold comes back.
     session.forgetHelp();
@@ -125,22 +86,20 @@ void ViewGame::ResetAssist() {
 
 void ViewGame::OpenHintSearch() {
     // Opened with the level, so that a worker is loaded before the first hint.
-    if (!hintSearch)
-        hintSearch = std::make_unique<platform::BackgroundTask>(SearchHint, HINT_WORKER_SCRIPT, HINT_WORKER_FUNCTION);
+    if (!hintSearch) hintSearch = std::make_unique<puzzle::HintRunner>();
 }
 
 void ViewGame::LearnStoredSolution() {
     // The level loaded as MapContainer loads it.
-    std::int32_t level = GameController::GetInstance().currentLevel;
+    std::int32_t level = CurrentLevel();
     if (level < 0 || level >= LEVEL_COUNT) level = LEVEL_COUNT - 1;
     const LevelSolution& stored = LEVEL_SOLUTIONS[level];
     session.advisor().setStoredSolution({CurrentPosition(), stored.moves, stored.shortest});
 }
 
 void ViewGame::CancelHintSearch() {
-    if (!SearchingHint()) return;
-    if (hintSearch) hintSearch->cancel();
-    session.cancelHint();
+    if (hintSearch) hintSearch->cancel(session);
+    else if (SearchingHint()) session.cancelHint();
 }
 
 void ViewGame::ClickHint() {
@@ -148,21 +107,19 @@ void ViewGame::ClickHint() {
     if (!IsCurrentStep(UIStep::Game) || currentGameState != GameState::GamePlay) return;
     PlaySound(AudioManager::SoundButtonClick);
     if (session.hintUnderWay()) return;  // one hint at a time
-    if (!session.hint().paid && LocalData::GetInstance().GetGold() < HINT_PRICE) {
-        ShowPanel(IsAccountHolder() ? LanguageData::GOLD_NOT_ENOUTH
-                                    : LanguageData::GOLD_NOT_ENOUTH + std::to_string(HINT_PRICE));
+    if (!session.hint().paid && paid.Gold() < HINT_PRICE) {
+        ShowPanel(paid.Account() ? LanguageData::GOLD_NOT_ENOUTH
+                                 : LanguageData::GOLD_NOT_ENOUTH + std::to_string(HINT_PRICE));
         return;
     }
     StopWalk();
-    StartHintSearch(session.askHint(session.hint().paid));
+    AskHint(session.hint().paid);
 }
 
-void ViewGame::StartHintSearch(std::optional<assist::HintQuestion> question) {
-    if (!question) return;  // known at once
-    question->limits.seconds = HINT_SECONDS;
+void ViewGame::AskHint(bool paidBefore) {
     OpenHintSearch();
-    hintSearch->start(assist::encodeQuestion(*question));
-    ShowLine(HINT_SEARCH_MESSAGE);
+    // Known at once, or searched beside the frames.
+    if (hintSearch->ask(session, paidBefore)) ShowLine(HINT_SEARCH_MESSAGE);
 }
 
 void ViewGame::HintFound(assist::HintStatus status) {
@@ -178,16 +135,15 @@ void ViewGame::HintFound(assist::HintStatus status) {
         return;
     }
     // Paid for the position it was found from; an account holder's walk follows the payment.
-    const bool waits = PayFor("hint", HINT_PRICE, LanguageData::GOLD_NOT_ENOUTH + std::to_string(HINT_PRICE),
-                              [this] { OnHintPaid(); }, [this] { session.awaitGold(false); }) &&
-                       GoldLedger::IsAccount();
+    const bool waits = paid.Pay("hint", HINT_PRICE, LanguageData::GOLD_NOT_ENOUTH + std::to_string(HINT_PRICE),
+                                [this] { OnHintPaid(); }, [this] { session.awaitGold(false); }) &&
+                       paid.Account();
     session.awaitGold(waits);
 }
 
 void ViewGame::GiveHint() {
     if (!session.hint().shortest) ShowLine(HINT_NOT_SHORTEST_MESSAGE);
-    session.giveHint();
-    walkTimer = 0;  // the first step at once
+    session.giveHint();  // the first step at once
 }
 
 void ViewGame::OnHintPaid() {
@@ -199,17 +155,14 @@ void ViewGame::OnHintPaid() {
         GiveHint();
         return;
     }
-    StartHintSearch(session.askHint(true));
+    AskHint(true);
 }
 
 void ViewGame::UpdateAssist(float dt) {
     if (input().GetKeyDown('h') || input().GetKeyDown(platform::Key::JoystickButton3)) ClickHint();
 
     // One glide per step: the next step waits for the player's slide to end.
-    if (Walking()) {
-        walkTimer -= dt;
-        if (walkTimer <= 0 && !(player && player->sliding())) TakeWalkStep();
-    }
+    if (const auto dir = session.walkStepDue(dt, pieces.player && pieces.player->sliding())) TakeWalkStep(*dir);
 
     assist::Advisor& advisor = session.advisor();
     if (advisor.busy()) {
@@ -219,18 +172,12 @@ void ViewGame::UpdateAssist(float dt) {
         advisor.work([&] { return ++steps >= ASSIST_STEPS_PER_FRAME || engine().realtimeSinceStartup() >= sliceEnd; });
         if (!deadEndKnown && advisor.deadEnd().dead()) ShowDeadEnd();
     }
-    if (hintSearch) hintSearch->reap();
     // The search beside the frames answered: the answer is taken here, on the frame loop.
-    if (SearchingHint() && hintSearch) {
-        if (auto reply = hintSearch->take()) {
-            const auto answer = assist::decodeAnswer(*reply);
-            session.answerHint(answer ? *answer : assist::HintAnswer{assist::HintStatus::NotFound});
-        }
-    }
+    if (hintSearch) hintSearch->poll(session);
     if (const auto status = session.hintAnswered()) HintFound(*status);
     // A still board rests, but not while the advisor works in slices, a walk waits for its
     // next step or the search beside the frames may answer.
     if (advisor.busy()) scene().wakeIn(0);
-    else if (Walking()) scene().wakeIn(std::max(walkTimer, 0.0f));
+    else if (Walking()) scene().wakeIn(session.walkWait());
     if (SearchingHint()) scene().wakeIn(HINT_POLL_SECONDS);
 }

@@ -1,50 +1,42 @@
 // The life of the puzzle screen around the board: level start, the states and their changes,
-// pause, win, restart, the level skip for gold, the first-level guide and the floating gold
-// indicator.
+// pause, win, restart, the level skip for gold, the first-level guide, the gold shown and the
+// paid buttons' looks.
 
 #include <string>
 
-#include "account/DataLogin.h"
-#include "account/NetClient.h"
 #include "platform/engine/Input.h"
-#include "platform/engine/Scene.h"
 #include "platform/log/DebugLog.h"
 #include "player/AndroidADAPI.h"
 #include "player/AudioManager.h"
+#include "player/GameSession.h"
 #include "player/LanguageData.h"
-#include "player/GoldLedger.h"
 #include "player/LocalData.h"
-#include "player/Tools.h"
-#include "puzzle/GameController.h"
 #include "puzzle/GameHanddler.h"
-#include "puzzle/PrefabGoldJian.h"
 #include "puzzle/ViewGame.h"
 #include "screens/ScreenHelpers.h"
 #include "screens/ViewController.h"
 #include "screens/ViewPause.h"
 
 void ViewGame::ShowGold() {
-    if (textGold) textGold->text = GoldLedger::GetInstance().GoldText();
+    if (textGold) textGold->text = paid.GoldText();
+}
+
+void ViewGame::ShowPaidButtons() {
+    if (buttonStepBack) buttonStepBack->interactable = !paid.OnItsWay("undo");
+    if (buttonHint) buttonHint->interactable = !paid.OnItsWay("hint");
+    if (buttonJump) buttonJump->interactable = !paid.OnItsWay("skip");
 }
 
 void ViewGame::ShowLevelProgress() {
-    const std::int32_t level = GameController::GetInstance().currentLevel;
+    const std::int32_t level = CurrentLevel();
     if (textLevel) textLevel->text = "Level " + std::to_string(level + 1);
     if (!textBest) return;
-    const auto& best = LocalData::GetInstance().levelStep;
+    const auto& best = Game().Save().levelStep;
     const std::int32_t steps = level >= 0 && level < static_cast<std::int32_t>(best.size())
                                    ? best[static_cast<std::size_t>(level)]
                                    : 0;
     textBest->text = "Best " + std::to_string(steps);
     textBest->gameObject().SetActive(steps > 0);
-}
-
-void ViewGame::ClearHeldDirections() {
-    isUp = false;
-    isDown = false;
-    isLeft = false;
-    isRight = false;
-    isPressPending = false;
 }
 
 void ViewGame::InitGame() {
@@ -54,32 +46,22 @@ void ViewGame::InitGame() {
     SetGameState(GameState::GamePlay);
     if (imageBtnBack) imageBtnBack->sprite = spriteBtnBack[0];
 
-    const std::int32_t level = GameController::GetInstance().currentLevel;
-    curMapIndex = level % 2;
-    if (imageMapBack && curMapIndex >= 0) imageMapBack->sprite = spriteMapBack[static_cast<std::size_t>(curMapIndex)];
-    if (imageMat && curMapIndex >= 0) imageMat->sprite = spriteMat[static_cast<std::size_t>(curMapIndex)];
+    backdrop.Show(CurrentLevel());
 
     handdlerType = 0;
     EndAttempt();
     ResetAssist();
     // A touch that began before the level (on another screen) is no swipe of this one.
     if (auto* swipes = gameObject().GetComponent<GameHanddler>()) swipes->ResetTouch();
-    levelSkipped = false;
     ClearHeldDirections();
     if (textStep) textStep->text = "0";
     ShowGold();
     ShowLevelProgress();
 
-    const int width = input().screenWidth();
-    startX = static_cast<float>(MapContainer::UNIT_WH / 2 + (-width) / 2 +
-                                (width - MapContainer::LINE_TOTAL * MapContainer::UNIT_WH) / 2);
-    startY = static_cast<float>(310 - MapContainer::UNIT_WH / 2);
-
+    pieces.SetOrigin(input().screenWidth());
     MapContainer::InitData();
-    session.start(MapContainer::snapshoot);  // no steps, an empty history
-    boxes = BoxGrid{};
-    player = {};
-    InitMap();
+    session.start(MapContainer::snapshoot);  // no steps, an empty history, not skipped
+    InitMap();  // the pieces of the last level forgotten, the new ones made
     FitBoardToFrame();
     LearnStoredSolution();
     OpenHintSearch();
@@ -102,7 +84,7 @@ void ViewGame::SetGameState(GameState _state) {
         EndAttempt();
         Invoke("WinGame", WIN_DELAY, [this] { WinGame(); });
     } else if (_state == GameState::GamePlay && before == GameState::GamePause) {
-        GiveHeldActions();
+        paid.Resume();
     }
 }
 
@@ -124,8 +106,7 @@ void ViewGame::Clear() {
     EndAttempt();
     if (objHand) objHand->SetActive(false);
     if (objGuidText) objGuidText->SetActive(false);
-    Tools::RemoveAllChildren(objsParent);
-    Tools::RemoveAllChildren(rectCorParent);
+    pieces.Clear();
 }
 
 void ViewGame::ClickPause() {
@@ -140,7 +121,7 @@ void ViewGame::ClickAgain() {
     if (!IsCurrentStep(UIStep::Game)) return;
     // A paid skip reaches its result screen; one still waiting for the server may be left (its
     // gold comes back if the server took it).
-    if (levelSkipped) return;
+    if (session.skipped()) return;
     PlaySound(AudioManager::SoundButtonClick);
     Clear();
     InitGame();
@@ -155,29 +136,20 @@ void ViewGame::ClickJump() {
     if (currentGameState != GameState::GamePlay) return;
     // An account's skip waits for the server's answer; the board takes no moves meanwhile.
     platform::OrderedJson level;
-    level["level"] = GameController::GetInstance().currentLevel;
-    const bool paid = PayFor(
+    level["level"] = CurrentLevel();
+    const bool paying = paid.Pay(
         "skip", SKIP_PRICE, LanguageData::GOLD_NOT_ENOUTH, [this] { CompleteSkip(); },
         [this] {
             if (currentGameState == GameState::GameWait) SetGameState(GameState::GamePlay);
         },
         std::move(level));
-    if (paid && !levelSkipped) SetGameState(GameState::GameWait);
+    if (paying && !session.skipped()) SetGameState(GameState::GameWait);
 }
 
 void ViewGame::CompleteSkip() {
-    LocalData::GetInstance().SaveLocalData();
-    levelSkipped = true;
+    Game().Save().SaveLocalData();
+    session.skip();
     SetGameState(GameState::GameWin);
 }
 
-bool ViewGame::GetGuidShow() const {
-    return GameController::GetInstance().currentLevel == 0 && LocalData::GetInstance().levelStep[0] == 0;
-}
-
-void ViewGame::CreateGoldJian(int _num) {
-    if (!prefabGoldJian.valid() || !parentGoldJian) return;
-    platform::GameObject* indicator = scene().Instantiate(prefabGoldJian, parentGoldJian);
-    PrefabGoldJian* gold = indicator ? indicator->GetComponent<PrefabGoldJian>() : nullptr;
-    if (gold) gold->InitData(mbPos ? mbPos->transform().localPosition : platform::Vec3{}, _num);
-}
+bool ViewGame::GetGuidShow() const { return CurrentLevel() == 0 && Game().Save().levelStep[0] == 0; }

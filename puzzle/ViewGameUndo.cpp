@@ -1,6 +1,6 @@
 // Taking moves back on the puzzle screen: the session's steps are taken back newest first for
-// 50 gold each, a paid action (ViewGamePaid.cpp): visitors pay at
-// once; for account holders the step is taken back when the server confirms.
+// 50 gold each, a paid action (PaidActions): visitors pay at once; for account holders the
+// step is taken back when the server confirms.
 
 #include <string>
 
@@ -9,7 +9,6 @@
 #include "puzzle/Player.h"
 #include "puzzle/ViewGame.h"
 #include "screens/ScreenHelpers.h"
-#include "screens/ViewController.h"
 
 void ViewGame::BackStepMore() {
     // Nothing to take back at the level start.
@@ -21,7 +20,7 @@ void ViewGame::BackStepMore() {
     const puzzle::Cell chosen = session.selectedBox();
     session.select(-1);
     ShowSelection(chosen);
-    if (player) player->PlayPlayerAnimation(session.step(curStep()).direction);
+    if (pieces.player) pieces.player->PlayPlayerAnimation(session.step(curStep()).direction);
     const puzzle::MovePlan taken = *session.undo();
     MoveTile(puzzle::lineOf(taken.to), puzzle::rowOf(taken.to), puzzle::lineOf(taken.from), puzzle::rowOf(taken.from),
              TileType::PLAYER);
@@ -58,7 +57,7 @@ void ViewGame::ClickStepBack() {
     if (curStep() < 1) return;
 
     // Account holders: the step comes back when the server has taken the gold.
-    PayFor("undo", UNDO_PRICE, LanguageData::GOLD_NOT_ENOUTH + std::to_string(UNDO_PRICE), [this] {
+    paid.Pay("undo", UNDO_PRICE, LanguageData::GOLD_NOT_ENOUTH + std::to_string(UNDO_PRICE), [this] {
         CreateGoldJian(-UNDO_PRICE);
         if (curStep() >= 1) {
             BackStepMore();

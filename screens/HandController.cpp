@@ -2,6 +2,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
@@ -19,6 +20,13 @@
 namespace {
 
 enum Arrow { UP, DOWN, LEFT, RIGHT };
+
+// The screen the keys act on; none before the screen controller is built.
+std::optional<UIStep> currentStep() {
+    const ViewController* controller = ViewController::GetInstance();
+    if (!controller) return std::nullopt;
+    return controller->currentUIStep;
+}
 using MoveTable = std::map<int, std::array<int, 4>>;  // from -> {up, down, left, right}
 
 const MoveTable MENU_MOVES = {
@@ -105,9 +113,9 @@ void HandController::InitHandIndex() {
     if (handleType == 0) return;
     if (imgHand) imgHand->SetActive(true);
     InitAllButton();
-    const ViewController* controller = ViewController::GetInstance();
-    if (!controller) return;
-    switch (controller->currentUIStep) {
+    const std::optional<UIStep> step = currentStep();
+    if (!step) return;
+    switch (*step) {
         case UIStep::Menu: currentButtonIndex = MENU_START; break;
         case UIStep::ExitPanel: currentButtonIndex = EXIT_YES; break;
         case UIStep::SelectLevel: currentButtonIndex = SELECT_LEVEL_FIRST; break;
@@ -187,30 +195,35 @@ int arrowMove(const HandController& hand, UIStep step, int from, Arrow arrow) {
 }  // namespace
 
 void HandController::ClickUp() {
-    if (handleType == 0 || !input().GetKeyDown(platform::Key::UpArrow) || !ViewController::GetInstance()) return;
-    currentButtonIndex = arrowMove(*this, ViewController::GetInstance()->currentUIStep, currentButtonIndex, UP);
+    const std::optional<UIStep> step = currentStep();
+    if (handleType == 0 || !input().GetKeyDown(platform::Key::UpArrow) || !step) return;
+    currentButtonIndex = arrowMove(*this, *step, currentButtonIndex, UP);
 }
 
 void HandController::ClickDown() {
-    if (handleType == 0 || !input().GetKeyDown(platform::Key::DownArrow) || !ViewController::GetInstance()) return;
-    currentButtonIndex = arrowMove(*this, ViewController::GetInstance()->currentUIStep, currentButtonIndex, DOWN);
+    const std::optional<UIStep> step = currentStep();
+    if (handleType == 0 || !input().GetKeyDown(platform::Key::DownArrow) || !step) return;
+    currentButtonIndex = arrowMove(*this, *step, currentButtonIndex, DOWN);
 }
 
 void HandController::ClickLeft() {
-    if (handleType == 0 || !input().GetKeyDown(platform::Key::LeftArrow) || !ViewController::GetInstance()) return;
-    currentButtonIndex = arrowMove(*this, ViewController::GetInstance()->currentUIStep, currentButtonIndex, LEFT);
+    const std::optional<UIStep> step = currentStep();
+    if (handleType == 0 || !input().GetKeyDown(platform::Key::LeftArrow) || !step) return;
+    currentButtonIndex = arrowMove(*this, *step, currentButtonIndex, LEFT);
 }
 
 void HandController::ClickRight() {
-    if (handleType == 0 || !input().GetKeyDown(platform::Key::RightArrow) || !ViewController::GetInstance()) return;
-    currentButtonIndex = arrowMove(*this, ViewController::GetInstance()->currentUIStep, currentButtonIndex, RIGHT);
+    const std::optional<UIStep> step = currentStep();
+    if (handleType == 0 || !input().GetKeyDown(platform::Key::RightArrow) || !step) return;
+    currentButtonIndex = arrowMove(*this, *step, currentButtonIndex, RIGHT);
     moveTo();
 }
 
 void HandController::ClickSureDown() {
-    if (handleType == 0 || !confirmKeyDown(input()) || !ViewController::GetInstance()) return;
+    const std::optional<UIStep> step = currentStep();
+    if (handleType == 0 || !confirmKeyDown(input()) || !step) return;
     isHaveClick = true;
-    switch (ViewController::GetInstance()->currentUIStep) {
+    switch (*step) {
         case UIStep::SelectLevel:
             if (currentButtonIndex == SELECT_LEFT || currentButtonIndex == SELECT_RIGHT) {
                 ClickBack(focusedButton());
@@ -229,8 +242,9 @@ void HandController::ClickSureDown() {
 void HandController::ClickSureUp() {}
 
 void HandController::ClickReturn() {
-    if (handleType == 0 || !input().GetKeyDown(platform::Key::Escape) || !ViewController::GetInstance()) return;
-    switch (ViewController::GetInstance()->currentUIStep) {
+    const std::optional<UIStep> step = currentStep();
+    if (handleType == 0 || !input().GetKeyDown(platform::Key::Escape) || !step) return;
+    switch (*step) {
         case UIStep::Menu:
             if (menu) ClickBack(menu->buttonExit);
             break;

@@ -69,14 +69,15 @@ SceneRecipe GameScene::GameRecipe(Engine& engine, const GameSceneOptions& option
         *controller = BuildScreenController(root);
         *keeper = BuildGameSession(root);
         GameSession& session = (*keeper)->session;
-        session.account = BuildAccountData(root);
+        session.account = BuildAccountData(root, &session);
         session.server = BuildServerClient(root, options.server, &session);
         BuildAudioManager(root, loadClips(engine, options.musicFiles), loadClips(engine, options.effectFiles));
         BuildHostBridge(root);
     });
-    steps.push_back([controller, sprite, options](Scene& scene) {
+    steps.push_back([controller, keeper, sprite, options](Scene& scene) {
         ViewController& c = **controller;
         c.game = BuildGamePanel(*scene.root(), sprite);
+        c.game->UseSession(&(*keeper)->session);
         if (options.joystick) addJoystick(*c.game, sprite);
     });
     steps.push_back([controller, sprite](Scene& scene) {

@@ -160,10 +160,8 @@ void frameOfTheBusiestLevel(benchmark::State& state, bool solving) {
     for (auto _ : state) {
         if (solving && !view->hintSearch->running()) {
             view->session.advisor().forgetKnownSolution();
-            if (auto question = view->session.advisor().askHintElsewhere(view->CurrentPosition())) {
-                question->limits.seconds = ViewGame::HINT_SECONDS;
-                view->hintSearch->start(assist::encodeQuestion(*question));
-            }
+            if (auto question = view->session.advisor().askHintElsewhere(view->CurrentPosition()))
+                view->hintSearch->start(*question);  // with the game's time limit
         }
         if (solving && view->hintSearch->take()) ++answers;
         // Every other frame the player tries a step, alternating left and right, so that the

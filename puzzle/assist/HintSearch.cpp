@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "puzzle/assist/Paths.h"
+#include "puzzle/core/DeadlockTable.h"
 #include "puzzle/core/Reach.h"
 
 namespace assist {
@@ -31,6 +32,14 @@ constexpr double kShortestOnKnown = 0.9;
 // From this many boxes on the move-optimal search is left out.
 constexpr std::size_t kManyBoxes = 9;
 
+// The searches only look for dead patterns around the box they push: one that is there
+// from the start is found here.
+bool holdsDeadPattern(const puzzle::Level& position) {
+    const puzzle::PushDistances distances(position);
+    const puzzle::Deadlocks deadlocks(position, distances);
+    return puzzle::DeadlockTable(position, deadlocks).positionDead(position);
+}
+
 SolverOptions solverOptions(const HintLimits& limits) {
     SolverOptions options;
     options.maxStates = limits.states;
@@ -52,6 +61,10 @@ HintSearch::HintSearch(HintQuestion question) : question_(std::move(question)), 
     }
     if (puzzle::checkConditions(question_.position)) {
         answer_.status = HintStatus::NotFound;  // a board beyond the solver
+        return;
+    }
+    if (holdsDeadPattern(question_.position)) {
+        answer_.status = HintStatus::NoWayOn;
         return;
     }
     // With many boxes the move-optimal search cannot finish in a hint's time: the way back

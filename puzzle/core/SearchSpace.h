@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "puzzle/core/Corrals.h"
+#include "puzzle/core/DeadlockTable.h"
 #include "puzzle/core/Deadlocks.h"
 #include "puzzle/core/Level.h"
 #include "puzzle/core/PushDistances.h"
@@ -43,7 +44,7 @@ inline std::uint64_t queueKey(int f, int g, std::uint32_t index) {
 class SearchSpace {
 public:
     explicit SearchSpace(const Level& level)
-        : level_(level), distances_(level), deadlocks_(level, distances_), corrals_(level, deadlocks_),
+        : level_(level), distances_(level), deadlocks_(level, distances_), patterns_(level, deadlocks_), corrals_(level, deadlocks_),
           boxCount_(static_cast<int>(level.boxes.size())),
           targetCount_(static_cast<int>(level.targets().size())) {}
 
@@ -51,6 +52,7 @@ public:
     const Zobrist& zobrist() const { return zobrist_; }
     const PushDistances& distances() const { return distances_; }
     const Deadlocks& deadlocks() const { return deadlocks_; }
+    const DeadlockTable& patterns() const { return patterns_; }
     int boxCount() const { return boxCount_; }
     int keySize() const { return boxCount_ + 1; }
 
@@ -101,8 +103,8 @@ public:
         return level_.ground[cell - side] == Ground::Wall && level_.ground[cell + side] == Ground::Wall;
     }
 
-    // Calls visit(push, nextBoxes) for every push that leads to no dead square and no frozen
-    // box off a target, and is in `only` when given. nextBoxes is sorted; map must hold the
+    // Calls visit(push, nextBoxes) for every push that leads to no dead square, no frozen
+    // box off a target and no dead pattern, and is in `only` when given. nextBoxes is sorted; map must hold the
     // boxes of `boxes` and is the same again afterwards.
     template <typename Visit>
     void forEachPush(const std::uint8_t* boxes, BoxMap& map, const Distances& reach, std::uint8_t* nextBoxes,
@@ -122,6 +124,7 @@ public:
                     moveBox(boxes, i, to, nextBoxes);
                     dead = deadlocks_.frozenClosesTargets(map, to, nextBoxes, boxCount_);
                 }
+                if (!dead) dead = patterns_.dead(map, to, box);
                 map[to] = 0;
                 map[box] = 1;
                 if (dead) continue;
@@ -150,6 +153,7 @@ private:
     const Level& level_;
     PushDistances distances_;
     Deadlocks deadlocks_;
+    DeadlockTable patterns_;
     Corrals corrals_;
     Zobrist zobrist_;
     int boxCount_;

@@ -23,8 +23,15 @@ void PlaySession::start(const TileGrid& grid) {
     steps_.clear();
     moves_.clear();
     won_ = false;
+    skipped_ = false;
     planned_.clear();
+    walkTimer_ = 0;
     selected_ = -1;
+}
+
+void PlaySession::skip() {
+    skipped_ = true;
+    planned_.clear();
 }
 
 MovePlan PlaySession::move(Direction d) {
@@ -59,6 +66,7 @@ PlaySession::StepRecord PlaySession::boxWayBack(int k) const {
 
 void PlaySession::follow(const std::string& moves) {
     planned_.clear();
+    walkTimer_ = 0;
     for (char letter : moves)
         if (const auto d = directionOfLetter(letter)) planned_.push_back(*d);
 }
@@ -68,6 +76,14 @@ std::optional<Direction> PlaySession::nextPlanned() {
     const Direction d = planned_.front();
     planned_.pop_front();
     return d;
+}
+
+std::optional<Direction> PlaySession::walkStepDue(float seconds, bool piecesMoving) {
+    if (!walking()) return std::nullopt;
+    walkTimer_ -= seconds;
+    if (walkTimer_ > 0 || piecesMoving) return std::nullopt;
+    walkTimer_ = WALK_STEP;
+    return nextPlanned();
 }
 
 PlaySession::Tap PlaySession::tap(Cell cell) {

@@ -4,9 +4,9 @@
 // the steps taken back), and the screen's operations over them: a move, undo, restart, the
 // win, moves planned ahead (a tap's walk or push, a hint) that the screen then shows one step
 // at a time, and the help: dead ends and hints on the advisor of puzzle/assist, with a hint's
-// way from the question through its payment to its walk. The screen draws the position,
-// turns input into these calls, searches beside the frames and pays; it keeps no copy of the
-// board.
+// way from the question through its payment to its walk. The screen draws the position and
+// turns input into these calls; a hint's question is searched by HintSearch; it keeps no copy
+// of the board.
 
 #include <array>
 #include <cstdint>
@@ -23,8 +23,11 @@ namespace puzzle {
 class PlaySession {
 public:
     using StepRecord = std::array<std::int32_t, 4>;
-    // Seconds from the winning push to the result screen; the board takes no moves meanwhile.
+    // Seconds from the winning push (or a paid skip) to the result screen; the board takes no
+    // moves meanwhile.
     static constexpr float WIN_DELAY = 1.0f;
+    // Seconds between the steps of a planned walk at least.
+    static constexpr float WALK_STEP = 0.12f;
 
     // What a tap on a cell did.
     enum class Tap {
@@ -49,6 +52,10 @@ public:
     const std::string& moves() const { return moves_; }
     // The last move won the level (it stays so until the next move, undo or start).
     bool won() const { return won_; }
+    // The level is paid for and skipped: its result comes as a win's does, and no move,
+    // restart or second skip comes before it. Until the next start.
+    void skip();
+    bool skipped() const { return skipped_; }
 
     // Plays the move a direction makes here; a blocked plan changes nothing.
     MovePlan move(Direction d);
@@ -61,12 +68,18 @@ public:
     StepRecord playerWayBack(int k) const;
     StepRecord boxWayBack(int k) const;
 
-    // Moves planned ahead: the letters' directions are walked one step at a time.
+    // Moves planned ahead: the letters' directions are walked one step at a time, the first
+    // at once.
     void follow(const std::string& moves);
     bool walking() const { return !planned_.empty(); }
     // Takes the next planned step's direction off the plan.
     std::optional<Direction> nextPlanned();
     void stopWalk() { planned_.clear(); }
+    // The walk's clock, `seconds` on: the next planned step once WALK_STEP has passed since
+    // the last one and the pieces rest (`piecesMoving` false), else nothing.
+    std::optional<Direction> walkStepDue(float seconds, bool piecesMoving);
+    // Seconds until the walk's next step may come (0: now).
+    float walkWait() const { return walkTimer_ > 0 ? walkTimer_ : 0.0f; }
 
     // The box chosen by a tap, -1 for none.
     Cell selectedBox() const { return selected_; }
@@ -120,7 +133,9 @@ private:
     std::vector<MovePlan> steps_;   // [k - 1] step k
     std::string moves_;             // [k - 1] step k's letter
     bool won_ = false;
+    bool skipped_ = false;
     std::deque<Direction> planned_;
+    float walkTimer_ = 0;  // until the next planned step
     Cell selected_ = -1;
     assist::Advisor advisor_;
     Hint hint_;

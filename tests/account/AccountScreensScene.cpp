@@ -209,6 +209,9 @@ void AccountScreensTest::Start(const StoredAccount& stored, int handleType) {
         login = BuildLoginPanel(root, sprite, "crateline.test");
         registration = BuildRegisterPanel(root, sprite);
         password = BuildChangePasswordPanel(root, sprite);
+        login->UseSession(screensSession);
+        registration->UseSession(screensSession);
+        password->UseSession(screensSession);
         keyboard = BuildScreenKeyboard(root, sprite);
         controller->tipsPanel = BuildTipsPanel(root, sprite);
         BuildSystemTips(root, sprite);

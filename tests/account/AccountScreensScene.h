@@ -21,6 +21,7 @@
 #include "platform/store/KeyValueStore.h"
 
 class DataLogin;
+class GameSession;
 class HandController;
 class NetClient;
 class ScreenKeyboard;
@@ -127,6 +128,9 @@ protected:
     void RegisterThroughScreen(const std::string& account, const std::string& password);
 
     TempFolder folder_;
+    // The session the account screens are given when the scene is built (null: the game's
+    // own); it must outlive the scene.
+    const GameSession* screensSession = nullptr;
     std::unique_ptr<GameServer> server;
     std::unique_ptr<platform::KeyValueStore> store;
     std::unique_ptr<platform::CredentialStore> credentials;

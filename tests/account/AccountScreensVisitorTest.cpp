@@ -9,6 +9,8 @@
 
 #include "account/DataLogin.h"
 #include "account/TavrinnetRegex.h"
+#include "platform/store/KeyValueStore.h"
+#include "player/GameSession.h"
 #include "player/LocalData.h"
 #include "player/Utils.h"
 #include "screens/HandController.h"
@@ -18,6 +20,40 @@
 
 namespace account_screens_test {
 namespace {
+
+// The account screens given a session of their own, with its own save and store.
+class AccountScreensOwnSession : public AccountScreensTest {
+protected:
+    AccountScreensOwnSession() : ownStore(folder_.path() / "own.db") {
+        session.save = &own;
+        session.store = &ownStore;
+        own.Use(&session);
+        screensSession = &session;
+    }
+    // The scene goes before the session it was given.
+    ~AccountScreensOwnSession() override { TearDownScene(); }
+
+    platform::KeyValueStore ownStore;
+    LocalData own;
+    GameSession session;
+};
+
+TEST_F(AccountScreensOwnSession, AVisitorMadeOnTheLoginScreenStaysInTheSessionsSave) {
+    own.goldVisitor = 75;
+    Start({"", "", "", 1, 0, "", "", 0});
+    Tap("ViewRegister", "buttonLogin");
+    Tap("ViewLogin", "buttonLoginVisitor");
+    const std::string acc = FieldText("ViewLogin", "textAcc");
+    ASSERT_FALSE(acc.empty());
+    EXPECT_TRUE(Shown("ViewLogin/transVisitorPanel"));
+    EXPECT_EQ(own.visitorAcc, acc);
+    EXPECT_EQ(own.Gold, 75);
+    EXPECT_EQ(ownStore.getString("visitorAcc", ""), acc);
+    EXPECT_EQ(account->LoginType, 0);
+    // The game's own save and store have no visitor.
+    EXPECT_TRUE(LocalData::GetInstance().visitorAcc.empty());
+    EXPECT_FALSE(store->hasKey("visitorAcc"));
+}
 
 TEST_F(AccountScreensTest, TheFirstVisitorLoginMakesAnAccountAndShowsItOnThePanel) {
     Start({"", "", "", 1, 0, "", "", 0});

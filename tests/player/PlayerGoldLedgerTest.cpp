@@ -2,7 +2,7 @@
 // sent again with the same id after a restart, and only the current account's answers touch
 // the shown balance; a refused credit drops back and says so.
 //
-// Each test plays in a session of its own (its save, store, ledger, progress, account data,
+// Each test plays in a session of its own (its save, stores, ledger, progress, account data,
 // server client and message line); none of the game's singletons is reset or used.
 
 #include <gtest/gtest.h>
@@ -14,12 +14,17 @@
 #include "account/DataLogin.h"
 #include "account/NetClient.h"
 #include "platform/headless/HeadlessDriver.h"
+#include "platform/engine/Scene.h"
 #include "platform/json/Json.h"
+#include "platform/store/CredentialStore.h"
 #include "platform/store/KeyValueStore.h"
 #include "player/GameSession.h"
 #include "player/GoldLedger.h"
 #include "player/LocalData.h"
 #include "player/ProgressSync.h"
+#include "player/SaveStore.h"
+#include "puzzle/GameController.h"
+#include "puzzle/MapContainer.h"
 #include "tests/account/AccountTestSupport.h"
 #include "tests/support/WaitUntil.h"
 
@@ -31,12 +36,20 @@ using account_test::TempFolder;
 // The ledger's world, built here and handed over as one session.
 class OwnSession {
 public:
-    explicit OwnSession(const std::string& serverUrl) : store_(std::make_unique<platform::KeyValueStore>(path())) {
+    explicit OwnSession(const std::string& serverUrl)
+        : store_(std::make_unique<platform::KeyValueStore>(path())),
+          credentials_(folder_ / "credentials", platform::CredentialStore::Backend::FileOnly) {
         session_.save = &save_;
         save_.Use(&session_);
         session_.store = store_.get();
+        session_.credentials = &credentials_;
         session_.messages = [this](const std::string& text, float) { said_ = text; };
-        session_.account = driver_.scene().CreateObject("DataLogin")->AddComponent<DataLogin>();
+        {
+            // Loads from the session's stores when the scope ends.
+            platform::Scene::BuildScope building(driver_.scene());
+            session_.account = driver_.scene().CreateObject("DataLogin")->AddComponent<DataLogin>();
+            session_.account->Use(&session_);
+        }
         client_ = driver_.scene().CreateObject("NetClient")->AddComponent<NetClient>();
         client_->Use(&session_);
         client_->webURL = serverUrl;
@@ -61,6 +74,8 @@ public:
     NetClient& client() { return *client_; }
     LocalData& local() { return save_; }
     GoldLedger& ledger() { return *ledger_; }
+    ProgressSync& progress() { return *progress_; }
+    GameSession& session() { return session_; }
     std::filesystem::path path() const { return folder_ / "save.db"; }
     const std::string& said() const { return said_; }
 
@@ -81,6 +96,7 @@ private:
 
     TempFolder folder_;
     std::unique_ptr<platform::KeyValueStore> store_;
+    platform::CredentialStore credentials_;
     LocalData save_;
     std::optional<GoldLedger> ledger_;
     std::optional<ProgressSync> progress_;
@@ -219,6 +235,87 @@ TEST_F(PlayerGoldLedger, ASessionOfItsOwnLeavesTheGamesOwnAlone) {
     EXPECT_EQ(server.received().size(), 1u);
     EXPECT_EQ(GoldLedger::GetInstance().Operations().size(), gamesOperations);
     EXPECT_EQ(LocalData::GetInstance().Gold, gamesGold);
+}
+
+// The game's own store, put in place for a test and taken away after it.
+class GamesStore {
+public:
+    GamesStore() : before_(SaveStore::Values()), credentialsBefore_(SaveStore::Credentials()) {
+        SaveStore::Use(&values, &credentials);
+    }
+    ~GamesStore() { SaveStore::Use(before_, credentialsBefore_); }
+
+    TempFolder folder;
+    platform::KeyValueStore values{folder / "games.db"};
+    platform::CredentialStore credentials{folder / "credentials", platform::CredentialStore::Backend::FileOnly};
+
+private:
+    platform::KeyValueStore* before_;
+    platform::CredentialStore* credentialsBefore_;
+};
+
+TEST_F(PlayerGoldLedger, TheSessionsSaveReadsAndWritesTheSessionsStoreOnly) {
+    GamesStore games;
+    games.values.setInt("levelCurMax", 50);
+    games.values.setInt("playerState1", 1);
+    platform::KeyValueStore& own = *scene.session().store;
+    own.setInt("levelCurMax", 7);
+    own.setInt("playerState2", 1);
+    own.setInt("levelStep3", 41);
+    own.setInt("levelGrid3", MapContainer::GridFingerprint(3));
+
+    LocalData& save = scene.local();
+    save.LoadLocalData();
+    EXPECT_EQ(save.levelCurMax, 7);
+    EXPECT_EQ(save.playerState, (std::array<std::int32_t, 3>{2, 0, 1}));
+    EXPECT_EQ(save.levelStep[3], 41);
+    save.levelStep[4] = 12;
+    save.SaveLocalData();
+
+    platform::KeyValueStore reread(scene.path());
+    EXPECT_EQ(reread.getInt("levelStep4", 0), 12);
+    EXPECT_EQ(reread.getInt("gold", 0), 1000);
+    EXPECT_TRUE(reread.hasKey("loginHour"));
+    for (const char* key : {"gold", "levelStep4", "levelGrid4", "goldState0", "loginHour", "loginTimes"})
+        EXPECT_FALSE(games.values.hasKey(key)) << key;
+    EXPECT_EQ(games.values.getInt("levelCurMax", 0), 50);
+}
+
+TEST_F(PlayerGoldLedger, TheSessionsAccountDataKeepsToTheSessionsStores) {
+    GamesStore games;
+    games.values.setString("userAccount", "games@example.com");
+    games.values.setInt("userDataRemember", 0);
+    ASSERT_TRUE(games.credentials.set("userPasswrod", "games-secret"));
+    scene.session().store->setString("userAccount", "own@example.com");
+    ASSERT_TRUE(scene.session().credentials->set("userPasswrod", "own-secret"));
+
+    DataLogin& data = scene.data();
+    data.LoadLocalUserData();
+    EXPECT_EQ(data.userAccount, "own@example.com");
+    EXPECT_EQ(data.userPasswrod, "own-secret");
+    EXPECT_EQ(data.userDataRemember, 1);
+    data.userPasswrod = "new-secret";
+    data.SaveLocalUserData();
+    EXPECT_EQ(platform::KeyValueStore(scene.path()).getString("userID", ""), "17");
+    EXPECT_EQ(scene.session().credentials->get("userPasswrod").value_or(""), "new-secret");
+    EXPECT_FALSE(games.values.hasKey("userID"));
+    EXPECT_FALSE(games.values.hasKey("LoginType"));
+    EXPECT_EQ(games.credentials.get("userPasswrod").value_or(""), "games-secret");
+}
+
+TEST_F(PlayerGoldLedger, AMergedProgressPutsTheWornSkinOnThroughTheSession) {
+    std::vector<int> worn;
+    scene.session().skinWorn = [&](int skin) { worn.push_back(skin); };
+    const std::int32_t gamesSkin = GameController::GetInstance().curPlayerID;
+    server.reply("syncProgress", 200,
+                 R"({"status":"success","result":{"levelCurMax":4,"levelStep":[],"skins":[0,2],"skin":2}})");
+    scene.progress().LoggedIn();
+    test_support::stepUntil([this] { return !scene.progress().Waiting() && !scene.client().IsBusy; },
+                            [this] { scene.driver().step(); }, std::chrono::seconds(10), std::chrono::milliseconds(1));
+    EXPECT_EQ(worn, std::vector<int>{2});
+    EXPECT_EQ(scene.local().playerState, (std::array<std::int32_t, 3>{1, 0, 2}));
+    EXPECT_EQ(scene.local().levelCurMax, 4);
+    EXPECT_EQ(GameController::GetInstance().curPlayerID, gamesSkin);
 }
 
 }  // namespace

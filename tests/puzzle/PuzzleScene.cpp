@@ -30,7 +30,7 @@ int arrowKey(Direction dir) {
 
 platform::Rect DrawnBoard(ViewGame& game) {
     const UsedCells used = FindUsedCells(game.snapshoot());
-    const platform::WorldTransform layer = game.objsParent->worldTransform();
+    const platform::WorldTransform layer = game.objsParent()->worldTransform();
     const platform::Vec3 first = layer.child({game.GetLocalPosition(used.firstRow, used.firstLine)}).position;
     const platform::Vec3 last = layer.child({game.GetLocalPosition(used.lastRow, used.lastLine)}).position;
     const float cell = layer.scale.x * static_cast<float>(MapContainer::UNIT_WH);
@@ -118,7 +118,7 @@ void PuzzleScene::loadBoard(std::initializer_list<std::string> lines) {
         ++lineIndex;
     }
     screen.session.start(grid);
-    screen.boxes = ViewGame::BoxGrid{};
+    screen.boxes() = ViewGame::BoxGrid{};
     screen.InitMap();
     driver_.step();
     takeEffects();

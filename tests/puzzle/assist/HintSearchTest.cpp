@@ -200,6 +200,20 @@ TEST(HintSearchTest, AStoppedSearchFindsNothing) {
     EXPECT_EQ(asked, 3);
 }
 
+// In the pocket on the left the upper box can only go onto its target, and then nothing gets
+// behind the lower one: no box is frozen, but the two make a dead pattern, seen before any
+// search.
+TEST(HintSearchTest, APositionHoldingADeadPatternHasNoWayOnAtOnce) {
+    const Level level = levelFromPicture({" ######", "##*-$.######", "#--.$-#----#", "#-*####-$$-#", "#@-----$..-#",
+                                          "#--$$--.--.#", "#-$--.-.---#", "#----------#", "############"});
+    ASSERT_EQ(level.boxes.size(), level.targets().size());
+    ASSERT_FALSE(assist::visibleDeadEnd(level).dead());
+    const assist::HintSearch search(HintQuestion{level, {}, {}});
+    EXPECT_TRUE(search.finished());
+    EXPECT_EQ(search.answer().status, HintStatus::NoWayOn);
+    EXPECT_EQ(search.states(), 0u);
+}
+
 TEST(HintSearchTest, AnAnswerThatDoesNotFitThePositionIsNoHint) {
     const Level level = levelFromPicture({"#######", "#-----#", "#-$-$-#", "#-.-.@#", "#-----#", "#######"});
     Advisor advisor;

@@ -109,6 +109,44 @@ TEST(PlaySession, ARestartForgetsStepsPlansAndTheChosenBox) {
     EXPECT_EQ(session.selectedBox(), -1);
 }
 
+TEST(PlaySession, APlannedWalkStepsOnceTheStepTimeHasPassedAndThePiecesRest) {
+    PlaySession session;
+    session.start(gridOf({"#@----#"}));
+    EXPECT_FALSE(session.walkStepDue(1, false)) << "nothing planned";
+    session.follow("rrr");
+    // The first step at once, unless a piece still glides.
+    EXPECT_FALSE(session.walkStepDue(0, true));
+    EXPECT_EQ(session.walkStepDue(0, false), Direction::RIGHT);
+    session.move(Direction::RIGHT);
+    // The next one WALK_STEP later.
+    const float half = PlaySession::WALK_STEP / 2;
+    EXPECT_FALSE(session.walkStepDue(half, false));
+    EXPECT_NEAR(session.walkWait(), half, 1e-6);
+    EXPECT_FALSE(session.walkStepDue(half * 1.5f, true)) << "time is up but the player still glides";
+    EXPECT_EQ(session.walkWait(), 0.0f);
+    EXPECT_EQ(session.walkStepDue(0, false), Direction::RIGHT);
+    // A new plan starts at once again; a stopped one gives nothing more.
+    session.follow("l");
+    EXPECT_EQ(session.walkStepDue(0, false), Direction::LEFT);
+    session.follow("ll");
+    session.stopWalk();
+    EXPECT_FALSE(session.walkStepDue(1, false));
+}
+
+TEST(PlaySession, ASkipEndsTheWalkAndLastsUntilTheNextStart) {
+    PlaySession session;
+    const puzzle::TileGrid grid = gridOf({"#@-$.#"});
+    session.start(grid);
+    session.follow("rr");
+    EXPECT_FALSE(session.skipped());
+    session.skip();
+    EXPECT_TRUE(session.skipped());
+    EXPECT_FALSE(session.won()) << "a skip is no solution";
+    EXPECT_FALSE(session.walking());
+    session.start(grid);
+    EXPECT_FALSE(session.skipped());
+}
+
 TEST(PlaySession, ATapChoosesABoxPlansWalksAndPushes) {
     PlaySession session;
     session.start(gridOf({"#@---#", "#-$-.#", "#----#", "######"}));

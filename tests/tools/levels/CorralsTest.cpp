@@ -16,7 +16,6 @@ namespace {
 
 using testing::bruteForceMoves;
 using testing::levelFromPicture;
-using testing::placeRandomly;
 
 TEST(CorralsTest, KeepsOnlyThePushesIntoACorralThatHoldsWork) {
     struct Case {
@@ -68,17 +67,12 @@ TEST(CorralsTest, TheSearchForAnySolutionLosesNoSolvableLevel) {
     Random random(20261231);
     int solvable = 0, unsolvable = 0;
     for (int attempt = 0; attempt < 8000 && (solvable < 120 || unsolvable < 60); ++attempt) {
-        auto room = testing::randomRoom(random, 4, 6, 7, 12, 28);
-        if (!room) continue;
-        Level level = *room;
-        const int boxes = random.between(2, 4);
-        placeRandomly(level, random, boxes, boxes, true);
-        if (level.hasBox(level.player) || checkConditions(level)) continue;
+        auto puzzle = testing::randomPuzzle(random, 2, 4);
+        if (!puzzle) continue;
+        const Level& level = *puzzle;
         const int expected = bruteForceMoves(level, 600'000);
         if (expected == -2 || (expected < 0 && unsolvable >= 60) || (expected >= 0 && solvable >= 120)) continue;
-        std::string picture;
-        for (const std::string& line : gridText(level)) picture += line + "\n";
-        SCOPED_TRACE(picture);
+        SCOPED_TRACE(testing::gridPicture(level));
         SolverOptions options;
         options.maxStates = 2'000'000;
         SolverRun run(level, SolveGoal::AnySolution, options);

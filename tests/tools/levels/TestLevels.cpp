@@ -15,6 +15,12 @@ Level levelFromPicture(const std::vector<std::string>& picture) {
     return level;
 }
 
+std::string gridPicture(const Level& level) {
+    std::string picture;
+    for (const std::string& line : gridText(level)) picture += line + "\n";
+    return picture;
+}
+
 void placeRandomly(Level& level, Random& random, int targets, int boxes, bool distinctTargets) {
     std::vector<Cell> cells;
     for (Cell c = 0; c < kCells; ++c)

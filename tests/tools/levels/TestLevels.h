@@ -18,6 +18,9 @@ namespace leveltool::testing {
 // Lines of a picture are placed from grid line 1, row 0 down; the rest is air.
 Level levelFromPicture(const std::vector<std::string>& picture);
 
+// The level's grid lines, each ending in a line break (for test traces).
+std::string gridPicture(const Level& level);
+
 // Puts targets, boxes and the player on random walkable cells of the level: `targets` draws of
 // a target cell (as many distinct targets when distinctTargets, else repeats merge), then
 // `boxes` distinct box cells, then the player's cell (which may hold a box: check).
