@@ -53,7 +53,10 @@ PuzzleScene::PuzzleScene(SceneOptions options)
     // What an earlier run left in the save store.
     stores_.values().setInt("gold", options.gold);
     if (options.guideDone) stores_.values().setInt("levelStep0", 1);
-    for (const auto& [key, value] : options.saved) stores_.values().setInt(key, value);
+    for (const auto& [key, value] : options.saved) {
+        if (const int* number = std::get_if<int>(&value)) stores_.values().setInt(key, *number);
+        else stores_.values().setString(key, std::get<std::string>(value));
+    }
 
     platform::Engine& engine = driver_.engine();
     std::vector<platform::ClipId> music{driver_.audio().registerClip("music0")};
