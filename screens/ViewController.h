@@ -2,17 +2,19 @@
 // The one place that shows and hides the screens of the game scene. Keeps the current screen
 // step, which every screen's handlers check before they act, starts a level when the puzzle
 // screen is shown, and asks the server for the gold balance every 120 seconds while the
-// player is logged in with an account.
+// player is logged in with an account (the account and the server client of the session it is
+// given; its start notice goes to that session's message line).
 
 #include <string>
 
 #include "platform/engine/Component.h"
+#include "player/GameSession.h"
 #include "screens/ScreenPanels.h"
 #include "screens/UIStep.h"
 
 class HandController;
 
-class ViewController : public platform::Component {
+class ViewController : public platform::Component, public GivenSession {
 public:
     static constexpr float GOLD_REFRESH_SECONDS = 120;
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "account/DataLogin.h"
+#include "account/NetClient.h"
 #include "app/scene/BuildGamePanel.h"
 #include "app/scene/GameSceneBuilders.h"
 #include "app/scene/ScreenBuilders.h"
@@ -58,7 +59,8 @@ struct GamesOwn {
 };
 
 // The screen controller, the puzzle screen, the level selection, the result screen, the
-// message panel and the shop, the last four in the session built here.
+// message panel and the shop, all but the message panel in the session built here, beside the
+// game's own account data and server client.
 class OwnSessionScene {
 public:
     OwnSessionScene() : store_(folder_.path() / "save.db") {
@@ -79,7 +81,13 @@ public:
             };
             GameObject& root = *scene.root();
             controller = BuildScreenController(root);
+            const ServerSettings nowhere{"http://127.0.0.1:9", "100001", std::chrono::milliseconds(2000)};
             session_.account = BuildAccountData(root);
+            session_.server = BuildServerClient(root, nowhere, &session_);
+            // Built last, these are the game's own (DataLogin::instance, NetClient::instance).
+            gamesAccount = BuildAccountData(root);
+            gamesServer = BuildServerClient(root, nowhere);
+            controller->UseSession(&session_);
             controller->game = BuildGamePanel(root, sprite);
             controller->selectLevel = BuildSelectPanel(root, sprite);
             controller->winPanel = BuildWinPanel(root, sprite);
@@ -107,7 +115,12 @@ public:
     }
     bool shown(const std::string& name) { return screens_test::isShown(driver_.scene(), name); }
 
+    DataLogin& account() { return *session_.account; }
+    NetClient& server() { return *session_.server; }
+
     ViewController* controller = nullptr;
+    DataLogin* gamesAccount = nullptr;
+    NetClient* gamesServer = nullptr;
 
 private:
     screens_test::TempFolder folder_;
@@ -198,4 +211,17 @@ TEST(ScreensOwnSession, AWinIsRecordedAndPaidInTheSessionsSave) {
     EXPECT_EQ(GameController::GetInstance().currentLevel, 6);
     EXPECT_FALSE(s.shown("ViewWin"));
     EXPECT_TRUE(s.shown("ViewGame"));
+}
+
+TEST(ScreensOwnSession, TheGoldIsAskedForThroughTheSessionsLoggedInAccountAndItsServer) {
+    OwnSessionScene s;
+    ASSERT_EQ(DataLogin::instance, s.gamesAccount);
+    ASSERT_EQ(NetClient::instance, s.gamesServer);
+    s.account().LoginType = 1;
+    s.account().token = "token-1";
+    s.driver().advance(ViewController::GOLD_REFRESH_SECONDS - 1);
+    EXPECT_EQ(s.server().currentState, NetClient::connectState::None);
+    s.driver().advance(1.5);
+    EXPECT_EQ(s.server().currentState, NetClient::connectState::GetGold);
+    EXPECT_EQ(s.gamesServer->currentState, NetClient::connectState::None);
 }
