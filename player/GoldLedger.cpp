@@ -397,7 +397,10 @@ void GoldLedger::Pump() {
     } else {
         data->CurGoldConsumeNum = next->gold;
         data->CurConsumeGoldIndex = consumeIndexOf(*next);
-        client->Client(NetClient::connectState::ConsumeGold);
+        // A skin's purchase names the skin: the server records it as the account's.
+        platform::OrderedJson fields = platform::OrderedJson::object();
+        if (next->purpose == "skin") fields["skin"] = next->payload.value("skin", -1);
+        client->Client(NetClient::connectState::ConsumeGold, std::move(fields));
     }
     data->CurOperationId.clear();
     if (!client->IsBusy) inFlight_.clear();  // not sent (no account data): tried again later
@@ -463,9 +466,13 @@ void GoldLedger::Answered(const std::string& id, Answer answer, std::optional<st
         } else if (!done && op.kind == kReportSkip) {
             Session().Say(SKIP_GIVEN_LATER);
         }
-    } else if (op.kind == kAdd || (!done && !op.returning && op.kind != kRefund)) {
+    } else {
+        // A skin refused may be the account's already (bought on another device): the
+        // account's skins are asked for.
+        if (op.purpose == "skin") Session().Progress().News();
         // A credit refused, or a payment whose screen is gone: the balance drops back, and says why.
-        Session().Say("The server did not take " + std::to_string(op.gold) + " gold: " + message);
+        if (op.kind == kAdd || (!done && !op.returning && op.kind != kRefund))
+            Session().Say("The server did not take " + std::to_string(op.gold) + " gold: " + message);
     }
     Refresh();
     Save();

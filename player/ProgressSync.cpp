@@ -259,11 +259,9 @@ void ProgressSync::Apply(const OrderedJson& progress, bool replace) {
                 owned[static_cast<std::size_t>(skin.get<std::int64_t>())] = true;
         owned[0] = true;  // everyone's first skin
         int worn = count(progress, "skin").value_or(0);
-        for (std::size_t skin = 0; skin < owned.size(); ++skin) {
-            std::int32_t& state = data.playerState[skin];
-            const bool has = owned[skin] || (!replace && state >= 1);
-            state = has ? 1 : 0;
-        }
+        // The account's skins are the server's to say: those it paid for, and a visitor's
+        // brought by the account's first merge. A device's others are not the account's.
+        for (std::size_t skin = 0; skin < owned.size(); ++skin) data.playerState[skin] = owned[skin] ? 1 : 0;
         if (worn < 0 || worn >= static_cast<int>(owned.size()) || data.playerState[static_cast<std::size_t>(worn)] == 0)
             worn = 0;
         data.playerState[static_cast<std::size_t>(worn)] = 2;

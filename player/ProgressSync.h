@@ -6,8 +6,10 @@
 // The device's progress belongs to one account at a time, "progressAccount" in the save. A login
 // of that account (or the first login or registration on a device whose progress has never
 // joined an account, a visitor's) merges: the higher unlocked level, the lower non-zero best of
-// each level, the union of the skins. A login of another account takes that account's progress
-// instead, so that an account never receives another's levels. Until the merge of a login is
+// each level. Skins are the account's as the server keeps them: those it paid for, and the
+// skins a device brought to the account's first merge ever (a visitor's, bought with the
+// visitor's gold). A login of another account takes that account's progress instead, so that
+// an account never receives another's levels. Until the merge of a login is
 // answered the gold ledger waits, so that the answers of reported wins land on the progress of
 // their own account.
 //

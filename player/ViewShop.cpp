@@ -21,6 +21,7 @@
 #include "player/ProgressSync.h"
 #include "puzzle/GameController.h"
 #include "puzzle/ViewGame.h"
+#include "puzzle/core/Prices.h"
 #include "screens/ViewController.h"
 
 namespace {
@@ -37,6 +38,11 @@ void showTips(const std::string& text) {
 void setSprite(platform::Button* button, platform::SpriteId sprite) {
     if (!button) return;
     if (auto* image = button->gameObject().GetComponent<platform::Image>()) image->sprite = sprite;
+}
+
+// The server's refusal of a purchase: its own words unless it is about the balance.
+std::string refusalText(const std::string& message) {
+    return message.empty() || message.find("gold") != std::string::npos ? LanguageData::GOLD_NOT_ENOUTH : message;
 }
 
 bool isLoggedIn() {
@@ -163,7 +169,8 @@ void ViewShop::ClickPlayer(int index) {
     }
     GoldLedger& ledger = GoldLedger::GetInstance();
     if (ledger.WaitsForSkin(index)) return;  // its purchase is on its way
-    if (data.Gold < SKIN_PRICE) {
+    const std::int32_t price = *puzzle::skinPrice(index);
+    if (data.Gold < price) {
         showTips(LanguageData::GOLD_NOT_ENOUTH);
         return;
     }
@@ -176,18 +183,18 @@ void ViewShop::ClickPlayer(int index) {
     platform::OrderedJson payload;
     payload["skin"] = index;
     ledger.Spend(
-        SKIN_PRICE, "skin", 0,
-        [self](GoldLedger::Answer answer, const std::string&) {
+        price, "skin", 0,
+        [self](GoldLedger::Answer answer, const std::string& message) {
             if (!self) return;
             if (answer == GoldLedger::Answer::Applied) self->ShowPurchase();
-            else showTips(LanguageData::GOLD_NOT_ENOUTH);
+            else showTips(refusalText(message));
         },
         payload);
 }
 
 void ViewShop::CompletePurchase(int index) {
     LocalData& data = LocalData::GetInstance();
-    data.SetGold(-SKIN_PRICE);
+    data.SetGold(-*puzzle::skinPrice(index));
     data.playerState[static_cast<std::size_t>(index)] = 1;
     ShowPurchase();
 }

@@ -19,7 +19,6 @@ class Label;
 
 class ViewShop : public platform::Component {
 public:
-    static constexpr std::int32_t SKIN_PRICE = 1000;
     static constexpr std::array<std::int32_t, 3> GOLD_PACKS{1000, 2500, 4500};
 
     int type = 0;  // 0 = skins tab, 1 = gold packs tab

@@ -40,6 +40,7 @@
 #include "puzzle/PaidActions.h"
 #include "puzzle/assist/Advisor.h"
 #include "puzzle/core/Grid.h"
+#include "puzzle/core/Prices.h"
 #include "puzzle/core/TileType.h"
 #include "puzzle/play/HintRunner.h"
 #include "puzzle/play/PlaySession.h"
@@ -51,7 +52,7 @@ class Player;
 class ViewGame : public platform::Component {
 public:
     static constexpr std::int32_t UNDO_PRICE = 50;
-    static constexpr std::int32_t SKIP_PRICE = 100;
+    static constexpr std::int32_t SKIP_PRICE = puzzle::kSkipPrice;
     static constexpr std::int32_t UNDO_CONSUME_INDEX = 99;  // DataLogin.CurConsumeGoldIndex of an undo
     static constexpr std::int32_t SKIP_CONSUME_INDEX = 98;  // ... and of a level skip
     static constexpr float WIN_DELAY = puzzle::PlaySession::WIN_DELAY;

@@ -9,6 +9,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/ui/CanvasLayout.h"
 #include "player/ViewShop.h"
+#include "puzzle/core/Prices.h"
 
 using namespace platform;
 
@@ -158,7 +159,7 @@ ViewShop* BuildShopPanel(GameObject& parent, const SpriteLoader& sprite) {
         std::array<GameObject*, 3>& faces = *skinFaces[static_cast<size_t>(skin)];
         const std::string art = "shop/skin" + n;
         faces[0] = AddFace(card->gameObject(), "buttonOjb" + n + "_0", sprite(art + "_sale.svg"),
-                           std::to_string(ViewShop::SKIN_PRICE), screenstyle::GOLD);
+                           std::to_string(puzzle::kSkinPrices[static_cast<size_t>(skin)]), screenstyle::GOLD);
         faces[1] = AddFace(card->gameObject(), "buttonOjb" + n + "_1", sprite(art + "_owned.svg"), "Wear",
                            screenstyle::CREAM);
         faces[2] = AddFace(card->gameObject(), "buttonOjb" + n + "_2", sprite(art + "_worn.svg"), "Worn",

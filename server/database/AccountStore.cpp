@@ -27,6 +27,14 @@ std::optional<Account> AccountStore::findById(std::int64_t id) {
     return readOne(query);
 }
 
+std::optional<Account> AccountStore::lockById(std::int64_t id) {
+    const bool postgres = database_.engine() == DatabaseEngine::Postgres;
+    Statement query = database_.prepare(std::string("SELECT id, email, password_hash, gold FROM users WHERE id = ?1") +
+                                        (postgres ? " FOR UPDATE" : ""));
+    query.bind(1, id);
+    return readOne(query);
+}
+
 std::optional<std::int64_t> AccountStore::create(std::string_view email, std::string_view passwordHash,
                                                  std::int64_t now) {
     std::optional<std::string> key = emailKey(email);

@@ -27,6 +27,9 @@ public:
     // its own spelling (spellingKey) when another account took its key.
     std::optional<Account> findByEmail(std::string_view email);
     std::optional<Account> findById(std::int64_t id);
+    // The same, with the row locked against other writers until the transaction ends (on
+    // PostgreSQL; SQLite's write transaction holds the file already).
+    std::optional<Account> lockById(std::int64_t id);
     // The new account's id, or nothing when the address's key is taken. Throws
     // std::invalid_argument for an address without an emailKey.
     std::optional<std::int64_t> create(std::string_view email, std::string_view passwordHash, std::int64_t now);

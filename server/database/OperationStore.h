@@ -18,6 +18,7 @@ struct RecordedOperation {
     std::int64_t amount = 0;
     std::string answer;  // the "result" of the first reply, as compact JSON
     std::string refundOf;  // a refund: the id of the spend it gives back
+    int skin = -1;         // a spend that bought a skin: its number
 };
 
 class OperationStore {
@@ -32,9 +33,13 @@ public:
     // Takes the id for this change inside the caller's transaction; false when another
     // request took it first (on PostgreSQL this waits for that request's transaction). A
     // refund names the spend it gives back: false as well when another refund took that
-    // spend (find tells which).
+    // spend (find tells which). A spend may name the skin it buys.
     bool claim(std::int64_t userId, std::string_view operationId, std::string_view kind, std::int64_t amount,
-               std::int64_t now, std::string_view refundOf = {});
+               std::int64_t now, std::string_view refundOf = {}, int skin = -1);
+    // A refund gave this spend back.
+    bool isRefunded(std::int64_t userId, std::string_view operationId);
+    // Records the skin a spend bought, for a spend recorded without one.
+    void nameSkin(std::int64_t userId, std::string_view operationId, int skin);
     // Records the answer of a claimed id.
     void answer(std::int64_t userId, std::string_view operationId, std::string_view answerText);
 

@@ -4,22 +4,28 @@
 
 namespace server {
 
-AccountProgress ProgressStore::lock(std::int64_t userId, std::int64_t now) {
-    database_.prepare("INSERT INTO progress (user_id, updated_at) VALUES (?1, ?2) ON CONFLICT (user_id) DO NOTHING")
+AccountProgress ProgressStore::lockRow(Database& database, std::int64_t userId, std::int64_t now) {
+    database.prepare("INSERT INTO progress (user_id, updated_at) VALUES (?1, ?2) ON CONFLICT (user_id) DO NOTHING")
         .bind(1, userId)
         .bind(2, now)
         .run();
     // An update takes PostgreSQL's row lock; SQLite's write transaction holds the file already.
-    Statement touch = database_.prepare(
-        "UPDATE progress SET updated_at = ?2 WHERE user_id = ?1 RETURNING unlocked, skins_owned, skin_worn");
+    Statement touch = database.prepare(
+        "UPDATE progress SET updated_at = ?2 WHERE user_id = ?1 RETURNING unlocked, skins_owned, skin_worn, joined");
     touch.bind(1, userId).bind(2, now);
     AccountProgress progress;
     if (touch.step()) {
         progress.unlocked = static_cast<std::int32_t>(touch.integer(0));
         progress.skinsOwned = touch.integer(1);
         progress.skinWorn = static_cast<std::int32_t>(touch.integer(2));
+        progress.joined = touch.integer(3) != 0;
         touch.run();
     }
+    return progress;
+}
+
+AccountProgress ProgressStore::lock(std::int64_t userId, std::int64_t now) {
+    AccountProgress progress = lockRow(database_, userId, now);
     const std::size_t count = static_cast<std::size_t>(catalogue_.size());
     progress.bests.assign(count, 0);
     progress.replayed.assign(count, false);
@@ -35,15 +41,22 @@ AccountProgress ProgressStore::lock(std::int64_t userId, std::int64_t now) {
     return progress;
 }
 
-void ProgressStore::save(std::int64_t userId, const AccountProgress& before, const AccountProgress& after) {
+void ProgressStore::saveRow(Database& database, std::int64_t userId, const AccountProgress& before,
+                            const AccountProgress& after) {
     if (after.unlocked != before.unlocked || after.skinsOwned != before.skinsOwned ||
-        after.skinWorn != before.skinWorn)
-        database_.prepare("UPDATE progress SET unlocked = ?2, skins_owned = ?3, skin_worn = ?4 WHERE user_id = ?1")
+        after.skinWorn != before.skinWorn || after.joined != before.joined)
+        database
+            .prepare("UPDATE progress SET unlocked = ?2, skins_owned = ?3, skin_worn = ?4, joined = ?5 WHERE user_id = ?1")
             .bind(1, userId)
             .bind(2, std::int64_t{after.unlocked})
             .bind(3, after.skinsOwned)
             .bind(4, std::int64_t{after.skinWorn})
+            .bind(5, std::int64_t{after.joined ? 1 : 0})
             .run();
+}
+
+void ProgressStore::save(std::int64_t userId, const AccountProgress& before, const AccountProgress& after) {
+    saveRow(database_, userId, before, after);
     for (std::size_t level = 0; level < after.bests.size(); ++level) {
         if (after.bests[level] == before.bests[level] && after.replayed[level] == before.replayed[level]) continue;
         if (after.bests[level] == 0) continue;

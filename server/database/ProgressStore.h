@@ -16,11 +16,16 @@ class LevelCatalogue;
 
 struct AccountProgress {
     std::int32_t unlocked = 1;
-    std::int64_t skinsOwned = 1;  // bit k: skin k
+    std::int64_t skinsOwned = 1;  // bit k: skin k, bought or brought by the first merge
     std::int32_t skinWorn = 0;
+    bool joined = false;  // a device's progress was merged once: later claims of skins are not taken
     std::vector<std::int32_t> bests;  // one a level of the catalogue, 0 = none on its grid
     std::vector<bool> replayed;       // the account won this grid by a replayed win
 };
+
+inline bool ownsSkin(const AccountProgress& progress, std::int64_t skin) {
+    return skin >= 0 && skin < 63 && (progress.skinsOwned & (std::int64_t{1} << skin)) != 0;
+}
 
 struct LevelRecord {
     std::int32_t fewest = 0;  // 0: nobody solved this grid yet
@@ -36,6 +41,11 @@ public:
     AccountProgress lock(std::int64_t userId, std::int64_t now);
     // Writes what changed from `before` to `after`.
     void save(std::int64_t userId, const AccountProgress& before, const AccountProgress& after);
+    // The same for the account's row alone (levels unlocked, skins, joined), without the bests:
+    // for the gold changes that buy a skin or give it back.
+    static AccountProgress lockRow(Database& database, std::int64_t userId, std::int64_t now);
+    static void saveRow(Database& database, std::int64_t userId, const AccountProgress& before,
+                        const AccountProgress& after);
 
     // Claims a report's attempt id for a level: true for a new one, false when the account
     // reported it before (its first answer is then `answer`).

@@ -281,6 +281,17 @@ void addRefunds(Database& database) {
     )sql");
 }
 
+// Skins are the account's by purchase: a spend may name the skin it bought (skin), and a
+// device's claimed skins are taken once, at the first merge of the account's progress
+// (joined). Accounts with progress had their claims taken already and count as joined.
+void addSkinPurchases(Database& database) {
+    database.execute(R"sql(
+        ALTER TABLE progress ADD COLUMN joined INTEGER NOT NULL DEFAULT 0;
+        UPDATE progress SET joined = 1;
+        ALTER TABLE gold_operations ADD COLUMN skin INTEGER;
+    )sql");
+}
+
 void setVersion(Database& database, int version) {
     if (database.engine() == DatabaseEngine::Sqlite) {
         database.execute("PRAGMA application_id = " + std::to_string(Schema::kApplicationId));
@@ -370,6 +381,7 @@ int Schema::migrate(Database& database, std::int64_t now, int target) {
         if (next == 6) addEmailKeys(database);
         if (next == 7) addProgress(database);
         if (next == 8) addRefunds(database);
+        if (next == 9) addSkinPurchases(database);
         setVersion(database, next);
         transaction.commit();
     }

@@ -33,7 +33,7 @@ public:
 
 class Schema {
 public:
-    static constexpr int kVersion = 8;
+    static constexpr int kVersion = 9;
     // SQLite's application_id of the accounts file, and the key of PostgreSQL's advisory
     // lock: "CRLS".
     static constexpr int kApplicationId = 0x43524C53;

@@ -102,8 +102,9 @@ platform::OrderedJson AccountHandlers::login(const HttpRequest& request) {
     auto database = context_.database.acquire();
     AccountStore accounts(*database);
     Transaction transaction(*database);
-    std::optional<Account> current = accounts.findById(account->id);
-    // The password checked must still be the account's: a reset meanwhile ends this login.
+    // The password checked must still be the account's: a reset meanwhile ends this login, and
+    // one that comes now waits for this login's session and then ends it too.
+    std::optional<Account> current = accounts.lockById(account->id);
     if (!current || current->passwordHash != account->passwordHash) throw Refusal(kWrongLogin);
     if (rehash) accounts.setPasswordHash(current->id, *rehash);
     std::string token =

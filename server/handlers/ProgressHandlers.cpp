@@ -8,6 +8,7 @@
 #include "server/progress/LevelCatalogue.h"
 
 #include "puzzle/core/LevelResult.h"
+#include "puzzle/core/Prices.h"
 #include "puzzle/core/Replay.h"
 
 #include <algorithm>
@@ -133,8 +134,13 @@ platform::OrderedJson ProgressHandlers::syncProgress(const HttpRequest& request)
             if (claimed == 0) continue;
             if (merged.bests[level] == 0 || claimed < merged.bests[level]) merged.bests[level] = claimed;
         }
-        for (std::int64_t skin : skins) merged.skinsOwned |= std::int64_t{1} << skin;
-        if (merged.skinsOwned & (std::int64_t{1} << worn)) merged.skinWorn = static_cast<std::int32_t>(worn);
+        // A device's skins are taken on its word once: at the first merge, a visitor's progress
+        // joining the account (bought with the visitor's gold on the device). Later the account
+        // owns what it paid for (consumeGold naming the skin) and nothing a device claims.
+        if (!before.joined)
+            for (std::int64_t skin : skins) merged.skinsOwned |= std::int64_t{1} << skin;
+        merged.joined = true;
+        if (ownsSkin(merged, worn)) merged.skinWorn = static_cast<std::int32_t>(worn);
         store.save(userId, before, merged);
         answer = progressAnswer(database, store, userId, merged);
     });
@@ -201,7 +207,7 @@ platform::OrderedJson ProgressHandlers::reportSkip(const HttpRequest& request) {
         const std::int64_t now = context_.clock.now();
         if (!claimAttempt(store, userId, attempt, level, now, answer)) return;
         AccountStore accounts(database);
-        if (!accounts.consumeGold(userId, kSkipPrice)) throw Refusal("not enough gold");
+        if (!accounts.consumeGold(userId, puzzle::kSkipPrice)) throw Refusal("not enough gold");
         const AccountProgress before = store.lock(userId, now);
         AccountProgress after = before;
         puzzle::LevelResult result = puzzle::recordLevelResult(after.bests, after.unlocked, level, 0, false);
@@ -211,7 +217,7 @@ platform::OrderedJson ProgressHandlers::reportSkip(const HttpRequest& request) {
 
         answer["gold"] = *balance;
         answer["reward"] = result.reward;
-        answer["price"] = kSkipPrice;
+        answer["price"] = puzzle::kSkipPrice;
         answer["levelCurMax"] = after.unlocked;
         store.setReportAnswer(userId, attempt, answer.dump());
     });

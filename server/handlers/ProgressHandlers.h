@@ -15,7 +15,6 @@ class LevelCatalogue;
 
 class ProgressHandlers {
 public:
-    static constexpr std::int64_t kSkipPrice = 100;
     static constexpr int kSkinCount = 16;  // skins an account can own, numbered from 0
 
     ProgressHandlers(ServerContext& context, const LevelCatalogue& catalogue)
@@ -24,8 +23,9 @@ public:
     // GET ?userId=ID: {"levelCurMax","levelStep","skins","skin","gold","records"}.
     platform::OrderedJson progress(const HttpRequest& request);
     // POST {"userId","levelCurMax","levelStep","skins","skin"}: merges the device's progress
-    // (more levels unlocked, the lower best of each level, all skins of both) and answers as
-    // progress does.
+    // (more levels unlocked, the lower best of each level; the device's skins only at the
+    // account's first merge, the worn one where the account owns it) and answers as progress
+    // does.
     platform::OrderedJson syncProgress(const HttpRequest& request);
     // POST {"userId","level","attempt","moves"}: replays the moves; a win pays the reward and
     // records the best. A repeated attempt gets its first answer and changes nothing.

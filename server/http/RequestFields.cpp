@@ -73,6 +73,11 @@ std::int64_t RequestFields::integer(const std::string& name) const {
     return found->get<std::int64_t>();
 }
 
+std::optional<std::int64_t> RequestFields::optionalInteger(const std::string& name) const {
+    if (!values_.contains(name)) return std::nullopt;
+    return integer(name);
+}
+
 std::vector<std::int64_t> RequestFields::integers(const std::string& name, std::size_t maxCount, std::int64_t low,
                                                   std::int64_t high) const {
     auto found = values_.find(name);

@@ -5,6 +5,7 @@
 #include "platform/json/Json.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,8 @@ public:
     // Text that may be left out; empty when it is.
     std::string optionalText(const std::string& name) const;
     std::int64_t integer(const std::string& name) const;
+    // A whole number that may be left out; nothing when it is.
+    std::optional<std::int64_t> optionalInteger(const std::string& name) const;
     // A JSON array of at most maxCount whole numbers, each within [low, high].
     std::vector<std::int64_t> integers(const std::string& name, std::size_t maxCount, std::int64_t low,
                                        std::int64_t high) const;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "account/EventName.h"
 #include "account/NetClient.h"
@@ -217,6 +218,7 @@ TEST_F(ShopTest, ALoggedInPurchaseWaitsForTheServersConsumeReply) {
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].path, kConsumePath);
     EXPECT_EQ(requests[0].body.rfind(R"({"gold":1000,"userId":"17","operationId":")", 0), 0u) << requests[0].body;
+    EXPECT_NE(requests[0].body.find(R"(,"skin":2})"), std::string::npos) << "the purchase names its skin";
     EXPECT_EQ(data().Gold, 500);
     EXPECT_EQ(shop().textGold->text, "500");
     EXPECT_TRUE(shop().buttonP2->interactable);
@@ -240,6 +242,26 @@ TEST_F(ShopTest, ARefusedConsumeOrAnUndosSuccessEventBuysNothing) {
     EventManage::Instance().Event(EventName::Net_ConsumeGold_Success);
     EXPECT_EQ(skins(), (std::array<std::int32_t, 3>{2, 0, 0}));
     EXPECT_NE(tipsText(), "role buy success");
+}
+
+// A refused purchase says why: the shop's own words for the balance, the server's otherwise.
+TEST_F(ShopTest, ARefusedPurchaseSaysWhy) {
+    RecordingServer server;
+    OpenShopAsVisitor(0);
+    BecomeLoggedIn(server, 1500);
+    const std::pair<const char*, const char*> cases[] = {
+        {"not enough gold", "gold not enough"},
+        {"this account owns skin 1 already", "this account owns skin 1 already"},
+    };
+    for (const auto& [message, shown] : cases) {
+        server.reply(kConsumePath, std::string(R"({"status":"error","result":null,"message":")") + message + "\"}");
+        Tap("ViewShop/objPlayer/buttonP1");
+        AwaitReply();
+        EXPECT_EQ(tipsText(), shown) << message;
+        EXPECT_EQ(data().Gold, 1500);
+        EXPECT_EQ(skins(), (std::array<std::int32_t, 3>{2, 0, 0}));
+        driver->advance(1.2);  // the tips panel closes
+    }
 }
 
 TEST_F(ShopTest, CountdownLabelsShowTheLoginDaysLeftForLockedPacks) {

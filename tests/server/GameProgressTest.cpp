@@ -233,5 +233,31 @@ TEST_F(GameProgress, TwoDataFoldersOfOneAccountSeeEachOthersProgress) {
     EXPECT_EQ(second.waiting(), 0u);
 }
 
+// Skins are the account's by purchase: after the account's first merge, a skin a save claims
+// without having bought it does not join the account and leaves the device at its login; a
+// skin bought on that device then is the account's on the other one.
+TEST_F(GameProgress, ASkinASaveClaimsWithoutAPurchaseIsNotTheAccounts) {
+    Device second(folder, proxy.url(), "second");
+    play(device, firstLogin(who) + "wait-server 10\n");
+    {
+        auto save = second.save();
+        save->setInt("playerState0", 1);
+        save->setInt("playerState2", 2);
+        ASSERT_TRUE(save->flush());
+    }
+    server.setGold(who, 1000);
+    play(second, firstLogin(who) + "wait-server 10\n" +
+                     "tap buttonShop\nexpect-step Shop\ntap ViewShop/objPlayer/buttonP1\nwait-server 10\n");
+    EXPECT_EQ(progressOf(who)["skins"], Json::parse("[0,1]"));
+    EXPECT_EQ(second.skin(2), 0) << "never bought";
+    EXPECT_EQ(second.skin(0), 2);
+    EXPECT_EQ(second.skin(1), 1);
+    EXPECT_EQ(server.balance(who), 0);
+
+    play(device, kLoginAgain + "wait-server 10\n");
+    EXPECT_EQ(device.skin(1), 1);
+    EXPECT_EQ(device.skin(2), 0);
+}
+
 }  // namespace
 }  // namespace server_test

@@ -9,6 +9,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstdio>
@@ -229,6 +230,24 @@ std::string goldBody(long long gold, const std::string& userId) {
 std::string goldBody(long long gold, const std::string& userId, const std::string& operationId) {
     return "{\"gold\":" + std::to_string(gold) + "," + jsonText("userId", userId) + "," +
            jsonText("operationId", operationId) + "}";
+}
+
+std::string refundBody(const std::string& userId, const std::string& operationId, const std::string& refundOf) {
+    return "{" + jsonText("userId", userId) + "," + jsonText("operationId", operationId) + "," +
+           jsonText("refundOf", refundOf) + "}";
+}
+
+std::string syncBody(const Registered& who, int unlocked, const std::vector<int>& bests, const std::string& skins,
+                     int skin) {
+    Json body;
+    body["userId"] = who.userId;
+    body["levelCurMax"] = unlocked;
+    std::vector<int> all(100, 0);
+    std::copy(bests.begin(), bests.end(), all.begin());
+    body["levelStep"] = all;
+    body["skins"] = Json::parse(skins);
+    body["skin"] = skin;
+    return body.dump();
 }
 
 ::testing::AssertionResult isSuccess(const Json& reply) {

@@ -148,6 +148,13 @@ std::string goldBody(long long gold, const std::string& userId);
 // With an operation id.
 std::string goldBody(long long gold, const std::string& userId, const std::string& operationId);
 
+// A refund of the spend `refundOf`.
+std::string refundBody(const std::string& userId, const std::string& operationId, const std::string& refundOf);
+// A device's progress for syncProgress: bests of the first levels (the others 0), the skins
+// owned as a JSON list, the one worn.
+std::string syncBody(const Registered& who, int unlocked, const std::vector<int>& bests, const std::string& skins,
+                     int skin);
+
 // Checks on replies, with the reply text in the failure message.
 ::testing::AssertionResult isSuccess(const Json& reply);
 ::testing::AssertionResult isRefusal(const Json& reply, const std::string& messagePart);

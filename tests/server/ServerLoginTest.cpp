@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace server_test {
 namespace {
 
@@ -75,6 +78,42 @@ TEST_P(ServerLogin, AHashMadeAtOtherLimitsIsRenewedAtTheNextLogin) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ServerLogin, kBothEngines, engineName);
+
+// A password reset that changes the hash while a login's password check runs: the login waits
+// for the reset's commit at its read of the account, then finds another hash and opens no
+// session that would outlive the reset. (SQLite runs one write transaction at a time.)
+TEST(ServerLoginPostgres, ALoginWaitsForAResetInProgressAndOpensNoSession) {
+    TestStorage storage(server::DatabaseEngine::Postgres);
+    ServerHarness server(storage.settings());
+    Registered who = server.registerAccount("race@example.com", "old secret");
+
+    server::Database reset(server::databaseTarget(storage.settings()));
+    reset.begin();
+    reset.prepare("UPDATE users SET password_hash = ?2 WHERE id = ?1")
+        .bind(1, std::int64_t{std::stoll(who.userId)})
+        .bind(2, minimumCostHash("new secret"))
+        .run();
+    reset.execute("DELETE FROM sessions");
+
+    Json login;
+    std::thread attempt([&] { login = server.login("race@example.com", "old secret"); });
+    server::Database watcher(server::databaseTarget(storage.settings()));
+    bool waiting = false;
+    for (int i = 0; i < 600 && !waiting; ++i) {
+        server::Statement query = watcher.prepare(
+            "SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' AND datname = current_database()");
+        waiting = query.step() && query.integer(0) > 0;
+        if (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    reset.execute("COMMIT");
+    attempt.join();
+    EXPECT_TRUE(waiting) << "the login did not wait for the reset's row";
+    EXPECT_TRUE(isRefusal(login, "wrong account or password"));
+    server::Statement sessions = watcher.prepare("SELECT count(*) FROM sessions");
+    ASSERT_TRUE(sessions.step());
+    EXPECT_EQ(sessions.integer(0), 0);
+    EXPECT_TRUE(isSuccess(server.login("race@example.com", "new secret")));
+}
 
 }  // namespace
 }  // namespace server_test

@@ -37,19 +37,6 @@ std::string skipBody(const Registered& who, int level, const std::string& attemp
            jsonText("attempt", attempt) + "}";
 }
 
-std::string syncBody(const Registered& who, int unlocked, const std::vector<int>& bests, const std::string& skins,
-                     int skin) {
-    Json body;
-    body["userId"] = who.userId;
-    body["levelCurMax"] = unlocked;
-    std::vector<int> all(100, 0);
-    std::copy(bests.begin(), bests.end(), all.begin());
-    body["levelStep"] = all;
-    body["skins"] = Json::parse(skins);
-    body["skin"] = skin;
-    return body.dump();
-}
-
 class ServerProgress : public EngineTest {};
 
 TEST_P(ServerProgress, AWinIsReplayedRewardedAndRecordedOnce) {
@@ -181,7 +168,8 @@ TEST_P(ServerProgress, DeviceAndServerProgressMerge) {
     ServerHarness server(GetParam());
     Registered who = server.registerAccount("merge@example.com");
     auto token = ServerHarness::withToken(who.token);
-    // The server's side first: bests 30, 25 and 0 on levels 1 to 3, four levels, skin 1.
+    // The server's side first: bests 30, 25 and 0 on levels 1 to 3, four levels, skin 1 (the
+    // account's first merge: its skins are taken).
     ASSERT_TRUE(isSuccess(server.postJson("syncProgress", syncBody(who, 4, {30, 25, 0, 0}, "[0,1]", 1), token)));
 
     struct Case {
@@ -202,13 +190,16 @@ TEST_P(ServerProgress, DeviceAndServerProgressMerge) {
     ASSERT_TRUE(isSuccess(merged));
     for (const Case& c : cases) EXPECT_EQ(merged["result"]["levelStep"][c.level], c.merged) << c.what;
     EXPECT_EQ(merged["result"]["levelCurMax"], 4) << "the higher unlocked level";
-    EXPECT_EQ(merged["result"]["skins"], Json::parse("[0,1,2]")) << "the union of skins";
-    EXPECT_EQ(merged["result"]["skin"], 2);
+    EXPECT_EQ(merged["result"]["skins"], Json::parse("[0,1]")) << "skin 2 was never paid for";
+    EXPECT_EQ(merged["result"]["skin"], 1) << "nor is it worn";
     EXPECT_EQ(server.get("progress", "?userId=" + who.userId, token)["result"], merged["result"]);
 
-    // A skin the account does not own is not worn.
+    // A skin the account does not own is not worn; one it owns is.
     Json notOwned = server.postJson("syncProgress", syncBody(who, 1, {}, "[0]", 5), token);
-    EXPECT_EQ(notOwned["result"]["skin"], 2);
+    EXPECT_EQ(notOwned["result"]["skin"], 1);
+    Json worn = server.postJson("syncProgress", syncBody(who, 1, {}, "[0]", 0), token);
+    EXPECT_EQ(worn["result"]["skin"], 0);
+    EXPECT_EQ(worn["result"]["skins"], Json::parse("[0,1]"));
     for (const std::string& bad :
          {syncBody(who, 0, {}, "[0]", 0), syncBody(who, 101, {}, "[0]", 0), syncBody(who, 1, {-1}, "[0]", 0),
           syncBody(who, 1, {}, "[99]", 0), syncBody(who, 1, {}, "\"all\"", 0)})

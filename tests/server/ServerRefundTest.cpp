@@ -13,11 +13,6 @@ namespace {
 
 class ServerRefund : public EngineTest {};
 
-std::string refundBody(const std::string& userId, const std::string& operationId, const std::string& refundOf) {
-    return "{" + jsonText("userId", userId) + "," + jsonText("operationId", operationId) + "," +
-           jsonText("refundOf", refundOf) + "}";
-}
-
 TEST_P(ServerRefund, ASpendIsGivenBackOnceEvenWhereAddGoldIsOff) {
     TestStorage storage(GetParam());
     server::ServerSettings settings = storage.settings();

@@ -200,6 +200,66 @@ TEST_P(ServerSchemaSteps, ADatabaseAt7WithoutSteps5And6IsCompleted) {
     EXPECT_EQ(server::Schema::version(database), server::Schema::kVersion);
 }
 
+// A database at version 8: an account whose devices merged skins 0 and 2 (worn) into its
+// progress, one whose progress row was never made, and a skin's spend that names no skin.
+// The first keeps its skins and counts as joined (its devices' claims were taken already);
+// the second's first merge still takes its device's skins.
+TEST_P(ServerSchemaSteps, ADatabaseAt8KeepsItsAccountsSkins) {
+    TestStorage storage(GetParam());
+    server::ServerSettings settings = storage.settings();
+    std::filesystem::create_directories(settings.dataDir);
+    const std::string token(64, 'd');
+    const std::string newcomerToken(64, 'e');
+    {
+        server::Database database(server::databaseTarget(settings));
+        server::Schema::migrate(database, kStartTime, 8);
+        for (const char* email : {"skins@example.com", "newcomer@example.com"})
+            database
+                .prepare("INSERT INTO users (email, email_key, password_hash, gold, created_at) VALUES (?1, ?1, ?2, 3000, 1)")
+                .bind(1, email)
+                .bind(2, minimumCostHash("skins password"))
+                .run();
+        int user = 1;
+        for (const std::string* secret : {&token, &newcomerToken})
+            database.prepare("INSERT INTO sessions (token_hash, user_id, created_at, expires_at) VALUES (?1, ?2, 1, ?3)")
+                .bindBlob(1, server::hashSecret(*secret))
+                .bind(2, std::int64_t{user++})
+                .bind(3, kStartTime + 3600)
+                .run();
+        database.execute(
+            "INSERT INTO progress (user_id, unlocked, skins_owned, skin_worn, updated_at) VALUES (1, 3, 5, 2, 1);"
+            "INSERT INTO gold_operations (user_id, operation_id, kind, amount, answer, created_at) "
+            "VALUES (1, 'v8-skin', 'consumeGold', 1000, '{\"gold\":3000}', 1)");
+    }
+
+    ServerHarness server(settings);
+    Registered kept{"skins@example.com", "skins password", token, "1"};
+    const auto withToken = ServerHarness::withToken(token);
+    Json progress = server.get("progress", "?userId=1", withToken);
+    ASSERT_TRUE(isSuccess(progress));
+    EXPECT_EQ(progress["result"]["skins"], Json::parse("[0,2]"));
+    EXPECT_EQ(progress["result"]["skin"], 2);
+    EXPECT_EQ(progress["result"]["levelCurMax"], 3);
+    Json claimed = server.postJson("syncProgress", syncBody(kept, 1, {}, "[0,1,2]", 1), withToken);
+    EXPECT_EQ(claimed["result"]["skins"], Json::parse("[0,2]")) << "its claims were taken before";
+    EXPECT_EQ(claimed["result"]["skin"], 2);
+    ASSERT_TRUE(isSuccess(server.postJson("consumeGold", R"({"gold":1000,"userId":"1","operationId":"b1","skin":1})",
+                                          withToken)));
+    EXPECT_TRUE(isRefusal(server.postJson("consumeGold", R"({"gold":1000,"userId":"1","operationId":"b2","skin":2})",
+                                          withToken),
+                          "owns skin 2 already"));
+    // The old spend is refunded as before: its gold, no skin taken.
+    ASSERT_TRUE(isSuccess(
+        server.postJson("refundGold", R"({"userId":"1","operationId":"r1","refundOf":"v8-skin"})", withToken)));
+    EXPECT_EQ(server.get("progress", "?userId=1", withToken)["result"]["skins"], Json::parse("[0,1,2]"));
+    EXPECT_EQ(server.balance(kept), 3000);
+
+    Registered newcomer{"newcomer@example.com", "skins password", newcomerToken, "2"};
+    Json joined = server.postJson("syncProgress", syncBody(newcomer, 1, {}, "[0,1]", 1),
+                                  ServerHarness::withToken(newcomerToken));
+    EXPECT_EQ(joined["result"]["skins"], Json::parse("[0,1]"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ServerSchemaSteps, kBothEngines, engineName);
 
 TEST(ServerSchemaPostgres, ServersStartingTogetherMigrateTheDatabaseOnce) {
