@@ -5,7 +5,6 @@
 #include "platform/log/DebugLog.h"
 #include "platform/store/CredentialStore.h"
 #include "platform/store/KeyValueStore.h"
-#include "player/SaveStore.h"
 #include "player/Utils.h"
 
 DataLogin* DataLogin::instance = nullptr;
@@ -29,7 +28,7 @@ void DataLogin::OnDestroy() {
 
 void DataLogin::LoadLocalUserData() {
     Utils::Log("加载玩家本地账号数据");
-    if (platform::KeyValueStore* store = SaveStore::Values()) {
+    if (platform::KeyValueStore* store = Session().Store()) {
         userAccount = store->getString("userAccount", userAccount);
         userID = store->getString("userID", userID);
         LoadPassword();
@@ -43,8 +42,8 @@ void DataLogin::LoadLocalUserData() {
 }
 
 void DataLogin::LoadPassword() {
-    platform::KeyValueStore& store = *SaveStore::Values();
-    platform::CredentialStore* credentials = SaveStore::Credentials();
+    platform::KeyValueStore& store = *Session().Store();
+    platform::CredentialStore* credentials = Session().Credentials();
     if (store.hasKey(kPasswordName)) {
         // Written in the clear by an earlier version: move it into the credential store. The
         // plain copy goes only once the protected one is safe.
@@ -64,15 +63,15 @@ void DataLogin::LoadPassword() {
 
 void DataLogin::SaveLocalUserData() {
     Utils::Log("存储玩家本地账号数据");
-    if (platform::KeyValueStore* store = SaveStore::Values()) {
+    if (platform::KeyValueStore* store = Session().Store()) {
         store->setString("userAccount", userAccount);
         store->setString("userID", userID);
-        platform::CredentialStore* credentials = SaveStore::Credentials();
+        platform::CredentialStore* credentials = Session().Credentials();
         if (!credentials || !credentials->set(kPasswordName, userPasswrod))
             platform::DebugLog::error("Account data: the password could not be stored");
         store->setInt("userDataRemember", userDataRemember);
         store->setInt("LoginType", LoginType);
-        if (!SaveStore::Flush()) platform::DebugLog::error("Account data: the save store could not be written");
+        if (!Session().Flush()) platform::DebugLog::error("Account data: the save store could not be written");
     } else {
         platform::DebugLog::error("Account data: no save store; not saved");
     }

@@ -6,12 +6,14 @@
 // A scene component and singleton: Awake stores it in `instance` and loads the stored values.
 // Four values live in the save store ("userAccount", "userID", "userDataRemember",
 // "LoginType"); the password lives in the protected credential store under "userPasswrod".
-// Memory is the truth; only SaveLocalUserData writes, and no accessor saves.
+// Memory is the truth; only SaveLocalUserData writes, and no accessor saves. The stores are
+// those of the session it was given; Awake loads from the game's own.
 
 #include <cstdint>
 #include <string>
 
 #include "platform/engine/Component.h"
+#include "player/GameSession.h"
 
 class DataLogin : public platform::Component {
 public:
@@ -65,10 +67,16 @@ public:
     // Writes the stored values and flushes the store.
     void SaveLocalUserData();
 
+    // The session whose stores it keeps its values in from now on (null: the game's own).
+    void Use(const GameSession* session) { session_ = session; }
+
 protected:
     void Awake() override;
     void OnDestroy() override;
 
 private:
+    const GameSession& Session() const { return session_ ? *session_ : GameSession::Game(); }
     void LoadPassword();
+
+    const GameSession* session_ = nullptr;
 };

@@ -229,7 +229,7 @@ std::string boardJson(const ViewGame& screen) {
     for (puzzle::Cell cell : position.boxes) {
         const int line = puzzle::lineOf(cell), row = puzzle::rowOf(cell);
         boxes += (boxes.empty() ? "" : ",") + jsonCell(line, row);
-        const Box* box = screen.boxes[static_cast<std::size_t>(line)][static_cast<std::size_t>(row)].get();
+        const Box* box = screen.pieces.boxes[static_cast<std::size_t>(line)][static_cast<std::size_t>(row)].get();
         const platform::Color look = box && box->image ? box->image->color : platform::Color{};
         if (look.r != 1 || look.g != 1 || look.b != 1) marked += (marked.empty() ? "" : ",") + jsonCell(line, row);
     }

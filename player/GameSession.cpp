@@ -14,6 +14,8 @@ LocalData& GameSession::Save() const { return save ? *save : LocalData::GetInsta
 
 platform::KeyValueStore* GameSession::Store() const { return store ? store : SaveStore::Values(); }
 
+platform::CredentialStore* GameSession::Credentials() const { return credentials ? credentials : SaveStore::Credentials(); }
+
 bool GameSession::Flush() const {
     platform::KeyValueStore* values = Store();
     if (!values) return false;

@@ -1,6 +1,6 @@
 #pragma once
 // What the code under the screens takes from the game instead of reaching for singletons: the
-// save data and its store, the gold ledger, the progress on the account, the server client,
+// save data and its stores, the gold ledger, the progress on the account, the server client,
 // the account data, the message line and the worn skin.
 //
 // The program builds one with the game scene and hands it to the server client, the gold
@@ -18,6 +18,7 @@ class NetClient;
 class ProgressSync;
 
 namespace platform {
+class CredentialStore;
 class KeyValueStore;
 }  // namespace platform
 
@@ -30,6 +31,7 @@ public:
 
     LocalData* save = nullptr;
     platform::KeyValueStore* store = nullptr;
+    platform::CredentialStore* credentials = nullptr;
     GoldLedger* gold = nullptr;
     ProgressSync* progress = nullptr;
     NetClient* server = nullptr;
@@ -40,6 +42,8 @@ public:
     LocalData& Save() const;
     // Null when the game runs without a save store.
     platform::KeyValueStore* Store() const;
+    // The protected store of the account's password; null without one.
+    platform::CredentialStore* Credentials() const;
     // Writes the store; when it cannot, says so on the message line and returns false.
     bool Flush() const;
     GoldLedger& Gold() const;

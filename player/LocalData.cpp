@@ -35,8 +35,21 @@ LocalData& LocalData::GetInstance() {
 
 namespace {
 
-// The grid fingerprints of the catalogue that saves without "levelGrid" keys were made on
-// (crateline_levels fingerprints over that catalogue); its levels 1, 2 and 4 are today's.
+// Saves before the fingerprint texts kept a number per grid (32-bit FNV-1a over the bytes of
+// its tile codes, never 0): read to tell whether a best was made on today's grid, never written.
+std::int32_t oldSaveGridNumber(const MapContainer::Grid& grid) {
+    std::uint32_t hash = 2166136261u;
+    for (const auto& line : grid)
+        for (std::int32_t code : line)
+            for (int byte = 0; byte < 4; ++byte) {
+                hash ^= (static_cast<std::uint32_t>(code) >> (8 * byte)) & 0xFFu;
+                hash *= 16777619u;
+            }
+    return hash == 0 ? 1 : static_cast<std::int32_t>(hash);
+}
+
+// The old grid numbers of the catalogue that saves without "levelGrid" keys were made on; its
+// levels 1, 2 and 4 are today's.
 constexpr std::array<std::int32_t, 100> kGridsBeforeFingerprints = {
     -1958162319, 1999817744, 492795530, 1335274495, 625591837, 418174701, -683770151, 14791861, 720065852, 251044858,
     1705883100, -491403979, 1613933734, -1706659396, -287887754, -25776729, 1512971647, -44641609, 125769801, -1011904745,
@@ -49,6 +62,20 @@ constexpr std::array<std::int32_t, 100> kGridsBeforeFingerprints = {
     -875281723, 210180960, -1892943507, 1313340629, 1085410675, 1822101138, 462172724, 298137055, -370806324, -7260790,
     741847843, -1124630866, -1364692347, 2123549462, 1186926467, -1645776209, -730209181, 2100580083, -1990500082, 1716851134,
 };
+
+// The fingerprint of the grid the best of level `index` was made on, as the save tells it. An
+// older save's number (or with no key, that of the catalogue of its time) tells only whether
+// it was today's grid: then today's fingerprint, else none.
+std::string gridOfBest(const platform::KeyValueStore* store, std::int32_t index) {
+    const std::string key = "levelGrid" + std::to_string(index);
+    std::int32_t number = kGridsBeforeFingerprints[static_cast<std::size_t>(index)];
+    if (store && store->hasKey(key)) {
+        std::string text = store->getString(key, "");
+        if (!text.empty()) return text;
+        number = store->getInt(key, 0);  // 0 for an empty text: no grid's number
+    }
+    return number == oldSaveGridNumber(MapContainer::LevelGrid(index)) ? MapContainer::GridFingerprint(index) : "";
+}
 
 }  // namespace
 
@@ -104,16 +131,15 @@ void LocalData::LoadLocalData() {
     }
     Tools::LoadStoreArray(store, "playerState", playerState);
     Tools::LoadStoreArray(store, "levelStep", levelStep);
-    levelGrid = kGridsBeforeFingerprints;
-    Tools::LoadStoreArray(store, "levelGrid", levelGrid);
     for (std::size_t i = 0; i < levelStep.size(); ++i) {
-        const std::int32_t grid = MapContainer::GridFingerprint(static_cast<std::int32_t>(i));
-        if (levelStep[i] != 0 && levelGrid[i] != grid) {
+        const auto index = static_cast<std::int32_t>(i);
+        std::string grid = MapContainer::GridFingerprint(index);
+        if (levelStep[i] != 0 && gridOfBest(store, index) != grid) {
             platform::DebugLog::info("Save data: level " + std::to_string(i + 1) +
                                      " has a new grid; its best step count of the old grid is dropped");
             levelStep[i] = 0;
         }
-        levelGrid[i] = grid;
+        levelGrid[i] = std::move(grid);
     }
     Session().Gold().Load();
     Session().Progress().Load();
@@ -136,9 +162,10 @@ void LocalData::SaveLocalData() {
     store->setInt("levelCurMax", levelCurMax);
     Tools::SaveStoreArray(store, "playerState", playerState);
     Tools::SaveStoreArray(store, "levelStep", levelStep);
-    for (std::size_t i = 0; i < levelGrid.size(); ++i)
+    for (std::size_t i = 0; i < levelGrid.size(); ++i) {
         levelGrid[i] = MapContainer::GridFingerprint(static_cast<std::int32_t>(i));
-    Tools::SaveStoreArray(store, "levelGrid", levelGrid);
+        store->setString("levelGrid" + std::to_string(i), levelGrid[i]);
+    }
     Tools::SaveStoreArray(store, "goldState", goldState);
     if (!Session().Flush()) platform::DebugLog::error("Save data: the save store could not be written; kept for the next save");
 }

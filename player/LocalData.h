@@ -34,9 +34,9 @@ public:
     std::array<std::int32_t, 3> playerState{2, 0, 0};  // 0 for sale, 1 owned, 2 worn
     std::array<std::int32_t, 3> goldState{1, 0, 0};    // 1 = gold pack unlocked by login days
     std::array<std::int32_t, 100> levelStep{};         // best step count per level, 0 = never
-    // The grid fingerprint each best was made on (MapContainer::GridFingerprint); a best of a
-    // grid that has changed since is dropped at load.
-    std::array<std::int32_t, 100> levelGrid{};
+    // The grid fingerprint each best was made on (MapContainer::GridFingerprint), saved as a
+    // text; a best of a grid that has changed since is dropped at load.
+    std::array<std::string, 100> levelGrid{};
     std::int32_t loginHour = 0;
     std::int32_t loginMinute = 0;
     std::int32_t loginS = 0;
@@ -46,8 +46,9 @@ public:
 
     // Reads every key and runs the daily logic; writes only the three time keys. A best step
     // count whose grid fingerprint differs from the level's grid now is dropped (unlocked
-    // levels stay unlocked); a save from before fingerprints holds the bests of the catalogue
-    // of that time, whose fingerprints are known.
+    // levels stay unlocked). An older save's grid numbers (or, where it kept none, those of
+    // the catalogue of its time, which are known) are compared with today's grids until the
+    // next save writes the fingerprints.
     void LoadLocalData();
     // Writes the 214 keys of the save (all but the time keys) and flushes.
     void SaveLocalData();

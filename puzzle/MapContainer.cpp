@@ -1,7 +1,7 @@
 #include "puzzle/MapContainer.h"
 
 #include "puzzle/GameController.h"
-#include "puzzle/core/Level.h"
+#include "puzzle/core/GridFingerprint.h"
 #include "puzzle/core/TileType.h"
 #include "puzzle/levels/LevelGrids.h"
 
@@ -24,13 +24,18 @@ MapContainer::Grid MapContainer::snapshoot = airGrid();
 void MapContainer::InitData() {
     std::int32_t index = GameController::GetInstance().currentLevel;
     if (index < 0 || index >= LEVEL_TOTAL) index = LEVEL_TOTAL - 1;
+    snapshoot = LevelGrid(index);
+}
+
+MapContainer::Grid MapContainer::LevelGrid(std::int32_t index) {
+    if (index < 0 || index >= LEVEL_TOTAL) return airGrid();
     Grid grid;
     for (std::int32_t line = 0; line < LINE_TOTAL; ++line)
         for (std::int32_t row = 0; row < ROW_TOTAL; ++row) grid[line][row] = LEVEL_GRIDS[index][line][row];
-    snapshoot = grid;
+    return grid;
 }
 
-std::int32_t MapContainer::GridFingerprint(std::int32_t index) {
-    if (index < 0 || index >= LEVEL_TOTAL) return 0;
-    return puzzle::gridFingerprint(&LEVEL_GRIDS[index][0][0], LEVEL_LINES * LEVEL_ROWS);
+std::string MapContainer::GridFingerprint(std::int32_t index) {
+    if (index < 0 || index >= LEVEL_TOTAL) return {};
+    return puzzle::gridFingerprint(LevelGrid(index));
 }

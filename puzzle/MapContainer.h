@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 class MapContainer {
 public:
@@ -22,7 +23,9 @@ public:
     // last level (index 99).
     static void InitData();
 
-    // The fingerprint of a level's grid (index 0 to 99); a best step count saved beside it
-    // belongs to that grid only.
-    static std::int32_t GridFingerprint(std::int32_t index);
+    // The grid of a stored level (index 0 to 99; outside them, a grid of air).
+    static Grid LevelGrid(std::int32_t index);
+    // The fingerprint of a level's grid (puzzle::gridFingerprint; index 0 to 99, outside them
+    // empty); a best step count saved beside it belongs to that grid only.
+    static std::string GridFingerprint(std::int32_t index);
 };

@@ -1,28 +1,29 @@
 #pragma once
 // The puzzle screen: it draws the position of the level being played and turns input into
-// moves. The position, the moves from the level start, undo, restart, the win, a skip and the
-// moves planned by a tap or a hint (with their pace) are the play session's
-// (puzzle/play/PlaySession), whose rules are the puzzle core's (puzzle/core/Level); a hint's
-// search beside the frame loop is puzzle/play/HintRunner's, and the gold of undo, skip and
-// hint is paid by PaidActions through the game's session (player/GameSession). The screen
-// moves the pieces after each step, plays the sounds, opens the panels and keeps the screen's
-// state. The board's values named on the screen (snapshoot, curStep, the step records, ...)
-// are read from the session.
+// moves. Below it:
+//   puzzle/play/PlaySession  the position, the moves from the level start, undo, restart, the
+//                            win, a skip, and the moves planned by a tap or a hint with their
+//                            pace (its rules are the puzzle core's, puzzle/core/Level);
+//   puzzle/play/HintRunner   a hint's search beside the frame loop;
+//   PaidActions              the gold of undo, skip and hint, through the game's session
+//                            (player/GameSession);
+//   BoardPieces              the pieces of the position, where cells lie, the drawing order;
+//   BoardBackdrop, GoldIndicators, HeldDirections: the background, the floating gold
+//                            amounts, the held direction buttons.
+// The screen shows each step with the pieces and the sounds, opens the panels and keeps the
+// puzzle's state. The values the screen is known by (snapshoot, curStep, boxes, isUp, ...) are
+// read from these.
 //
 // One scene component, spread over sources by concern:
 //   ViewGame.cpp       life cycle, wiring, per-frame input dispatch
 //   ViewGameBoard.cpp  building the pieces, showing each step
 //   ViewGameUndo.cpp   taking moves back
-//   ViewGameFlow.cpp   level start, states, pause, win, restart, skip, guide, gold indicator
-//   ViewGameDraw.cpp   cell positions, making pieces, drawing order
+//   ViewGameFlow.cpp   level start, states, pause, win, restart, skip, guide, gold
 //   ViewGameInput.cpp  arrow keys and held direction buttons
 //   ViewGameAssist.cpp tap to walk and push, hints, dead ends
-//
-// Without piece templates the board is built and played without any pieces.
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,20 +35,21 @@
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Label.h"
-#include "puzzle/core/Direction.h"
+#include "puzzle/BoardBackdrop.h"
+#include "puzzle/BoardPieces.h"
 #include "puzzle/GameState.h"
+#include "puzzle/GoldIndicators.h"
+#include "puzzle/HeldDirections.h"
 #include "puzzle/MapContainer.h"
 #include "puzzle/PaidActions.h"
-#include "puzzle/assist/Advisor.h"
+#include "puzzle/core/Direction.h"
 #include "puzzle/core/Grid.h"
 #include "puzzle/core/Prices.h"
 #include "puzzle/core/TileType.h"
 #include "puzzle/play/HintRunner.h"
 #include "puzzle/play/PlaySession.h"
 
-class Box;
 class GameSession;
-class Player;
 
 class ViewGame : public platform::Component {
 public:
@@ -56,7 +58,7 @@ public:
     static constexpr std::int32_t UNDO_CONSUME_INDEX = 99;  // DataLogin.CurConsumeGoldIndex of an undo
     static constexpr std::int32_t SKIP_CONSUME_INDEX = 98;  // ... and of a level skip
     static constexpr float WIN_DELAY = puzzle::PlaySession::WIN_DELAY;
-    static constexpr float HOLD_REPEAT = 0.3f;
+    static constexpr float HOLD_REPEAT = HeldDirections::REPEAT;
     static constexpr std::int32_t HINT_PRICE = 50;
     static constexpr std::int32_t HINT_CONSUME_INDEX = 97;  // DataLogin.CurConsumeGoldIndex of a hint
     static constexpr float WALK_STEP = puzzle::PlaySession::WALK_STEP;
@@ -71,13 +73,17 @@ public:
     static inline const std::string HINT_SEARCH_MESSAGE = "Looking for a hint...";
     static inline const std::string HINT_NOT_SHORTEST_MESSAGE = "This hint leads to a solution, not the shortest one";
 
-    using BoxGrid = std::array<std::array<platform::Ref<Box>, MapContainer::ROW_TOTAL>, MapContainer::LINE_TOTAL>;
+    using BoxGrid = BoardPieces::BoxGrid;
     using StepRecord = puzzle::PlaySession::StepRecord;
 
     // The level being played: its position, the steps from its start, what is planned.
     puzzle::PlaySession session;
+    // Its pieces as drawn, and the background behind them (the builder sets their layers,
+    // templates and images).
+    BoardPieces pieces;
+    BoardBackdrop backdrop;
 
-    // ---- The board, read from the session ----
+    // ---- The board, read from the session and the pieces ----
     // The working grid of tile codes, [line][row].
     puzzle::TileGrid snapshoot() const { return puzzle::tileGrid(session.position()); }
     std::int32_t playerIndX() const { return puzzle::lineOf(session.position().player); }  // the player's line
@@ -90,66 +96,56 @@ public:
     std::vector<Direction> dirBackArray() const;
     std::vector<StepRecord> pBackXY() const;
     std::vector<StepRecord> bBackXY() const;
+    BoxGrid& boxes() { return pieces.boxes; }  // the box piece on each cell, empty where none stands
+    platform::Ref<Player>& player() { return pieces.player; }
+    // The held direction buttons.
+    bool& isUp() { return held.up; }
+    bool& isDown() { return held.down; }
+    bool& isLeft() { return held.left; }
+    bool& isRight() { return held.right; }
+    float& timeHandler() { return held.timeHandler; }
 
-    // ---- Pieces of the board ----
-    BoxGrid boxes;  // the box piece on each cell, empty where none stands
-    platform::Ref<Player> player;
+    // ---- The screen ----
     GameState currentGameState = GameState::GamePlay;
-    bool isUp = false;
-    bool isDown = false;
-    bool isLeft = false;
-    bool isRight = false;
     platform::Label* textStep = nullptr;
     platform::Image* imageBtnBack = nullptr;
     std::array<platform::SpriteId, 2> spriteBtnBack{-1, -1};  // [0] no step, [1] at least one
-
-    // ---- Flow ----
     platform::Button* buttonPause = nullptr;
     platform::Button* buttonStepBack = nullptr;
     platform::Button* buttonAgain = nullptr;
     platform::Button* buttonJump = nullptr;
+    platform::Button* buttonHint = nullptr;
     platform::Label* textGold = nullptr;
     platform::Label* textLevel = nullptr;  // "Level N"
     platform::Label* textBest = nullptr;   // "Best N", shown once the level is solved
     platform::GameObject* objHand = nullptr;
     platform::GameObject* objGuidText = nullptr;
-    platform::Template prefabGoldJian;
-    platform::GameObject* parentGoldJian = nullptr;
-    platform::GameObject* mbPos = nullptr;
+    GoldIndicators goldJian;
+    platform::Template& prefabGoldJian() { return goldJian.prefabGoldJian; }
+    platform::GameObject*& parentGoldJian() { return goldJian.parentGoldJian; }
+    platform::GameObject*& mbPos() { return goldJian.mbPos; }
     // Undo, skip and hint paid in the level attempt under way; a new attempt after every
     // level start, clearing of the board and win.
     PaidActions paid;
 
-    // ---- Layout ----
-    platform::GameObject* objsParent = nullptr;     // piece layer: walls, targets, boxes, player
-    platform::GameObject* rectCorParent = nullptr;  // floor layer, beneath the piece layer
-    float startX = 0;
-    float startY = 0;
-    platform::Template playerPrefab;
-    platform::Template boxPrefab;
-    platform::Template targetPrefab;
-    platform::Template wallPrefab;
-    platform::Template rectPrefab;
-    platform::Image* imageMapBack = nullptr;
-    std::array<platform::SpriteId, 2> spriteMapBack{-1, -1};
-    platform::Image* imageMat = nullptr;  // the play mat apart from the background (portrait layout)
-    std::array<platform::SpriteId, 2> spriteMat{-1, -1};
-    std::int32_t curMapIndex = 0;
-    // Where the board is fitted, in the screen's units: the play mat of the background above
-    // the message line (the builder's layout sets it for either canvas).
-    platform::Rect boardFrame{0, 16, 640, 592};
-    float maxCellSize = 80;  // tiny levels stop growing at this cell size
+    // ---- Layout, kept by the pieces and the backdrop ----
+    platform::GameObject*& objsParent() { return pieces.objsParent; }
+    platform::GameObject*& rectCorParent() { return pieces.rectCorParent; }
+    float startX() const { return pieces.startX; }
+    float startY() const { return pieces.startY; }
+    platform::Template& playerPrefab() { return pieces.playerPrefab; }
+    platform::Template& boxPrefab() { return pieces.boxPrefab; }
+    platform::Template& targetPrefab() { return pieces.targetPrefab; }
+    platform::Template& wallPrefab() { return pieces.wallPrefab; }
+    platform::Template& rectPrefab() { return pieces.rectPrefab; }
+    platform::Image*& imageMapBack() { return backdrop.imageMapBack; }
+    std::array<platform::SpriteId, 2>& spriteMapBack() { return backdrop.spriteMapBack; }
+    std::int32_t curMapIndex() const { return backdrop.curMapIndex; }
 
     // ---- Input ----
-    float timeHandler = 0;
+    HeldDirections held;
     std::int32_t handdlerType = 0;  // 0 none, 1 a direction button owns the touch, 2 a swipe
-    // A direction button was pressed and has not moved yet: a press released within the
-    // same frame still moves once.
-    bool isPressPending = false;
-    Direction pressedDirection = Direction::DOWN;
 
-    // ---- Help: tap to walk and push, hints, dead ends ----
-    platform::Button* buttonHint = nullptr;
     std::unique_ptr<puzzle::HintRunner> hintSearch;  // the search of a hint, beside the frames
 
     ViewGame();
@@ -181,19 +177,23 @@ public:
     void ClickAgain();
     void ClickJump();
     bool GetGuidShow() const;
-    void CreateGoldJian(int _num);
+    void CreateGoldJian(int _num) { goldJian.Show(_num); }
 
     // Drawing.
-    platform::GameObject* CreatePiece(const platform::Template& prefab, int line, int row);
-    platform::Vec3 GetLocalPosition(int j, int i) const;
-    int GetSiblingIndex(platform::Vec3 _pos) const;
-    void RefreshObjs();
-    // Scales and centres both board layers so that the level's used cells fill boardFrame.
-    void FitBoardToFrame();
+    platform::GameObject* CreatePiece(const platform::Template& prefab, int line, int row) const {
+        return pieces.CreatePiece(prefab, line, row);
+    }
+    platform::Vec3 GetLocalPosition(int j, int i) const { return pieces.GetLocalPosition(j, i); }
+    int GetSiblingIndex(platform::Vec3 _pos) const { return pieces.GetSiblingIndex(_pos); }
+    void RefreshObjs() { pieces.RefreshObjs(); }
+    // Scales and centres both board layers so that the level's used cells fill the board's frame.
+    void FitBoardToFrame() { pieces.FitToFrame(snapshoot()); }
     // The cell under a canvas point at the board's current fit; false off the grid.
-    bool CellAtCanvasPoint(platform::Vec2 canvas, int& line, int& row) const;
+    bool CellAtCanvasPoint(platform::Vec2 canvas, int& line, int& row) const {
+        return pieces.CellAtCanvasPoint(canvas, line, row);
+    }
     // The canvas point at the centre of a cell at the board's current fit.
-    platform::Vec2 CellCanvasPoint(int line, int row) const;
+    platform::Vec2 CellCanvasPoint(int line, int row) const { return pieces.CellCanvasPoint(line, row); }
 
     // Input.
     void DetectInput();
@@ -234,7 +234,6 @@ private:
     void ResetAssist();
     void ShowDeadEnd();
     void ClearDeadEnd();
-    void MarkBox(int line, int row, bool selected, bool dead);
     // Shows the session's chosen box; `before` was chosen until now.
     void ShowSelection(puzzle::Cell before);
     void HintFound(assist::HintStatus status);
@@ -250,16 +249,12 @@ private:
     void CompleteSkip();
     void ShowPaidButtons();
     void EndAttempt() { paid.NewAttempt(); }
-    void ClearHeldDirections();
+    void ClearHeldDirections() { held.Clear(); }
     void ShowGold();
     // The step count and the undo button's look.
     void ShowStep();
     void ShowLevelProgress();
     static void PlaySound(int id);
-    // Puts a new piece into its layer at its cell, scaled to 1/1.1.
-    platform::GameObject* PlacePiece(const platform::Template& prefab, int line, int row, bool isFloor);
-    // Moves a piece to its place in the drawing order of the piece layer.
-    void SortPiece(platform::GameObject& piece);
 
     const GameSession* game_ = nullptr;
 };

@@ -18,7 +18,6 @@
 #include "platform/engine/ui/EventSystem.h"
 #include "player/AudioManager.h"
 #include "player/LanguageData.h"
-#include "puzzle/Box.h"
 #include "puzzle/Player.h"
 #include "puzzle/ViewGame.h"
 #include "puzzle/levels/LevelGrids.h"
@@ -27,9 +26,6 @@
 namespace {
 
 constexpr double HINT_POLL_SECONDS = 0.05;  // how often a still board looks for the search's answer
-constexpr platform::Color NORMAL_LOOK{1, 1, 1, 1};
-constexpr platform::Color SELECTED_LOOK{0.55f, 0.85f, 1, 1};
-constexpr platform::Color DEAD_LOOK{1, 0.45f, 0.4f, 1};
 
 }  // namespace
 
@@ -46,15 +42,8 @@ void ViewGame::TapCell(int line, int row) {
 void ViewGame::ShowSelection(puzzle::Cell before) {
     const puzzle::Cell now = session.selectedBox();
     if (before == now) return;
-    if (before >= 0) MarkBox(puzzle::lineOf(before), puzzle::rowOf(before), false, false);
-    if (now >= 0) MarkBox(puzzle::lineOf(now), puzzle::rowOf(now), true, false);
-}
-
-void ViewGame::MarkBox(int line, int row, bool selected, bool dead) {
-    if (line < 0 || line >= MapContainer::LINE_TOTAL || row < 0 || row >= MapContainer::ROW_TOTAL) return;
-    Box* box = boxes[line][row].get();
-    if (!box || !box->image) return;
-    box->image->color = dead ? DEAD_LOOK : selected ? SELECTED_LOOK : NORMAL_LOOK;
+    if (before >= 0) pieces.MarkBox(puzzle::lineOf(before), puzzle::rowOf(before), false, false);
+    if (now >= 0) pieces.MarkBox(puzzle::lineOf(now), puzzle::rowOf(now), true, false);
 }
 
 void ViewGame::TakeWalkStep(Direction dir) {
@@ -77,13 +66,13 @@ void ViewGame::OnBoxPushed() {
 void ViewGame::ShowDeadEnd() {
     ShowLine(DEAD_END_MESSAGE);
     for (puzzle::Cell cell : session.advisor().deadEnd().boxes)
-        MarkBox(puzzle::lineOf(cell), puzzle::rowOf(cell), false, true);
+        pieces.MarkBox(puzzle::lineOf(cell), puzzle::rowOf(cell), false, true);
 }
 
 // The boxes marked by the advisor's dead end look as before (no box is chosen then).
 void ViewGame::ClearDeadEnd() {
     for (puzzle::Cell cell : session.advisor().deadEnd().boxes)
-        MarkBox(puzzle::lineOf(cell), puzzle::rowOf(cell), false, false);
+        pieces.MarkBox(puzzle::lineOf(cell), puzzle::rowOf(cell), false, false);
     session.advisor().forgetDeadEnd();
 }
 
@@ -173,7 +162,7 @@ void ViewGame::UpdateAssist(float dt) {
     if (input().GetKeyDown('h') || input().GetKeyDown(platform::Key::JoystickButton3)) ClickHint();
 
     // One glide per step: the next step waits for the player's slide to end.
-    if (const auto dir = session.walkStepDue(dt, player && player->sliding())) TakeWalkStep(*dir);
+    if (const auto dir = session.walkStepDue(dt, pieces.player && pieces.player->sliding())) TakeWalkStep(*dir);
 
     assist::Advisor& advisor = session.advisor();
     if (advisor.busy()) {

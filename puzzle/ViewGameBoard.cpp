@@ -5,83 +5,20 @@
 
 #include "platform/log/DebugLog.h"
 #include "player/AudioManager.h"
-#include "puzzle/Box.h"
 #include "puzzle/Player.h"
-#include "puzzle/RectColor.h"
 #include "puzzle/ViewGame.h"
-#include "puzzle/Wall.h"
-
-namespace {
-
-constexpr std::int32_t WALL = tileCode(TileType::WALL);
-constexpr std::int32_t AIR = tileCode(TileType::AIR);
-
-std::string CellName(const char* kind, int line, int row) {
-    return kind + std::to_string(line) + "_" + std::to_string(row);
-}
-
-}  // namespace
 
 void ViewGame::PlaySound(int id) {
     if (AudioManager::instance) AudioManager::instance->PlaySound(id);
 }
 
-void ViewGame::InitMap() {
-    const puzzle::TileGrid grid = snapshoot();
-    for (int line = 0; line < MapContainer::LINE_TOTAL; ++line) {
-        for (int row = 0; row < MapContainer::ROW_TOTAL; ++row) {
-            const std::int32_t code = grid[line][row];
-            if (code == WALL) {
-                if (platform::GameObject* piece = PlacePiece(wallPrefab, line, row, false)) {
-                    piece->setName(CellName("Wall", line, row));
-                    if (Wall* wall = piece->GetComponent<Wall>()) wall->InitData(row % 2);
-                }
-            } else if (code == tileCode(TileType::PLAYER) || code == tileCode(TileType::PLAYER_TARGET)) {
-                if (platform::GameObject* piece = PlacePiece(playerPrefab, line, row, false)) {
-                    piece->setName("Player");
-                    player = piece->GetComponent<Player>();
-                    if (player) player->InitData();
-                }
-            } else if (code == tileCode(TileType::BOX) || code == tileCode(TileType::BOX_TARGET)) {
-                if (platform::GameObject* piece = PlacePiece(boxPrefab, line, row, false)) {
-                    piece->setName("Box");
-                    boxes[line][row] = piece->GetComponent<Box>();
-                    if (code == tileCode(TileType::BOX_TARGET) && boxes[line][row])
-                        boxes[line][row]->SetSpriteToOnTargetSprite();
-                }
-            } else if (code == tileCode(TileType::TARGET)) {
-                if (platform::GameObject* piece = PlacePiece(targetPrefab, line, row, false)) piece->setName("Target");
-            }
-        }
-    }
-
-    // Targets beneath the player or a box come after every piece of the first pass.
-    for (int line = 0; line < MapContainer::LINE_TOTAL; ++line) {
-        for (int row = 0; row < MapContainer::ROW_TOTAL; ++row) {
-            const std::int32_t code = grid[line][row];
-            if (code != tileCode(TileType::PLAYER_TARGET) && code != tileCode(TileType::BOX_TARGET)) continue;
-            if (platform::GameObject* piece = PlacePiece(targetPrefab, line, row, false)) piece->setName("Target");
-        }
-    }
-
-    const int floorLook = CurrentLevel() % 3;
-    for (int line = 0; line < MapContainer::LINE_TOTAL; ++line) {
-        for (int row = 0; row < MapContainer::ROW_TOTAL; ++row) {
-            const std::int32_t code = grid[line][row];
-            if (code == AIR || code == WALL) continue;
-            if (platform::GameObject* piece = PlacePiece(rectPrefab, line, row, true)) {
-                piece->setName(CellName("Rect", line, row));
-                if (RectColor* floor = piece->GetComponent<RectColor>()) floor->InitData(0, floorLook);
-            }
-        }
-    }
-}
+void ViewGame::InitMap() { pieces.Build(snapshoot(), CurrentLevel() % 3); }
 
 void ViewGame::Move(Direction dir) {
     CancelHintSearch();  // a hint is for the position it was asked from
     if (currentGameState != GameState::GamePlay) return;
     if (DirectionName(dir).empty()) return;
-    if (player) player->PlayPlayerAnimation(dir);
+    if (pieces.player) pieces.player->PlayPlayerAnimation(dir);
 
     const puzzle::MovePlan made = session.move(dir);
     if (made.outcome == puzzle::MoveOutcome::BoxBlocked) ClearHeldDirections();
@@ -110,9 +47,8 @@ void ViewGame::MoveTile(int originX, int originY, int aimX, int aimY, TileType t
     switch (tileType) {
         case TileType::PLAYER:
         case TileType::PLAYER_TARGET:
-            if (player) player->SlideTo(GetLocalPosition(aimY, aimX));
+            pieces.GlidePlayer(aimX, aimY);
             PlaySound(AudioManager::SoundFoot);
-            if (player) SortPiece(player->gameObject());
             break;
         case TileType::BOX:
         case TileType::BOX_TARGET: {
@@ -127,18 +63,8 @@ void ViewGame::MoveTile(int originX, int originY, int aimX, int aimY, TileType t
             if (reachedTarget)
                 platform::DebugLog::debug("+++++++++++++++++currentCompleteNum = " + std::to_string(complete - 1) +
                                           "," + std::to_string(targets));
-            platform::Ref<Box> box = boxes[originX][originY];
-            boxes[aimX][aimY] = box;
-            boxes[originX][originY] = {};
-            if (box) box->SlideTo(GetLocalPosition(aimY, aimX));
-            if (reachedTarget) {
-                if (box) box->SetSpriteToOnTargetSprite();
-                PlaySound(AudioManager::SoundRight);
-            } else if (box) {
-                box->SetSpriteToNormal();
-            }
-            if (box) SortPiece(box->gameObject());
-            RefreshObjs();
+            pieces.GlideBox(originX, originY, aimX, aimY, reachedTarget);
+            if (reachedTarget) PlaySound(AudioManager::SoundRight);
             break;
         }
         default: break;

@@ -1,21 +1,17 @@
 // The life of the puzzle screen around the board: level start, the states and their changes,
-// pause, win, restart, the level skip for gold, the first-level guide and the floating gold
-// indicator.
+// pause, win, restart, the level skip for gold, the first-level guide, the gold shown and the
+// paid buttons' looks.
 
 #include <string>
 
 #include "platform/engine/Input.h"
-#include "platform/engine/Scene.h"
 #include "platform/log/DebugLog.h"
 #include "player/AndroidADAPI.h"
 #include "player/AudioManager.h"
 #include "player/GameSession.h"
 #include "player/LanguageData.h"
 #include "player/LocalData.h"
-#include "player/Tools.h"
-#include "puzzle/GameController.h"
 #include "puzzle/GameHanddler.h"
-#include "puzzle/PrefabGoldJian.h"
 #include "puzzle/ViewGame.h"
 #include "screens/ScreenHelpers.h"
 #include "screens/ViewController.h"
@@ -43,14 +39,6 @@ void ViewGame::ShowLevelProgress() {
     textBest->gameObject().SetActive(steps > 0);
 }
 
-void ViewGame::ClearHeldDirections() {
-    isUp = false;
-    isDown = false;
-    isLeft = false;
-    isRight = false;
-    isPressPending = false;
-}
-
 void ViewGame::InitGame() {
     platform::DebugLog::debug("ViewGame InitGame");
     // The result screen of a level left during its win delay must not open over this one.
@@ -58,9 +46,7 @@ void ViewGame::InitGame() {
     SetGameState(GameState::GamePlay);
     if (imageBtnBack) imageBtnBack->sprite = spriteBtnBack[0];
 
-    curMapIndex = CurrentLevel() % 2;
-    if (imageMapBack && curMapIndex >= 0) imageMapBack->sprite = spriteMapBack[static_cast<std::size_t>(curMapIndex)];
-    if (imageMat && curMapIndex >= 0) imageMat->sprite = spriteMat[static_cast<std::size_t>(curMapIndex)];
+    backdrop.Show(CurrentLevel());
 
     handdlerType = 0;
     EndAttempt();
@@ -72,16 +58,10 @@ void ViewGame::InitGame() {
     ShowGold();
     ShowLevelProgress();
 
-    const int width = input().screenWidth();
-    startX = static_cast<float>(MapContainer::UNIT_WH / 2 + (-width) / 2 +
-                                (width - MapContainer::LINE_TOTAL * MapContainer::UNIT_WH) / 2);
-    startY = static_cast<float>(310 - MapContainer::UNIT_WH / 2);
-
+    pieces.SetOrigin(input().screenWidth());
     MapContainer::InitData();
     session.start(MapContainer::snapshoot);  // no steps, an empty history, not skipped
-    boxes = BoxGrid{};
-    player = {};
-    InitMap();
+    InitMap();  // the pieces of the last level forgotten, the new ones made
     FitBoardToFrame();
     LearnStoredSolution();
     OpenHintSearch();
@@ -126,8 +106,7 @@ void ViewGame::Clear() {
     EndAttempt();
     if (objHand) objHand->SetActive(false);
     if (objGuidText) objGuidText->SetActive(false);
-    Tools::RemoveAllChildren(objsParent);
-    Tools::RemoveAllChildren(rectCorParent);
+    pieces.Clear();
 }
 
 void ViewGame::ClickPause() {
@@ -174,10 +153,3 @@ void ViewGame::CompleteSkip() {
 }
 
 bool ViewGame::GetGuidShow() const { return CurrentLevel() == 0 && Game().Save().levelStep[0] == 0; }
-
-void ViewGame::CreateGoldJian(int _num) {
-    if (!prefabGoldJian.valid() || !parentGoldJian) return;
-    platform::GameObject* indicator = scene().Instantiate(prefabGoldJian, parentGoldJian);
-    PrefabGoldJian* gold = indicator ? indicator->GetComponent<PrefabGoldJian>() : nullptr;
-    if (gold) gold->InitData(mbPos ? mbPos->transform().localPosition : platform::Vec3{}, _num);
-}

@@ -1,11 +1,10 @@
 // Move input of the puzzle screen: the arrow keys (one move per press) and the held
-// on-screen direction buttons (a move at once, then one every 0.3 seconds). While the
-// first-level guide applies only LEFT is carried out.
-
-#include <algorithm>
+// on-screen direction buttons (HeldDirections: a move at once, then one every 0.3 seconds).
+// While the first-level guide applies only LEFT is carried out.
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/Scene.h"
 #include "puzzle/ViewGame.h"
 
 void ViewGame::DetectInput() {
@@ -23,45 +22,14 @@ void ViewGame::DetectInput() {
 
 void ViewGame::DetectInput2() {
     if (currentGameState != GameState::GamePlay) return;
-    if (timeHandler > 0) {
-        timeHandler -= engine().deltaTime();
-        if (isPressPending) scene().wakeIn(std::max(timeHandler, 0.0f));  // the press waits for it
-        return;
-    }
-    timeHandler = 0;
-    const bool guide = GetGuidShow();
-    const bool released = isPressPending && !isDown && !isUp && !isLeft && !isRight;
-    isPressPending = false;
-    if (isDown) {
-        if (guide) return;
-        Move(Direction::DOWN);
-    } else if (isUp) {
-        if (guide) return;
-        Move(Direction::UP);
-    } else if (isLeft) {
-        Move(Direction::LEFT);
-    } else if (isRight) {
-        if (guide) return;
-        Move(Direction::RIGHT);
-    } else if (released) {
-        if (guide && pressedDirection != Direction::LEFT) return;
-        Move(pressedDirection);
-    }
-    timeHandler = HOLD_REPEAT;
+    float wait = -1;
+    const auto dir = held.Due(
+        engine().deltaTime(), [this](Direction d) { return d == Direction::LEFT || !GetGuidShow(); }, wait);
+    if (wait >= 0) scene().wakeIn(wait);
+    if (dir) Move(*dir);
 }
 
 void ViewGame::SetDirection(bool _value, Direction _dir) {
-    if (_value) {
-        StopWalk();
-        ClearHeldDirections();
-        timeHandler = 0;
-        isPressPending = true;
-        pressedDirection = _dir;
-    }
-    switch (_dir) {
-        case Direction::DOWN: isDown = _value; break;
-        case Direction::UP: isUp = _value; break;
-        case Direction::LEFT: isLeft = _value; break;
-        case Direction::RIGHT: isRight = _value; break;
-    }
+    if (_value) StopWalk();
+    held.Set(_value, _dir);
 }

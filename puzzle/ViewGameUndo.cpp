@@ -20,7 +20,7 @@ void ViewGame::BackStepMore() {
     const puzzle::Cell chosen = session.selectedBox();
     session.select(-1);
     ShowSelection(chosen);
-    if (player) player->PlayPlayerAnimation(session.step(curStep()).direction);
+    if (pieces.player) pieces.player->PlayPlayerAnimation(session.step(curStep()).direction);
     const puzzle::MovePlan taken = *session.undo();
     MoveTile(puzzle::lineOf(taken.to), puzzle::rowOf(taken.to), puzzle::lineOf(taken.from), puzzle::rowOf(taken.from),
              TileType::PLAYER);

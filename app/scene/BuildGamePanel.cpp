@@ -195,19 +195,19 @@ ViewGame* BuildGamePanel(GameObject& parent, const SpriteLoader& sprite) {
     panel->AddComponent<GameHanddler>();
 
     // Background (day and dusk by level) and the board's two layers, floor beneath pieces.
-    game->spriteMapBack = {sprite("backgrounds/background_0.svg"), sprite("backgrounds/background_1.svg")};
-    game->imageMapBack = AddPicture(*panel, "imageMapBack", game->spriteMapBack[0], {0, 0, 0});
-    game->spriteMat = {sprite("ui/board_mat_0.svg"), sprite("ui/board_mat_1.svg")};
-    game->imageMat = AddPicture(*panel, "imageMat", game->spriteMat[0], {0, 0, 0});
-    game->imageMat->gameObject().SetActive(false);
-    game->rectCorParent = panel->CreateChild("rectCorParent");
-    game->objsParent = panel->CreateChild("objsParent");
+    game->backdrop.spriteMapBack = {sprite("backgrounds/background_0.svg"), sprite("backgrounds/background_1.svg")};
+    game->backdrop.imageMapBack = AddPicture(*panel, "imageMapBack", game->backdrop.spriteMapBack[0], {0, 0, 0});
+    game->backdrop.spriteMat = {sprite("ui/board_mat_0.svg"), sprite("ui/board_mat_1.svg")};
+    game->backdrop.imageMat = AddPicture(*panel, "imageMat", game->backdrop.spriteMat[0], {0, 0, 0});
+    game->backdrop.imageMat->gameObject().SetActive(false);
+    game->pieces.rectCorParent = panel->CreateChild("rectCorParent");
+    game->pieces.objsParent = panel->CreateChild("objsParent");
 
-    game->playerPrefab = playerTemplate(sprite);
-    game->boxPrefab = boxTemplate(sprite);
-    game->targetPrefab = targetTemplate(sprite);
-    game->wallPrefab = wallTemplate(sprite);
-    game->rectPrefab = floorTemplate(sprite);
+    game->pieces.playerPrefab = playerTemplate(sprite);
+    game->pieces.boxPrefab = boxTemplate(sprite);
+    game->pieces.targetPrefab = targetTemplate(sprite);
+    game->pieces.wallPrefab = wallTemplate(sprite);
+    game->pieces.rectPrefab = floorTemplate(sprite);
 
     // Left strip: the level with its best step count, steps and gold, then the first-level
     // guide.
@@ -253,10 +253,10 @@ ViewGame* BuildGamePanel(GameObject& parent, const SpriteLoader& sprite) {
     game->objHand = &hand->gameObject();
 
     // Gold indicators rise from below the gold counter into it.
-    game->prefabGoldJian = goldIndicatorTemplate(sprite);
-    game->parentGoldJian = panel->CreateChild("parentGoldJian");
-    game->parentGoldJian->transform().localPosition = {LEFT_STRIP_X, 125 - PrefabGoldJian::RISE_TO_Y, 0};
-    game->mbPos = game->parentGoldJian->CreateChild("mbPos");
+    game->goldJian.prefabGoldJian = goldIndicatorTemplate(sprite);
+    game->goldJian.parentGoldJian = panel->CreateChild("parentGoldJian");
+    game->goldJian.parentGoldJian->transform().localPosition = {LEFT_STRIP_X, 125 - PrefabGoldJian::RISE_TO_Y, 0};
+    game->goldJian.mbPos = game->goldJian.parentGoldJian->CreateChild("mbPos");
 
     // Standing upright: the counters above the board, the board across the width, the four
     // buttons and the direction cross below it, side by side.
@@ -268,7 +268,7 @@ ViewGame* BuildGamePanel(GameObject& parent, const SpriteLoader& sprite) {
     place(game->textBest->gameObject(), {-PORTRAIT_PLATE_GAP + 23, PORTRAIT_TOP_ROW - 44, 0});
     place(*game->textStep->gameObject().parent(), {0, PORTRAIT_TOP_ROW, 0});
     place(*game->textGold->gameObject().parent(), {PORTRAIT_PLATE_GAP, PORTRAIT_TOP_ROW, 0});
-    place(*game->parentGoldJian, {PORTRAIT_PLATE_GAP, PORTRAIT_TOP_ROW - PrefabGoldJian::RISE_TO_Y, 0});
+    place(*game->goldJian.parentGoldJian, {PORTRAIT_PLATE_GAP, PORTRAIT_TOP_ROW - PrefabGoldJian::RISE_TO_Y, 0});
     // Upright the guide reads in two lines on the mat above level 1's board.
     place(*game->objGuidText, {0, PORTRAIT_FRAME.cy + 260, 0});
     const float buttonsTop = PORTRAIT_FRAME.cy - PORTRAIT_FRAME.h / 2 - 95;
@@ -285,9 +285,9 @@ ViewGame* BuildGamePanel(GameObject& parent, const SpriteLoader& sprite) {
     // The hint in the corner above the right arrow, its caption clear of it.
     place(game->buttonHint->gameObject(), cross + Vec3{step + 22, step + 50, 0});
 
-    const std::array<SpriteId, 2> landscapeLooks = game->spriteMapBack;
+    const std::array<SpriteId, 2> landscapeLooks = game->backdrop.spriteMapBack;
     const std::array<SpriteId, 2> portraitLooks = {sprite("portrait/scenery_0.svg"), sprite("portrait/scenery_1.svg")};
-    const Vec2 landscapeSize = game->imageMapBack->transform().size;
+    const Vec2 landscapeSize = game->backdrop.imageMapBack->transform().size;
     const Vec2 portraitSize = panel->engine().backend().spriteSize(portraitLooks[0]);
     panel->GetComponent<CanvasLayout>()->onLayout = [panel, game, guide, places, landscapeLooks, portraitLooks,
                                                       landscapeSize, portraitSize](Vec2 canvas) {
@@ -306,24 +306,24 @@ ViewGame* BuildGamePanel(GameObject& parent, const SpriteLoader& sprite) {
         panel->transform().size = canvas;
         // Each look is drawn at its own size: upright the scenery is made for the upright canvas.
         const Vec2 backSize = portrait ? portraitSize : landscapeSize;
-        game->imageMapBack->transform().size = backSize;
+        game->backdrop.imageMapBack->transform().size = backSize;
         CoverCanvas(*panel, 1, canvas);
         // Upright the scenery (no mat in it) covers a canvas taller than 9:16.
         float cover = 1;
         if (backSize.x > 0 && backSize.y > 0) cover = std::max({1.0f, canvas.x / backSize.x, canvas.y / backSize.y});
-        game->imageMapBack->transform().localScale = portrait ? Vec3::uniform(cover) : Vec3{spreadX, spreadY, 1};
+        game->backdrop.imageMapBack->transform().localScale = portrait ? Vec3::uniform(cover) : Vec3{spreadX, spreadY, 1};
 
         // Landscape shows the mat drawn into the background; portrait the scenery with the mat
         // apart, under the board.
-        game->spriteMapBack = portrait ? portraitLooks : landscapeLooks;
-        const auto look = static_cast<std::size_t>(std::clamp(game->curMapIndex, 0, 1));
-        if (game->imageMapBack) game->imageMapBack->sprite = game->spriteMapBack[look];
-        game->boardFrame = portrait ? PORTRAIT_FRAME : LANDSCAPE_FRAME;
-        GameObject& mat = game->imageMat->gameObject();
+        game->backdrop.spriteMapBack = portrait ? portraitLooks : landscapeLooks;
+        const auto look = static_cast<std::size_t>(std::clamp(game->backdrop.curMapIndex, 0, 1));
+        if (game->backdrop.imageMapBack) game->backdrop.imageMapBack->sprite = game->backdrop.spriteMapBack[look];
+        game->pieces.boardFrame = portrait ? PORTRAIT_FRAME : LANDSCAPE_FRAME;
+        GameObject& mat = game->backdrop.imageMat->gameObject();
         mat.SetActive(portrait);
-        const float matScale = game->boardFrame.w / LANDSCAPE_FRAME.w;
+        const float matScale = game->pieces.boardFrame.w / LANDSCAPE_FRAME.w;
         mat.transform().localScale = Vec3::uniform(matScale);
-        mat.transform().localPosition = {game->boardFrame.cx, game->boardFrame.cy - 5 * matScale, 0};
+        mat.transform().localPosition = {game->pieces.boardFrame.cx, game->pieces.boardFrame.cy - 5 * matScale, 0};
         game->FitBoardToFrame();
     };
     return game;

@@ -43,7 +43,11 @@ void GameSessionKeeper::OnDestroy() {
     if (progress.UsedSession() == &session) progress.Use(nullptr);
 }
 
-DataLogin* BuildAccountData(GameObject& parent) { return parent.CreateChild("DataLogin")->AddComponent<DataLogin>(); }
+DataLogin* BuildAccountData(GameObject& parent, const GameSession* session) {
+    auto* data = parent.CreateChild("DataLogin")->AddComponent<DataLogin>();
+    data->Use(session);
+    return data;
+}
 
 NetClient* BuildServerClient(GameObject& parent, const ServerSettings& server, const GameSession* session) {
     auto* client = parent.CreateChild("NetClient")->AddComponent<NetClient>();

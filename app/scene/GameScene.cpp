@@ -69,7 +69,7 @@ SceneRecipe GameScene::GameRecipe(Engine& engine, const GameSceneOptions& option
         *controller = BuildScreenController(root);
         *keeper = BuildGameSession(root);
         GameSession& session = (*keeper)->session;
-        session.account = BuildAccountData(root);
+        session.account = BuildAccountData(root, &session);
         session.server = BuildServerClient(root, options.server, &session);
         BuildAudioManager(root, loadClips(engine, options.musicFiles), loadClips(engine, options.effectFiles));
         BuildHostBridge(root);

@@ -43,9 +43,9 @@ protected:
 };
 GameSessionKeeper* BuildGameSession(platform::GameObject& parent);
 
-// The account data (loads the stored account when created) and the server client, which
-// works in the session (null: the game's own).
-DataLogin* BuildAccountData(platform::GameObject& parent);
+// The account data (loads the stored account from its session's stores when the scene is
+// built) and the server client, both of the session (null: the game's own).
+DataLogin* BuildAccountData(platform::GameObject& parent, const GameSession* session = nullptr);
 NetClient* BuildServerClient(platform::GameObject& parent, const ServerSettings& server,
                              const GameSession* session = nullptr);
 

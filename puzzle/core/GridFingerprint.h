@@ -1,7 +1,8 @@
 #pragma once
 // A short name of a grid's contents: two grids with the same fingerprint hold the same tiles.
-// Best step counts are kept with the fingerprint of the grid they were made on, so that a
-// level whose grid changed does not compare its new counts with the old ones.
+// Best step counts are kept with the fingerprint of the grid they were made on (in the save
+// and in the server's records), so that a level whose grid changed does not compare its new
+// counts with the old ones. Both keep this text: changing the rule orphans every stored best.
 
 #include <cstdint>
 #include <string>

@@ -206,16 +206,4 @@ TileGrid tileGrid(const Level& level) {
     return grid;
 }
 
-std::int32_t gridFingerprint(const std::int32_t* codes, int count) {
-    std::uint32_t hash = 2166136261u;
-    for (int i = 0; i < count; ++i) {
-        const auto value = static_cast<std::uint32_t>(codes[i]);
-        for (int byte = 0; byte < 4; ++byte) {
-            hash ^= (value >> (8 * byte)) & 0xFFu;
-            hash *= 16777619u;
-        }
-    }
-    return hash == 0 ? 1 : static_cast<std::int32_t>(hash);
-}
-
 }  // namespace puzzle

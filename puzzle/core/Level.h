@@ -110,8 +110,4 @@ TileGrid tileGrid(const Level& level);
 // the player: the last one, line after line; none, -1, when there is none).
 Level levelOfTiles(const TileGrid& grid);
 
-// A fingerprint of a grid's tile codes (32-bit FNV-1a over the codes line after line), never 0,
-// so that a record made on one grid can tell when the grid has changed.
-std::int32_t gridFingerprint(const std::int32_t* codes, int count);
-
 }  // namespace puzzle

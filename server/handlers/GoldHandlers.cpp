@@ -182,7 +182,7 @@ platform::OrderedJson GoldHandlers::consumeGold(const HttpRequest& request) {
         if ((answer = adoptedSkinPurchase(database, operations, change, now))) return;
         if ((answer = firstAnswer(operations, change, kKind))) return;
         if ((answer = claimOrFirstAnswer(operations, change, kKind, now))) return;
-        // The skin's row before the balance's, as the progress requests take them.
+        // The skin's row before the balance's, the order of every write that takes both.
         if (change.skin >= 0) giveSkin(database, change.userId, change.skin, now, true);
         std::optional<std::int64_t> spent = AccountStore(database).consumeGold(change.userId, change.amount);
         if (!spent) throw Refusal("not enough gold");

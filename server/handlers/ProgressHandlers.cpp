@@ -206,9 +206,11 @@ platform::OrderedJson ProgressHandlers::reportSkip(const HttpRequest& request) {
         ProgressStore store(database, catalogue_);
         const std::int64_t now = context_.clock.now();
         if (!claimAttempt(store, userId, attempt, level, now, answer)) return;
+        // The progress row before the balance's, in the order of every write that takes both,
+        // so that two servers on one store never wait for each other's rows of one account.
+        const AccountProgress before = store.lock(userId, now);
         AccountStore accounts(database);
         if (!accounts.consumeGold(userId, puzzle::kSkipPrice)) throw Refusal("not enough gold");
-        const AccountProgress before = store.lock(userId, now);
         AccountProgress after = before;
         puzzle::LevelResult result = puzzle::recordLevelResult(after.bests, after.unlocked, level, 0, false);
         store.save(userId, before, after);

@@ -2,7 +2,7 @@
 // sent again with the same id after a restart, and only the current account's answers touch
 // the shown balance; a refused credit drops back and says so.
 //
-// Each test plays in a session of its own (its save, store, ledger, progress, account data,
+// Each test plays in a session of its own (its save, stores, ledger, progress, account data,
 // server client and message line); none of the game's singletons is reset or used.
 
 #include <gtest/gtest.h>
@@ -14,7 +14,9 @@
 #include "account/DataLogin.h"
 #include "account/NetClient.h"
 #include "platform/headless/HeadlessDriver.h"
+#include "platform/engine/Scene.h"
 #include "platform/json/Json.h"
+#include "platform/store/CredentialStore.h"
 #include "platform/store/KeyValueStore.h"
 #include "player/GameSession.h"
 #include "player/GoldLedger.h"
@@ -34,12 +36,20 @@ using account_test::TempFolder;
 // The ledger's world, built here and handed over as one session.
 class OwnSession {
 public:
-    explicit OwnSession(const std::string& serverUrl) : store_(std::make_unique<platform::KeyValueStore>(path())) {
+    explicit OwnSession(const std::string& serverUrl)
+        : store_(std::make_unique<platform::KeyValueStore>(path())),
+          credentials_(folder_ / "credentials", platform::CredentialStore::Backend::FileOnly) {
         session_.save = &save_;
         save_.Use(&session_);
         session_.store = store_.get();
+        session_.credentials = &credentials_;
         session_.messages = [this](const std::string& text, float) { said_ = text; };
-        session_.account = driver_.scene().CreateObject("DataLogin")->AddComponent<DataLogin>();
+        {
+            // Loads from the session's stores when the scope ends.
+            platform::Scene::BuildScope building(driver_.scene());
+            session_.account = driver_.scene().CreateObject("DataLogin")->AddComponent<DataLogin>();
+            session_.account->Use(&session_);
+        }
         client_ = driver_.scene().CreateObject("NetClient")->AddComponent<NetClient>();
         client_->Use(&session_);
         client_->webURL = serverUrl;
@@ -86,6 +96,7 @@ private:
 
     TempFolder folder_;
     std::unique_ptr<platform::KeyValueStore> store_;
+    platform::CredentialStore credentials_;
     LocalData save_;
     std::optional<GoldLedger> ledger_;
     std::optional<ProgressSync> progress_;
@@ -230,12 +241,13 @@ TEST_F(PlayerGoldLedger, ASessionOfItsOwnLeavesTheGamesOwnAlone) {
 class GamesStore {
 public:
     GamesStore() : before_(SaveStore::Values()), credentialsBefore_(SaveStore::Credentials()) {
-        SaveStore::Use(&values, credentialsBefore_);
+        SaveStore::Use(&values, &credentials);
     }
     ~GamesStore() { SaveStore::Use(before_, credentialsBefore_); }
 
     TempFolder folder;
     platform::KeyValueStore values{folder / "games.db"};
+    platform::CredentialStore credentials{folder / "credentials", platform::CredentialStore::Backend::FileOnly};
 
 private:
     platform::KeyValueStore* before_;
@@ -250,7 +262,7 @@ TEST_F(PlayerGoldLedger, TheSessionsSaveReadsAndWritesTheSessionsStoreOnly) {
     own.setInt("levelCurMax", 7);
     own.setInt("playerState2", 1);
     own.setInt("levelStep3", 41);
-    own.setInt("levelGrid3", MapContainer::GridFingerprint(3));
+    own.setString("levelGrid3", MapContainer::GridFingerprint(3));
 
     LocalData& save = scene.local();
     save.LoadLocalData();
@@ -267,6 +279,28 @@ TEST_F(PlayerGoldLedger, TheSessionsSaveReadsAndWritesTheSessionsStoreOnly) {
     for (const char* key : {"gold", "levelStep4", "levelGrid4", "goldState0", "loginHour", "loginTimes"})
         EXPECT_FALSE(games.values.hasKey(key)) << key;
     EXPECT_EQ(games.values.getInt("levelCurMax", 0), 50);
+}
+
+TEST_F(PlayerGoldLedger, TheSessionsAccountDataKeepsToTheSessionsStores) {
+    GamesStore games;
+    games.values.setString("userAccount", "games@example.com");
+    games.values.setInt("userDataRemember", 0);
+    ASSERT_TRUE(games.credentials.set("userPasswrod", "games-secret"));
+    scene.session().store->setString("userAccount", "own@example.com");
+    ASSERT_TRUE(scene.session().credentials->set("userPasswrod", "own-secret"));
+
+    DataLogin& data = scene.data();
+    data.LoadLocalUserData();
+    EXPECT_EQ(data.userAccount, "own@example.com");
+    EXPECT_EQ(data.userPasswrod, "own-secret");
+    EXPECT_EQ(data.userDataRemember, 1);
+    data.userPasswrod = "new-secret";
+    data.SaveLocalUserData();
+    EXPECT_EQ(platform::KeyValueStore(scene.path()).getString("userID", ""), "17");
+    EXPECT_EQ(scene.session().credentials->get("userPasswrod").value_or(""), "new-secret");
+    EXPECT_FALSE(games.values.hasKey("userID"));
+    EXPECT_FALSE(games.values.hasKey("LoginType"));
+    EXPECT_EQ(games.credentials.get("userPasswrod").value_or(""), "games-secret");
 }
 
 TEST_F(PlayerGoldLedger, AMergedProgressPutsTheWornSkinOnThroughTheSession) {

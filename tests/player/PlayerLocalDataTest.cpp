@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "player/LocalData.h"
@@ -50,32 +51,62 @@ protected:
     SimulatedClock clock;
 };
 
-// A best step count belongs to the grid it was made on. Level 1 is the same grid as ever,
-// level 100 has had a new grid since the saves that had no grid keys.
+// A best step count belongs to the grid it was made on. The save keeps the grid's fingerprint
+// text; older saves kept a number per grid, or none at all (the catalogue of their time: its
+// levels 1, 2 and 4 are today's, its level 99 and 100 are not). Levels 1, 2 and 4 are fixed by
+// design, so their old numbers stand for today's grids.
 TEST_F(PlayerDailyLogic, ABestOfAGridThatHasChangedIsDroppedAndProgressStays) {
+    struct Case {
+        const char* what;
+        int index;
+        std::variant<std::monostate, int, std::string> grid;  // the levelGrid key, if any
+        bool kept;
+    };
+    const Case cases[] = {
+        {"no grid key, an unchanged grid", 0, std::monostate{}, true},
+        {"no grid key, a changed grid", 99, std::monostate{}, false},
+        {"the old number of an unchanged grid", 1, 1999817744, true},
+        {"the old number of an unchanged grid, level 4", 3, 1335274495, true},
+        {"the old number of a changed grid", 98, -1990500082, false},
+        {"a number of no grid", 8, 0, false},
+        {"the fingerprint of this grid", 5, MapContainer::GridFingerprint(5), true},
+        {"the fingerprint of another grid", 6, MapContainer::GridFingerprint(7), false},
+        {"an empty text", 7, std::string(), false},
+        {"a garbled text", 9, std::string("zz\x01"), false},
+    };
     clock.set(2024, 5, 10, 9, 5, 7);
     platform::KeyValueStore& store = stores.values();
     store.setInt("levelCurMax", 100);
-    store.setInt("levelStep0", 3);     // no grid key: a save from before them, level 1 unchanged
-    store.setInt("levelStep99", 150);  // the same for level 100, whose grid changed
-    store.setInt("levelStep5", 40);
-    store.setInt("levelGrid5", MapContainer::GridFingerprint(5));
-    store.setInt("levelStep6", 50);
-    store.setInt("levelGrid6", MapContainer::GridFingerprint(6) ^ 0x5A5A);
+    for (const Case& c : cases) {
+        const std::string index = std::to_string(c.index);
+        store.setInt("levelStep" + index, 40 + c.index);
+        if (const int* number = std::get_if<int>(&c.grid)) store.setInt("levelGrid" + index, *number);
+        if (const std::string* text = std::get_if<std::string>(&c.grid)) store.setString("levelGrid" + index, *text);
+    }
     ASSERT_TRUE(store.flush());
     LocalData& data = startGame();
     EXPECT_EQ(data.levelCurMax, 100);
-    EXPECT_EQ(data.levelStep[0], 3);
-    EXPECT_EQ(data.levelStep[99], 0);
-    EXPECT_EQ(data.levelStep[5], 40);
-    EXPECT_EQ(data.levelStep[6], 0);
-    // The next save records the grids the bests now belong to; a new best on level 100 is
-    // kept from then on.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(data.levelStep[static_cast<std::size_t>(c.index)], c.kept ? 40 + c.index : 0);
+        EXPECT_EQ(log.count("Save data: level " + std::to_string(c.index + 1) +
+                            " has a new grid; its best step count of the old grid is dropped"),
+                  c.kept ? 0 : 1);
+    }
+    // The next save writes every level's fingerprint; the bests kept stay, and a new best on a
+    // level whose old one was dropped is kept from then on.
     data.levelStep[99] = 900;
     data.SaveLocalData();
-    EXPECT_EQ(stores.values().getInt("levelGrid99", 0), MapContainer::GridFingerprint(99));
-    EXPECT_EQ(startGame().levelStep[99], 900);
-    EXPECT_EQ(LocalData::GetInstance().levelStep[0], 3);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(stores.values().getString("levelGrid" + std::to_string(i), ""), MapContainer::GridFingerprint(i)) << i;
+    LocalData& next = startGame();
+    EXPECT_EQ(next.levelStep[99], 900);
+    for (const Case& c : cases) {
+        if (c.kept) {
+            EXPECT_EQ(next.levelStep[static_cast<std::size_t>(c.index)], 40 + c.index) << c.what;
+        }
+    }
+    EXPECT_EQ(log.count("has a new grid"), 6);  // only the first start dropped any
 }
 
 TEST_F(PlayerDailyLogic, FirstStartOnAFreshDevice) {

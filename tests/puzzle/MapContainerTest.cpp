@@ -107,6 +107,22 @@ TEST_F(MapContainerTest, EveryLoadIsAFreshCopy) {
     EXPECT_EQ(load(1), first);
 }
 
+// Saves and the server's records keep a level's grid fingerprint beside its bests: the text of
+// a grid must never change (level 1's is pinned here), and every level has its own.
+TEST_F(MapContainerTest, EveryLevelHasItsOwnGridFingerprintThatStoredBestsKeep) {
+    EXPECT_EQ(MapContainer::GridFingerprint(0), "5361e29c19c7d77f");
+    std::set<std::string> seen;
+    for (std::int32_t index = 0; index < MapContainer::LEVEL_TOTAL; ++index) {
+        const std::string fingerprint = MapContainer::GridFingerprint(index);
+        EXPECT_EQ(fingerprint.size(), 16u) << index;
+        seen.insert(fingerprint);
+    }
+    EXPECT_EQ(seen.size(), 100u);
+    EXPECT_EQ(MapContainer::GridFingerprint(100), "");
+    EXPECT_EQ(MapContainer::GridFingerprint(-1), "");
+    EXPECT_EQ(MapContainer::LevelGrid(3), kLevel4);
+}
+
 TEST_F(MapContainerTest, GridConstants) {
     EXPECT_EQ(MapContainer::LINE_TOTAL, 16);
     EXPECT_EQ(MapContainer::ROW_TOTAL, 16);

@@ -65,7 +65,7 @@ protected:
         return tips && tips->gameObject().activeSelf() && tips->textTips ? tips->textTips->text : std::string();
     }
     platform::Color boxLook(int line, int row) {
-        Box* box = game().boxes[line][row].get();
+        Box* box = game().boxes()[line][row].get();
         return box && box->image ? box->image->color : platform::Color{};
     }
     static bool isNormal(platform::Color c) { return c.r == 1 && c.g == 1 && c.b == 1; }
@@ -86,7 +86,7 @@ TEST_F(PuzzleAssist, ATapWalksTheShorterOfTwoRoutesOneMovePerCell) {
     EXPECT_TRUE(game().Walking());
     driver().step();
     EXPECT_EQ(game().curStep(), 1);
-    EXPECT_TRUE(game().player->sliding());  // the step glides
+    EXPECT_TRUE(game().player()->sliding());  // the step glides
     driver().advance(0.05);
     EXPECT_EQ(game().curStep(), 1);  // and the next one waits for it
     settle();
@@ -170,7 +170,7 @@ TEST_F(PuzzleAssist, AnUndoOrARestartLetsTheChosenBoxGo) {
         EXPECT_EQ(game().session.selectedBox(), -1);
         for (int line = 0; line < MapContainer::LINE_TOTAL; ++line)
             for (int row = 0; row < MapContainer::ROW_TOTAL; ++row)
-                if (game().boxes[line][row]) {
+                if (game().boxes()[line][row]) {
                     EXPECT_TRUE(isNormal(boxLook(line, row))) << line << "," << row;
                 }
         if (then == Then::Restart) continue;  // the level of the catalogue is back
@@ -249,7 +249,7 @@ TEST_F(PuzzleAssist, DeadCornersFreezesAndDeadEndsOnlyTheSolverFindsAreReportedU
         game().buttonStepBack->Press();
         for (int line = 0; line < MapContainer::LINE_TOTAL; ++line)
             for (int row = 0; row < MapContainer::ROW_TOTAL; ++row)
-                if (game().boxes[line][row]) {
+                if (game().boxes()[line][row]) {
                     EXPECT_TRUE(isNormal(boxLook(line, row)));
                 }
         driver().advance(2.0);  // the message line goes

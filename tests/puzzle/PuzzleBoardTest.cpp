@@ -17,8 +17,8 @@ class PuzzleBoard : public ::testing::Test {
 protected:
     PuzzleBoard() { scene.startLevel(3); }
 
-    void holdAll() { game().isUp = game().isDown = game().isLeft = game().isRight = true; }
-    bool anyHeld() { return game().isUp || game().isDown || game().isLeft || game().isRight; }
+    void holdAll() { game().isUp() = game().isDown() = game().isLeft() = game().isRight() = true; }
+    bool anyHeld() { return game().isUp() || game().isDown() || game().isLeft() || game().isRight(); }
     ViewGame& game() { return scene.game(); }
 
     PuzzleScene scene;
@@ -75,21 +75,21 @@ TEST_F(PuzzleBoard, PushingOffATargetAndFromTargetToTarget) {
     EXPECT_EQ(scene.code(1, 4), 3);
     EXPECT_EQ(scene.code(1, 2), 5);
     EXPECT_EQ(game().currentCompleteNum(), 1);
-    ASSERT_TRUE(game().boxes[1][4]);
-    EXPECT_FALSE(game().boxes[1][3]);
-    EXPECT_EQ(game().boxes[1][4]->image->sprite, game().boxes[1][4]->normalSprite);
+    ASSERT_TRUE(game().boxes()[1][4]);
+    EXPECT_FALSE(game().boxes()[1][3]);
+    EXPECT_EQ(game().boxes()[1][4]->image->sprite, game().boxes()[1][4]->normalSprite);
 }
 
 TEST_F(PuzzleBoard, TheLastBoxOnATargetWinsInTheMiddleOfThePush) {
     scene.loadBoard({"#####", "#@$.#", "#####"});
-    game().isRight = true;
+    game().isRight() = true;
     game().Move(Direction::RIGHT);
     EXPECT_EQ(game().currentGameState, GameState::GameWin);
     EXPECT_FALSE(anyHeld());
     // The player's half of the winning push still happened.
     EXPECT_EQ(scene.code(1, 2), 2);
     EXPECT_EQ(game().playerIndY(), 2);
-    EXPECT_EQ(game().boxes[1][3]->image->sprite, game().boxes[1][3]->onTargetSprite);
+    EXPECT_EQ(game().boxes()[1][3]->image->sprite, game().boxes()[1][3]->onTargetSprite);
     // A won level takes no further move.
     game().Move(Direction::LEFT);
     EXPECT_EQ(game().playerIndY(), 2);
@@ -121,8 +121,8 @@ TEST_F(PuzzleBoard, WalkingIntoAWallKeepsTheHeldFlagsButTurnsThePlayer) {
     game().Move(Direction::UP);
     EXPECT_EQ(game().snapshoot(), before);
     EXPECT_EQ(game().curStep(), 0);
-    EXPECT_TRUE(game().isUp && game().isDown && game().isLeft && game().isRight);
-    EXPECT_EQ(game().player->objAni[0]->currentState(), "daiji_hou");
+    EXPECT_TRUE(game().isUp() && game().isDown() && game().isLeft() && game().isRight());
+    EXPECT_EQ(game().player()->objAni[0]->currentState(), "daiji_hou");
 }
 
 TEST_F(PuzzleBoard, BoxesAndThePlayerOnTargetsAtTheStartCount) {
@@ -131,22 +131,22 @@ TEST_F(PuzzleBoard, BoxesAndThePlayerOnTargetsAtTheStartCount) {
     EXPECT_EQ(game().currentCompleteNum(), 1);
     EXPECT_EQ(game().playerIndX(), 1);
     EXPECT_EQ(game().playerIndY(), 1);
-    ASSERT_TRUE(game().boxes[1][2] && game().boxes[1][3]);
-    EXPECT_EQ(game().boxes[1][2]->image->sprite, game().boxes[1][2]->onTargetSprite);
-    EXPECT_EQ(game().boxes[1][3]->image->sprite, game().boxes[1][3]->normalSprite);
+    ASSERT_TRUE(game().boxes()[1][2] && game().boxes()[1][3]);
+    EXPECT_EQ(game().boxes()[1][2]->image->sprite, game().boxes()[1][2]->onTargetSprite);
+    EXPECT_EQ(game().boxes()[1][3]->image->sprite, game().boxes()[1][3]->normalSprite);
 }
 
 TEST_F(PuzzleBoard, PausedOrWonTheBoardDoesNotEvenTurnThePlayer) {
     for (GameState state : {GameState::GamePause, GameState::GameWin}) {
         scene.loadBoard({"#####", "#@--#", "#####"});
         game().currentGameState = state;
-        const platform::Vec3 scale = game().player->transform().localScale;
+        const platform::Vec3 scale = game().player()->transform().localScale;
         game().Move(Direction::LEFT);
         game().Move(Direction::RIGHT);
         EXPECT_EQ(game().playerIndY(), 1);
         EXPECT_EQ(game().curStep(), 0);
-        EXPECT_EQ(game().player->transform().localScale, scale);
-        EXPECT_EQ(game().player->objAni[0]->currentState(), "daiji");
+        EXPECT_EQ(game().player()->transform().localScale, scale);
+        EXPECT_EQ(game().player()->objAni[0]->currentState(), "daiji");
         game().currentGameState = GameState::GamePlay;
     }
 }

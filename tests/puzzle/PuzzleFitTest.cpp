@@ -25,7 +25,7 @@ namespace {
 TEST(PuzzleFit, EveryLevelFillsTheFrameCentredOnItsUsedCells) {
     PuzzleScene scene;
     ViewGame& game = scene.game();
-    const platform::Rect frame = game.boardFrame;
+    const platform::Rect frame = game.pieces.boardFrame;
     for (int level = 0; level < MapContainer::LEVEL_TOTAL; ++level) {
         SCOPED_TRACE(level + 1);
         scene.startLevel(level);
@@ -34,12 +34,12 @@ TEST(PuzzleFit, EveryLevelFillsTheFrameCentredOnItsUsedCells) {
         EXPECT_NEAR(board.cy, frame.cy, 0.01);
         EXPECT_LE(board.w, frame.w + 0.01f);
         EXPECT_LE(board.h, frame.h + 0.01f);
-        const float cell = game.objsParent->transform().localScale.x * static_cast<float>(MapContainer::UNIT_WH);
+        const float cell = game.objsParent()->transform().localScale.x * static_cast<float>(MapContainer::UNIT_WH);
         const bool fills = std::abs(board.w - frame.w) < 0.01f || std::abs(board.h - frame.h) < 0.01f;
-        EXPECT_TRUE(fills || std::abs(cell - game.maxCellSize) < 0.01f) << board.w << " x " << board.h;
+        EXPECT_TRUE(fills || std::abs(cell - game.pieces.maxCellSize) < 0.01f) << board.w << " x " << board.h;
         // Both layers share the fit, so the floor stays beneath its pieces.
-        EXPECT_EQ(game.rectCorParent->transform().localScale, game.objsParent->transform().localScale);
-        EXPECT_EQ(game.rectCorParent->transform().localPosition, game.objsParent->transform().localPosition);
+        EXPECT_EQ(game.rectCorParent()->transform().localScale, game.objsParent()->transform().localScale);
+        EXPECT_EQ(game.rectCorParent()->transform().localPosition, game.objsParent()->transform().localPosition);
     }
 }
 
@@ -61,7 +61,7 @@ TEST(PuzzleFit, ACanvasPointMapsToTheCellUnderItAtTheCurrentFit) {
     PuzzleScene scene;
     ViewGame& game = scene.game();
     scene.startLevel(0);
-    const platform::WorldTransform layer = game.objsParent->worldTransform();
+    const platform::WorldTransform layer = game.objsParent()->worldTransform();
     const float half = layer.scale.x * static_cast<float>(MapContainer::UNIT_WH) / 2;
     for (int line = 0; line < MapContainer::LINE_TOTAL; ++line) {
         for (int row = 0; row < MapContainer::ROW_TOTAL; ++row) {
@@ -105,7 +105,7 @@ TEST(PuzzleFit, AMessageHidesNoCellOfAnyLevel) {
             scene.driver().step();
             ASSERT_TRUE(scene.shown("ViewSystemTips"));
             const platform::Rect line = OnCanvas(ViewSystemTips::instance->gameObject());
-            const float cell = game.objsParent->worldTransform().scale.x * static_cast<float>(MapContainer::UNIT_WH);
+            const float cell = game.objsParent()->worldTransform().scale.x * static_cast<float>(MapContainer::UNIT_WH);
             int hidden = 0;
             for (int cellLine = 0; cellLine < MapContainer::LINE_TOTAL; ++cellLine) {
                 for (int row = 0; row < MapContainer::ROW_TOTAL; ++row) {

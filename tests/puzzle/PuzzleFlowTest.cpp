@@ -34,16 +34,16 @@ TEST_F(PuzzleFlow, ALevelStartsWithAFreshBoardAndTheSelectedLevelsLooks) {
     EXPECT_EQ(game().curStep(), 0);
     EXPECT_EQ(game().textStep->text, "0");
     EXPECT_EQ(game().textGold->text, "100");
-    EXPECT_EQ(game().curMapIndex, 1);
-    EXPECT_EQ(game().imageMapBack->sprite, game().spriteMapBack[1]);
+    EXPECT_EQ(game().curMapIndex(), 1);
+    EXPECT_EQ(game().imageMapBack()->sprite, game().spriteMapBack()[1]);
     EXPECT_FALSE(scene.shown("objHand"));
     EXPECT_FALSE(scene.shown("objGuidText"));
     EXPECT_EQ(game().snapshoot(), MapContainer::snapshoot);
     EXPECT_TRUE(scene.log().contains("ViewGame InitGame"));
 
     scene.startLevel(4);
-    EXPECT_EQ(game().curMapIndex, 0);
-    EXPECT_EQ(game().imageMapBack->sprite, game().spriteMapBack[0]);
+    EXPECT_EQ(game().curMapIndex(), 0);
+    EXPECT_EQ(game().imageMapBack()->sprite, game().spriteMapBack()[0]);
 }
 
 TEST_F(PuzzleFlow, TheResultScreenOpensOneSecondAfterTheWinningPush) {
@@ -52,14 +52,14 @@ TEST_F(PuzzleFlow, TheResultScreenOpensOneSecondAfterTheWinningPush) {
     EXPECT_EQ(game().currentGameState, GameState::GameWin);
     scene.driver().advance(0.9);
     EXPECT_FALSE(scene.shown("ViewWin"));
-    EXPECT_GT(game().objsParent->childCount(), 0);
+    EXPECT_GT(game().objsParent()->childCount(), 0);
     scene.takeEffects();
     scene.driver().advance(0.15);
     EXPECT_TRUE(scene.shown("ViewWin"));
     EXPECT_EQ(scene.controller().currentUIStep, UIStep::Win);
     EXPECT_EQ(scene.win().type, 1);
-    EXPECT_EQ(game().objsParent->childCount(), 0);
-    EXPECT_EQ(game().rectCorParent->childCount(), 0);
+    EXPECT_EQ(game().objsParent()->childCount(), 0);
+    EXPECT_EQ(game().rectCorParent()->childCount(), 0);
     // The counts survive the cleared board for the result screen.
     EXPECT_EQ(game().curStep(), 1);
     EXPECT_EQ(game().currentCompleteNum(), game().targetNum());
@@ -295,19 +295,19 @@ TEST_F(PuzzleGuide, TheGuideShowsAndOnlyLeftWorks) {
 TEST_F(PuzzleFlow, TheGoldIndicatorRisesFadesAndGoesAfterTwoSeconds) {
     scene.startLevel(1);
     game().CreateGoldJian(-50);
-    ASSERT_EQ(game().parentGoldJian->childCount(), 2);
-    platform::GameObject* object = game().parentGoldJian->child(1);
+    ASSERT_EQ(game().parentGoldJian()->childCount(), 2);
+    platform::GameObject* object = game().parentGoldJian()->child(1);
     auto* indicator = object->GetComponent<PrefabGoldJian>();
     ASSERT_NE(indicator, nullptr);
     EXPECT_EQ(indicator->textNum->text, "-50");
     EXPECT_EQ(object->transform().localScale, platform::Vec3::uniform(1.5f));
-    EXPECT_EQ(object->transform().localPosition, game().mbPos->transform().localPosition);
+    EXPECT_EQ(object->transform().localPosition, game().mbPos()->transform().localPosition);
     scene.driver().advance(1.9);
-    ASSERT_EQ(game().parentGoldJian->childCount(), 2);
+    ASSERT_EQ(game().parentGoldJian()->childCount(), 2);
     EXPECT_GT(object->transform().localPosition.y, 100.0f);
     EXPECT_LT(indicator->textNum->color.a, 0.5f);
     scene.driver().advance(0.2);
-    EXPECT_EQ(game().parentGoldJian->childCount(), 1);
+    EXPECT_EQ(game().parentGoldJian()->childCount(), 1);
 }
 
 }  // namespace

@@ -31,11 +31,11 @@ bool SameFrame(const platform::DrawList& a, const platform::DrawList& b) {
 class PuzzleGlide : public ::testing::Test {
 protected:
     ViewGame& game() { return scene.game(); }
-    platform::GameObject& look() { return game().player->objAni[0]->gameObject(); }
+    platform::GameObject& look() { return game().player()->objAni[0]->gameObject(); }
     platform::Vec3 lookAt() { return look().worldPosition(); }
     // Where the player's look stands at rest on a cell.
     platform::Vec3 cellAt(int line, int row) {
-        return game().objsParent->worldTransform().child({game().GetLocalPosition(row, line)}).position;
+        return game().objsParent()->worldTransform().child({game().GetLocalPosition(row, line)}).position;
     }
 
     PuzzleScene scene{SceneOptions{.gold = 500}};
@@ -51,12 +51,12 @@ TEST_F(PuzzleGlide, OneMoveGlidesOverSeveralDistinctFramesToRestOnTheNewCell) {
     // The frame that takes the key press moves the board's data at once.
     scene.driver().pressKey(platform::Key::RightArrow);
     EXPECT_EQ(game().playerIndY(), 3);
-    EXPECT_EQ(game().player->transform().localPosition, game().GetLocalPosition(3, 1));
+    EXPECT_EQ(game().player()->transform().localPosition, game().GetLocalPosition(3, 1));
 
     std::vector<platform::DrawList> frames{scene.driver().backend().lastFrame()};
     std::vector<float> xs{lookAt().x};
     scene.driver().releaseKey(platform::Key::RightArrow);
-    while (game().player->sliding() && frames.size() < 60) {
+    while (game().player()->sliding() && frames.size() < 60) {
         frames.push_back(scene.driver().backend().lastFrame());
         xs.push_back(lookAt().x);
         scene.driver().step();
@@ -84,10 +84,10 @@ TEST_F(PuzzleGlide, TheSkinStepsFasterWhileSlidingAndBreathesAtRest) {
     scene.loadBoard({"######", "#-@--#", "######"});
     scene.driver().step();
     scene.driver().pressKey(platform::Key::RightArrow);
-    EXPECT_EQ(game().player->objAni[0]->speed, Player::WALK_SPEED);
+    EXPECT_EQ(game().player()->objAni[0]->speed, Player::WALK_SPEED);
     scene.driver().releaseKey(platform::Key::RightArrow);
     scene.driver().advance(0.3);
-    EXPECT_EQ(game().player->objAni[0]->speed, 1);
+    EXPECT_EQ(game().player()->objAni[0]->speed, 1);
 }
 
 TEST_F(PuzzleGlide, AMoveDuringAGlideStartsFromTheEndOfTheRunningOne) {
@@ -96,12 +96,12 @@ TEST_F(PuzzleGlide, AMoveDuringAGlideStartsFromTheEndOfTheRunningOne) {
     scene.driver().step();
     scene.driver().pressKey(platform::Key::RightArrow);
     scene.driver().releaseKey(platform::Key::RightArrow);
-    ASSERT_TRUE(game().player->sliding());
+    ASSERT_TRUE(game().player()->sliding());
     // The second move's slide starts one whole cell back from its target: at the first
     // move's target, not where the look was drawn in between.
     game().Move(Direction::RIGHT);
     EXPECT_EQ(game().playerIndY(), 4);
-    EXPECT_FLOAT_EQ(game().player->slideOffset().x, -static_cast<float>(MapContainer::UNIT_WH));
+    EXPECT_FLOAT_EQ(game().player()->slideOffset().x, -static_cast<float>(MapContainer::UNIT_WH));
     scene.driver().advance(0.3);
     EXPECT_FLOAT_EQ(lookAt().x, cellAt(1, 4).x);
 }
@@ -110,10 +110,10 @@ TEST_F(PuzzleGlide, APushSlidesTheBoxAndUndoSlidesBothBack) {
     scene.startLevel(3);
     scene.loadBoard({"######", "#@$-.#", "######"});
     scene.driver().step();
-    Box* box = game().boxes[1][2].get();
+    Box* box = game().boxes()[1][2].get();
     ASSERT_NE(box, nullptr);
     game().Move(Direction::RIGHT);
-    ASSERT_EQ(game().boxes[1][3].get(), box);
+    ASSERT_EQ(game().boxes()[1][3].get(), box);
     EXPECT_TRUE(box->sliding());
     scene.driver().step(2);
     const float boxMid = box->image->gameObject().worldPosition().x;
@@ -123,9 +123,9 @@ TEST_F(PuzzleGlide, APushSlidesTheBoxAndUndoSlidesBothBack) {
     EXPECT_FLOAT_EQ(box->image->gameObject().worldPosition().x, cellAt(1, 3).x);
 
     game().ClickStepBack();
-    EXPECT_EQ(game().boxes[1][2].get(), box);
+    EXPECT_EQ(game().boxes()[1][2].get(), box);
     EXPECT_TRUE(box->sliding());
-    EXPECT_TRUE(game().player->sliding());
+    EXPECT_TRUE(game().player()->sliding());
     scene.driver().step(2);
     EXPECT_GT(lookAt().x, cellAt(1, 1).x);
     scene.driver().advance(0.3);
@@ -140,7 +140,7 @@ TEST_F(PuzzleGlide, AMirroredPlayerSlidesTheRightWay) {
     scene.driver().pressKey(platform::Key::LeftArrow);
     scene.driver().releaseKey(platform::Key::LeftArrow);
     // Mirrored, the look's own offset is negated; on the canvas it still lies between the cells.
-    EXPECT_EQ(game().player->transform().localScale.x, -1);
+    EXPECT_EQ(game().player()->transform().localScale.x, -1);
     EXPECT_LT(lookAt().x, cellAt(1, 3).x);
     EXPECT_GT(lookAt().x, cellAt(1, 2).x);
 }

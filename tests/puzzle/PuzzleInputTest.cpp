@@ -63,11 +63,11 @@ TEST_F(PuzzleInput, AHeldButtonMovesAtOnceThenEveryThreeTenthsOfASecond) {
     EXPECT_EQ(game().playerIndY(), 9);
     driver().advance(0.6);
     EXPECT_EQ(game().playerIndY(), 9);
-    EXPECT_TRUE(game().isRight);
+    EXPECT_TRUE(game().isRight());
     EXPECT_EQ(game().curStep(), 4);
 
     driver().pointerUp(centreOf("buttonRight"));
-    EXPECT_FALSE(game().isRight);
+    EXPECT_FALSE(game().isRight());
     EXPECT_EQ(game().handdlerType, 0);
     EXPECT_EQ(scene.find("buttonRight")->transform().localScale, platform::Vec3::one());
 }
@@ -78,7 +78,7 @@ TEST_F(PuzzleInput, AHeldButtonStopsRepeatingAtABoxThatCannotMove) {
     driver().pointerDown(centreOf("buttonRight"));
     EXPECT_EQ(game().playerIndY(), 2);
     driver().advance(0.35);  // the blocked push
-    EXPECT_FALSE(game().isRight);
+    EXPECT_FALSE(game().isRight());
     driver().advance(1.0);
     EXPECT_EQ(game().playerIndY(), 2);
     EXPECT_EQ(game().curStep(), 1);
@@ -88,19 +88,19 @@ TEST_F(PuzzleInput, SlidingOntoAnotherButtonSwitchesTheDirection) {
     openFloor();
     driver().pointerDown(centreOf("buttonRight"));
     driver().pointerMove(centreOf("buttonDown"));
-    EXPECT_FALSE(game().isRight);
-    EXPECT_TRUE(game().isDown);
+    EXPECT_FALSE(game().isRight());
+    EXPECT_TRUE(game().isDown());
     EXPECT_EQ(game().playerIndX(), 5);
     EXPECT_EQ(game().playerIndY(), 6);
     driver().pointerUp(centreOf("buttonDown"));
-    EXPECT_FALSE(game().isDown);
+    EXPECT_FALSE(game().isDown());
 }
 
 TEST_F(PuzzleInput, APointerThatIsNotPressedNeverPressesAButton) {
     openFloor();
     driver().pointerMove(centreOf("buttonUp"));
     driver().advance(0.5);
-    EXPECT_FALSE(game().isUp);
+    EXPECT_FALSE(game().isUp());
     EXPECT_EQ(game().curStep(), 0);
 }
 
@@ -143,7 +143,7 @@ TEST_F(PuzzleInput, ASwipeOwnsItsTouchSoAButtonItReachesStaysUp) {
     ASSERT_EQ(game().curStep(), 1);
     driver().pointerMove(centreOf("buttonUp"));
     driver().advance(0.5);
-    EXPECT_FALSE(game().isUp);
+    EXPECT_FALSE(game().isUp());
     EXPECT_EQ(game().curStep(), 1);
     EXPECT_EQ(scene.find("buttonUp")->transform().localScale, platform::Vec3::one());
     driver().pointerUp(centreOf("buttonUp"));
@@ -159,7 +159,7 @@ TEST_F(PuzzleInput, WhileAButtonOwnsTheTouchNoSwipeFires) {
     driver().pointerMove({start.x, start.y + 300});
     driver().advance(0.5);
     EXPECT_EQ(game().curStep(), 1);
-    EXPECT_FALSE(game().isLeft);
+    EXPECT_FALSE(game().isLeft());
     EXPECT_EQ(game().handdlerType, 1);
     driver().pointerUp({start.x, start.y + 300});
     EXPECT_EQ(game().handdlerType, 0);
@@ -203,7 +203,7 @@ TEST_F(PuzzleInput, APressAndReleaseInOneFrameMovesOnce) {
     driver().advance(1.0);
     EXPECT_EQ(game().curStep(), 1);
     EXPECT_EQ(game().playerIndY(), 4);
-    EXPECT_FALSE(game().isLeft);
+    EXPECT_FALSE(game().isLeft());
 }
 
 // A touch that began while the puzzle screen was away (on the result screen, say) is no
@@ -246,7 +246,7 @@ TEST_F(PuzzleInputGuide, OnlyLeftFromKeysAndButtonsNoSwipes) {
     driver().pointerDown(centreOf("buttonLeft"));
     EXPECT_EQ(game().curStep(), 1);
     EXPECT_EQ(game().currentGameState, GameState::GameWin);
-    EXPECT_FALSE(game().isLeft);
+    EXPECT_FALSE(game().isLeft());
     driver().pointerUp(centreOf("buttonLeft"));
 }
 

@@ -36,13 +36,13 @@ TEST(PuzzlePortrait, EveryWindowShapeFitsEveryLevelIntoItsFrame) {
         for (int level : {0, 3, 94}) {
             SCOPED_TRACE(level + 1);
             scene.startLevel(level);
-            const platform::Rect frame = game.boardFrame;
+            const platform::Rect frame = game.pieces.boardFrame;
             const platform::Rect board = DrawnBoard(game);
             EXPECT_NEAR(board.cx, frame.cx, 0.01);
             EXPECT_NEAR(board.cy, frame.cy, 0.01);
-            const float cell = game.objsParent->transform().localScale.x * static_cast<float>(MapContainer::UNIT_WH);
+            const float cell = game.objsParent()->transform().localScale.x * static_cast<float>(MapContainer::UNIT_WH);
             const bool fills = std::abs(board.w - frame.w) < 0.01f || std::abs(board.h - frame.h) < 0.01f;
-            EXPECT_TRUE(fills || std::abs(cell - game.maxCellSize) < 0.01f) << board.w << " x " << board.h;
+            EXPECT_TRUE(fills || std::abs(cell - game.pieces.maxCellSize) < 0.01f) << board.w << " x " << board.h;
             // Upright, the board spans nearly the whole width.
             if (portrait) {
                 EXPECT_GT(frame.w, 0.85f * 720);
@@ -54,7 +54,7 @@ TEST(PuzzlePortrait, EveryWindowShapeFitsEveryLevelIntoItsFrame) {
 TEST(PuzzlePortrait, CountersAboveTheBoardButtonsAndTheCrossBelowAllOnTheCanvas) {
     PuzzleScene scene(SceneOptions{.window = {720, 1280}});
     scene.startLevel(3);
-    const platform::Rect frame = scene.game().boardFrame;
+    const platform::Rect frame = scene.game().pieces.boardFrame;
     for (const char* name : {"plateLevel", "plateStep", "plateGold"}) {
         SCOPED_TRACE(name);
         EXPECT_GT(Bottom(OnCanvas(*scene.find(name))), Top(frame));
@@ -69,16 +69,16 @@ TEST(PuzzlePortrait, CountersAboveTheBoardButtonsAndTheCrossBelowAllOnTheCanvas)
         EXPECT_GE(Bottom(r), -640.0f);
     }
     // The scenery covers the upright canvas, and the mat of its own lies under the board.
-    const platform::Rect back = OnCanvas(scene.game().imageMapBack->gameObject());
+    const platform::Rect back = OnCanvas(scene.game().imageMapBack()->gameObject());
     EXPECT_GE(back.w, 719.5f);
     EXPECT_GE(back.h, 1279.5f);
     // Drawn at its own size (a stretched whole-screen picture costs the software renderer
     // most of a frame).
-    const platform::Vec2 lookSize = scene.driver().backend().spriteSize(scene.game().imageMapBack->sprite);
+    const platform::Vec2 lookSize = scene.driver().backend().spriteSize(scene.game().imageMapBack()->sprite);
     EXPECT_NEAR(back.w, lookSize.x, 0.5);
     EXPECT_NEAR(back.h, lookSize.y, 0.5);
     EXPECT_TRUE(scene.shown("imageMat"));
-    EXPECT_GE(OnCanvas(scene.game().imageMat->gameObject()).w, frame.w);
+    EXPECT_GE(OnCanvas(scene.game().backdrop.imageMat->gameObject()).w, frame.w);
 }
 
 TEST(PuzzlePortrait, TurningTheWindowWhilePlayingKeepsTheLevelAndItsState) {
@@ -86,7 +86,7 @@ TEST(PuzzlePortrait, TurningTheWindowWhilePlayingKeepsTheLevelAndItsState) {
     ViewGame& game = scene.game();
     scene.startLevel(3);
     const platform::Vec3 landscapeUndo = scene.find("buttonStepBack")->transform().localPosition;
-    const platform::Rect landscapeFrame = game.boardFrame;
+    const platform::Rect landscapeFrame = game.pieces.boardFrame;
     for (Direction dir : {Direction::LEFT, Direction::UP, Direction::RIGHT, Direction::DOWN}) scene.key(dir);
     scene.driver().advance(0.3);
     const MapContainer::Grid board = game.snapshoot();
@@ -101,8 +101,8 @@ TEST(PuzzlePortrait, TurningTheWindowWhilePlayingKeepsTheLevelAndItsState) {
     EXPECT_EQ(game.playerIndY(), row);
     EXPECT_EQ(game.textStep->text, std::to_string(steps));
     EXPECT_TRUE(scene.controller().currentUIStep == UIStep::Game);
-    EXPECT_GT(game.boardFrame.cy, landscapeFrame.cy);  // the board moved up, under the counters
-    EXPECT_NEAR(DrawnBoard(game).cx, game.boardFrame.cx, 0.01);
+    EXPECT_GT(game.pieces.boardFrame.cy, landscapeFrame.cy);  // the board moved up, under the counters
+    EXPECT_NEAR(DrawnBoard(game).cx, game.pieces.boardFrame.cx, 0.01);
     // A move and an undo still work upright.
     game.ClickStepBack();
     EXPECT_EQ(game.curStep(), steps - 1);
@@ -110,7 +110,7 @@ TEST(PuzzlePortrait, TurningTheWindowWhilePlayingKeepsTheLevelAndItsState) {
     scene.driver().backend().resizeWindow({1280, 720});
     scene.driver().step(2);
     EXPECT_EQ(scene.find("buttonStepBack")->transform().localPosition, landscapeUndo);
-    EXPECT_EQ(game.boardFrame.cy, landscapeFrame.cy);
+    EXPECT_EQ(game.pieces.boardFrame.cy, landscapeFrame.cy);
     EXPECT_FALSE(scene.shown("imageMat"));
 }
 

@@ -30,7 +30,7 @@ int arrowKey(Direction dir) {
 
 platform::Rect DrawnBoard(ViewGame& game) {
     const UsedCells used = FindUsedCells(game.snapshoot());
-    const platform::WorldTransform layer = game.objsParent->worldTransform();
+    const platform::WorldTransform layer = game.objsParent()->worldTransform();
     const platform::Vec3 first = layer.child({game.GetLocalPosition(used.firstRow, used.firstLine)}).position;
     const platform::Vec3 last = layer.child({game.GetLocalPosition(used.lastRow, used.lastLine)}).position;
     const float cell = layer.scale.x * static_cast<float>(MapContainer::UNIT_WH);
@@ -53,7 +53,10 @@ PuzzleScene::PuzzleScene(SceneOptions options)
     // What an earlier run left in the save store.
     stores_.values().setInt("gold", options.gold);
     if (options.guideDone) stores_.values().setInt("levelStep0", 1);
-    for (const auto& [key, value] : options.saved) stores_.values().setInt(key, value);
+    for (const auto& [key, value] : options.saved) {
+        if (const int* number = std::get_if<int>(&value)) stores_.values().setInt(key, *number);
+        else stores_.values().setString(key, std::get<std::string>(value));
+    }
 
     platform::Engine& engine = driver_.engine();
     std::vector<platform::ClipId> music{driver_.audio().registerClip("music0")};
@@ -118,7 +121,7 @@ void PuzzleScene::loadBoard(std::initializer_list<std::string> lines) {
         ++lineIndex;
     }
     screen.session.start(grid);
-    screen.boxes = ViewGame::BoxGrid{};
+    screen.boxes() = ViewGame::BoxGrid{};
     screen.InitMap();
     driver_.step();
     takeEffects();

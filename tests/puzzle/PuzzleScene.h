@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "platform/engine/GameObject.h"
@@ -30,7 +31,7 @@ struct SceneOptions {
     std::string serverUrl = "http://127.0.0.1:9";  // nothing answers unless a test says so
     int gold = 0;
     bool guideDone = true;  // level 1 solved before, so the first-level guide does not apply
-    std::vector<std::pair<std::string, int>> saved;  // further keys of an earlier run's save
+    std::vector<std::pair<std::string, std::variant<int, std::string>>> saved;  // further keys of an earlier run's save
 };
 
 class PuzzleScene {

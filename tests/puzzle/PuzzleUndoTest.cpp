@@ -69,8 +69,8 @@ TEST_F(PuzzleUndo, UndoingAPushOntoATargetGivesTheBoxItsNormalLookBack) {
     EXPECT_EQ(scene.code(1, 4), 5);
     EXPECT_EQ(scene.code(1, 2), 2);
     EXPECT_EQ(game().curStep(), 1);
-    ASSERT_TRUE(game().boxes[1][3]);
-    EXPECT_EQ(game().boxes[1][3]->image->sprite, game().boxes[1][3]->normalSprite);
+    ASSERT_TRUE(game().boxes()[1][3]);
+    EXPECT_EQ(game().boxes()[1][3]->image->sprite, game().boxes()[1][3]->normalSprite);
     EXPECT_EQ(data().GetGold(), 950);
 
     game().Move(Direction::RIGHT);
@@ -86,7 +86,7 @@ TEST_F(PuzzleUndo, UndoingAPushOffATargetPutsTheBoxBackOnItWithItsSound) {
     EXPECT_EQ(scene.code(1, 2), 8);
     EXPECT_EQ(scene.code(1, 1), 2);
     EXPECT_EQ(game().currentCompleteNum(), 1);
-    EXPECT_EQ(game().boxes[1][2]->image->sprite, game().boxes[1][2]->onTargetSprite);
+    EXPECT_EQ(game().boxes()[1][2]->image->sprite, game().boxes()[1][2]->onTargetSprite);
     const auto played = scene.takeEffects();
     EXPECT_NE(std::find(played.begin(), played.end(), scene.effect(AudioManager::SoundRight)), played.end());
 }
@@ -102,8 +102,8 @@ TEST_F(PuzzleUndo, UndoOfAWalkMovesOnlyThePlayerAndFacesTheWayItWent) {
     EXPECT_EQ(scene.code(1, 2), 0);
     EXPECT_EQ(scene.code(2, 2), 2);
     EXPECT_EQ(scene.code(1, 3), walked[1][3]);
-    EXPECT_EQ(game().player->objAni[0]->currentState(), "daiji_hou");
-    EXPECT_EQ(game().player->transform().localPosition, game().GetLocalPosition(2, 2));
+    EXPECT_EQ(game().player()->objAni[0]->currentState(), "daiji_hou");
+    EXPECT_EQ(game().player()->transform().localPosition, game().GetLocalPosition(2, 2));
 }
 
 TEST_F(PuzzleUndo, ANewMoveAfterUndoOverwritesTheHistoryFromThere) {
@@ -167,8 +167,8 @@ TEST_F(PuzzleUndo, AVisitorWithExactlyFiftyGoldUndoesOnceThenHasNone) {
     EXPECT_EQ(game().curStep(), 1);
     EXPECT_EQ(game().textStep->text, "1");
     // The floating -50.
-    ASSERT_EQ(game().parentGoldJian->childCount(), 2);  // mbPos and the indicator
-    auto* indicator = game().parentGoldJian->child(1)->GetComponent<PrefabGoldJian>();
+    ASSERT_EQ(game().parentGoldJian()->childCount(), 2);  // mbPos and the indicator
+    auto* indicator = game().parentGoldJian()->child(1)->GetComponent<PrefabGoldJian>();
     ASSERT_NE(indicator, nullptr);
     EXPECT_EQ(indicator->textNum->text, "-50");
     EXPECT_EQ(scene.stores().values().getInt("gold", -1), 0);

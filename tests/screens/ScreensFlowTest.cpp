@@ -31,7 +31,7 @@ void playLevel(ScreenScene& s, int level) {
 
 int livePieces(ScreenScene& s) {
     int live = 0;
-    for (platform::GameObject* layer : {s.game->objsParent, s.game->rectCorParent})
+    for (platform::GameObject* layer : {s.game->objsParent(), s.game->rectCorParent()})
         for (int i = 0; i < layer->childCount(); ++i)
             if (!layer->child(i)->isDestroyed()) ++live;
     return live;

@@ -17,6 +17,7 @@
 #include "tools/levels/MetricsReport.h"
 #include "tools/levels/SokFile.h"
 #include "tools/levels/SolutionMetrics.h"
+#include "puzzle/core/GridFingerprint.h"
 #include "puzzle/core/Solver.h"
 #include "tools/levels/Validator.h"
 
@@ -44,7 +45,7 @@ const char* kUsage =
     "       [--out FILE]                search the best-known levels again from their solutions and print\n"
     "                                   the lower bounds proven; with --out, write the catalogue with the\n"
     "                                   bounds that rose (grids and solutions unchanged)\n"
-    "  fingerprints FILE                print the grid fingerprint of every level (as the save keeps them)\n"
+    "  fingerprints FILE                print the grid fingerprint of every level (as saves and the server keep it)\n"
     "  pool --seed S --tries N [--first-level F] [--last-level L] [--threads T]\n"
     "       [--improve-states S] [--solver-states N] [--box-by-box N] --out FILE\n"
     "                                   generate N candidates for each level F to L into a pool file\n"
@@ -277,7 +278,8 @@ int boundsCommand(const std::vector<std::string>& args) {
     return 0;
 }
 
-// The grid fingerprint of every level of a catalogue file, ten to a line, as C++ numbers.
+// The grid fingerprint of every level of a catalogue file, a line each: the level's number and
+// the text the save and the server keep beside its bests.
 int fingerprintsCommand(const std::vector<std::string>& args) {
     if (args.size() != 1) {
         std::cerr << kUsage;
@@ -291,11 +293,8 @@ int fingerprintsCommand(const std::vector<std::string>& args) {
     const ParsedCatalogue parsed = parseCatalogue(text);
     for (const Fault& fault : parsed.faults) std::cerr << formatFault(args[0], fault) << '\n';
     if (!parsed.faults.empty()) return 1;
-    for (std::size_t i = 0; i < parsed.entries.size(); ++i) {
-        const auto codes = tileCodes(parsed.entries[i].level);
-        std::printf("%s%d,", i % 10 == 0 ? (i ? "\n" : "") : " ", gridFingerprint(codes.data(), kCells));
-    }
-    std::printf("\n");
+    for (std::size_t i = 0; i < parsed.entries.size(); ++i)
+        std::printf("%zu %s\n", i + 1, gridFingerprint(tileGrid(parsed.entries[i].level)).c_str());
     return 0;
 }
 
