@@ -66,7 +66,7 @@ bool DeadlockTable::dead(const BoxMap& boxes, Cell cell, Cell player) const {
     if (count < 2) return false;
     if (lookUp(cells.data(), count, cell, player)) return true;
     // A box beside the pair that is free to go may cost the pair's search its budget.
-    for (int i = 1; count > 2 && i < count; ++i) {
+    for (int i = 1; limits_.pairs && count > 2 && i < count; ++i) {
         const std::array<Cell, 2> pair = {cell, cells[i]};
         if (lookUp(pair.data(), 2, cell, player)) return true;
     }

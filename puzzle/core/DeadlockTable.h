@@ -26,6 +26,7 @@ struct PatternLimits {
     int around = 1;    // the other boxes stand at most this many cells from the centre (1 or 2)
     int range = 2;     // a box pushed further than this from the centre leaves the pattern
     int states = 600;  // positions searched to prove one pattern
+    bool pairs = true; // where the whole pattern is not dead, try the centre with each box beside it
 };
 
 class DeadlockTable {
@@ -35,7 +36,7 @@ public:
     static constexpr PatternLimits kAfterPush{};
     // Once for a whole position (a hint the searches could not answer): up to seven boxes
     // within two cells.
-    static constexpr PatternLimits kWide{7, 2, 3, 3000};
+    static constexpr PatternLimits kWide{7, 2, 3, 2000, false};
 
     DeadlockTable(const Level& level, const Deadlocks& deadlocks, PatternLimits limits = kAfterPush)
         : level_(level), deadlocks_(deadlocks), limits_(limits) {}
