@@ -262,8 +262,10 @@ int boundsCommand(const std::vector<std::string>& args) {
         std::cerr << "crateline_levels: " << error << '\n';
         return 1;
     }
-    const std::string note = " Lower bounds of best-known levels then raised by: crateline_levels bounds FILE --max-states " +
-                             std::to_string(states) + (seconds ? " --seconds " + std::to_string(seconds) : std::string());
+    // The header names the command, its budget and its levels (the threads change nothing).
+    std::string note = " Lower bounds of best-known levels then raised by: crateline_levels bounds FILE";
+    for (std::size_t i = 0; i + 1 < rest.size(); i += 2)
+        if (rest[i] != "--out" && rest[i] != "--threads") note += " " + rest[i] + " " + rest[i + 1];
     const std::string written = withBounds(text, report->entries, bounds, raised ? note : "");
     ValidationReport check = validateCatalogue(written);
     if (!check.ok()) {
