@@ -84,15 +84,15 @@ TEST(BoundRefreshTest, AProvenBoundNeverExceedsTheFewestMovesOfTheCatalogueLevel
 TEST(BoundRefreshTest, TheRefreshRaisesBoundsAndNamesProvenLevelsAndChangesNothingElse) {
     std::string text, error;
     ASSERT_TRUE(readTextFile(CRATELINE_LEVELS_TXT, text, error)) << error;
-    auto lower = [&text](int level, const std::string& from, const std::string& to) {
+    // The proof note ends the comment line before the level's header, after its last '|'.
+    auto setNote = [&text](int level, const std::string& to) {
         const std::size_t header = text.find("\nLevel " + std::to_string(level) + "\n");
-        const std::size_t at = text.rfind(from, header);
+        const std::size_t at = text.rfind("| ", header);
         ASSERT_NE(at, std::string::npos);
-        ASSERT_EQ(at + from.size(), header);
-        text.replace(at, from.size(), to);
+        text.replace(at + 2, header - at - 2, to);
     };
-    lower(7, "moves optimal", "best known, lower bound 3");
-    lower(30, "best known, lower bound 72", "best known, lower bound 5");
+    setNote(7, "best known, lower bound 3");
+    setNote(30, "best known, lower bound 5");
     const ValidationReport report = validateCatalogue(text);
     ASSERT_TRUE(report.ok()) << formatFault("levels.txt", report.faults.front());
 
