@@ -37,7 +37,7 @@ void ViewGame::Awake() {
     // which the scene creates first.
     const auto& playerState = Game().Save().playerState;
     for (std::size_t skin = 0; skin < playerState.size(); ++skin)
-        if (playerState[skin] == 2) GameController::GetInstance().curPlayerID = static_cast<std::int32_t>(skin);
+        if (playerState[skin] == 2) Game().Wear(static_cast<int>(skin));
 }
 
 void ViewGame::Start() {

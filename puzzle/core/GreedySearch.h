@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "puzzle/core/Assignment.h"
+#include "puzzle/core/GoalRoom.h"
 #include "puzzle/core/SearchSpace.h"
 #include "puzzle/core/Solver.h"
 
@@ -13,13 +14,15 @@ namespace puzzle::search {
 // Greedy best-first search over box configurations with the player's area normalised: finds
 // some solution where the optimal search ran out of budget. Corral pruning keeps every
 // solvable position solvable, so having searched every reachable configuration without a win
-// proves that there is none.
+// proves that there is none. With goal rooms given, boxes enter them only in their packing
+// order (GoalRoom.h), which loses solutions: then an exhausted search proves nothing.
 class AnySolutionSearch {
 public:
     enum class Outcome { Searching, Found, Exhausted, OutOfBudget };
 
-    AnySolutionSearch(const SearchSpace& space, std::uint64_t maxStates, const Limits& limits)
-        : space_(space), maxStates_(maxStates), limits_(limits), table_(space.keySize()),
+    AnySolutionSearch(const SearchSpace& space, std::uint64_t maxStates, const Limits& limits,
+                      const GoalRooms* rooms = nullptr)
+        : space_(space), maxStates_(maxStates), limits_(limits), rooms_(rooms), table_(space.keySize()),
           assignment_(space.distances().table(), static_cast<int>(space.distances().targets().size())) {
         const Level& level = space_.level();
         const int k = space_.boxCount();
@@ -79,9 +82,21 @@ public:
                                        winPush = PushStep{box, push.direction};
                                        return;
                                    }
+                                   const Direction d = push.direction;
+                                   if (rooms_) {
+                                       const GoalRooms::Verdict room = rooms_->judge(map_, box, d, macro_);
+                                       if (room == GoalRooms::Verdict::Forbidden) return;
+                                       if (room == GoalRooms::Verdict::Macro) {
+                                           const std::uint32_t end = addMacro(index, depth, rest);
+                                           if (end != StateTable::kNone) {
+                                               found = met = true;
+                                               winParent = end;
+                                           }
+                                           return;
+                                       }
+                                   }
                                    // A box pushed into a tunnel goes on through it in one move.
                                    Cell from = box, to = push.to;
-                                   const Direction d = push.direction;
                                    BoxMap nextMap = map_;
                                    nextMap[from] = 0;
                                    nextMap[to] = 1;
@@ -159,6 +174,48 @@ public:
     }
 
 private:
+    // Adds the states of the pushes of macro_ from the state `parent`, the last one to the queue;
+    // the last state's index when it wins or the search backwards holds a state on the way
+    // (`rest` then holds the pushes from there to a win), else kNone.
+    std::uint32_t addMacro(std::uint32_t parent, int depth, std::vector<PushStep>& rest) {
+        const Level& level = space_.level();
+        const int k = space_.boxCount();
+        std::copy_n(current_.begin(), k, tunnel_.begin());
+        BoxMap map = map_;
+        Distances reach;
+        for (std::size_t i = 0; i < macro_.size(); ++i) {
+            const Cell box = macro_[i].boxCell;
+            const Direction d = macro_[i].direction;
+            const Cell to = box + offset(d);
+            const int at = static_cast<int>(std::find(tunnel_.begin(), tunnel_.begin() + k, box) - tunnel_.begin());
+            space_.moveBox(tunnel_.data(), at, to, next_.data());
+            std::copy_n(next_.begin(), k, tunnel_.begin());
+            map[box] = 0;
+            map[to] = 1;
+            next_[k] = static_cast<std::uint8_t>(walkDistances(level, map, box, reach));
+            const std::uint64_t hash = space_.zobrist().hash(next_.data(), k, next_[k]);
+            const auto insertion = table_.insert(next_.data(), hash);
+            const bool last = i + 1 == macro_.size();
+            if (insertion.inserted) {
+                players_.push_back(static_cast<std::uint8_t>(box));
+                parent_.push_back(parent);
+                direction_.push_back(static_cast<std::uint8_t>(d));
+                if (meet_ && meet_(next_.data(), hash, rest)) return insertion.index;
+            } else if (last) {
+                return StateTable::kNone;
+            }
+            parent = insertion.index;  // a state met on the way is reached by its own path
+            if (!last) continue;
+            if (space_.isWin(next_.data(), to)) return insertion.index;
+            const int bound = space_.estimate(next_.data());
+            if (bound >= kUnreachable) return StateTable::kNone;
+            const int steps = static_cast<int>(macro_.size());
+            queue_.push_back(queueKey(score(next_.data(), bound), std::min(depth + steps, kMaxCost), insertion.index));
+            std::push_heap(queue_.begin(), queue_.end(), std::greater<>());
+        }
+        return StateTable::kNone;
+    }
+
     // Appends the pushes from the start to the state.
     void pathTo(std::uint32_t index, std::vector<PushStep>& pushes) const {
         const std::size_t first = pushes.size();
@@ -170,15 +227,21 @@ private:
     // Progress of a configuration, smaller is better: the pushes the assignment still needs,
     // and boxes off targets counted again, so that a box put away is worth more than a box
     // brought nearer.
+    // With goal rooms, a box in a room counts as put away only within the order's filled start.
     int score(const std::uint8_t* boxes, int bound) const {
         int off = 0;
-        for (int i = 0; i < space_.boxCount(); ++i) off += space_.level().isTarget(boxes[i]) ? 0 : 1;
+        if (rooms_)
+            off = space_.boxCount() - rooms_->placed(boxes, space_.boxCount());
+        else
+            for (int i = 0; i < space_.boxCount(); ++i) off += space_.level().isTarget(boxes[i]) ? 0 : 1;
         return std::min(bound + 2 * off, kMaxCost);
     }
 
     const SearchSpace& space_;
     std::uint64_t maxStates_;
     const Limits& limits_;
+    const GoalRooms* rooms_;
+    std::vector<PushStep> macro_;
     std::uint64_t expanded_ = 0;
     StateTable table_;
     Assignment assignment_;

@@ -118,7 +118,7 @@ SolveResult solveInStages(const Level& level, const std::string& knownMoves, con
     bool provenUnsolvable = false, byGreedy = false, byBoxes = false;
     std::uint32_t greedyStates = 0;
     auto greedy = [&] {
-        if (!any) any.emplace(space, options.fallbackStates, greedyLimits);
+        if (!any) any.emplace(space, options.fallbackStates, greedyLimits, true);
         std::vector<PushStep> pushes;
         TwoWaySearch::Outcome outcome = TwoWaySearch::Outcome::Searching;
         while (outcome == TwoWaySearch::Outcome::Searching) outcome = any->advance(4096, pushes);

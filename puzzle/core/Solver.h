@@ -14,7 +14,8 @@
 //    large level fast. It looks only at the pushes into a corral that must be opened
 //    (Corrals.h), pushes a box on through a tunnel in one go, prices each push by the kept
 //    assignment of the position it comes from (Assignment.h), and runs in turns with the same
-//    search backwards by pulls from the solved position, the two joined where they meet.
+//    search backwards by pulls from the solved position, the two joined where they meet, and
+//    with a third that fills goal rooms only in their packing order (GoalRoom.h).
 //    Routing box by box is its fallback.
 // 3. A solution that is not proven gets shorter by windows: the boxes that a stretch of its
 //    pushes moves are searched again move-optimally, the other boxes standing as walls, and a

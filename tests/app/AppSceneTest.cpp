@@ -74,8 +74,13 @@ TEST_F(AppSceneTest, AFreshDeviceStartsOnTheRegistrationScreenOverTheLoginAndThe
     EXPECT_LT(login, registration);
     EXPECT_LT(registration, tips);
 
-    // The covered menu takes no taps and no keys meanwhile.
-    EXPECT_FALSE(driver->tapObject("ViewMenu/buttonStart"));
+    // The covered menu takes no taps and no keys meanwhile: a tap on its start button's place
+    // reaches the registration screen, and a key goes to the field being edited there.
+    const platform::GameObject* under =
+        driver->engine().eventSystem().Raycast(driver->canvasCentreOf(*scene().FindAny("ViewMenu/buttonStart")));
+    ASSERT_NE(under, nullptr);
+    EXPECT_TRUE(under->IsChildOf(scene().FindAny("ViewRegister"))) << under->name();
+    Tap("ViewRegister/imgBackRect/textCode");
     driver->tapKey(Key::P);
     EXPECT_EQ(step(), UIStep::Menu);
 

@@ -20,11 +20,13 @@
 #include "platform/store/KeyValueStore.h"
 #include "player/GameSession.h"
 #include "player/GoldLedger.h"
+#include "player/LanguageData.h"
 #include "player/LocalData.h"
 #include "player/ProgressSync.h"
 #include "player/SaveStore.h"
 #include "puzzle/GameController.h"
 #include "puzzle/MapContainer.h"
+#include "puzzle/PaidActions.h"
 #include "tests/account/AccountTestSupport.h"
 #include "tests/support/WaitUntil.h"
 
@@ -316,6 +318,69 @@ TEST_F(PlayerGoldLedger, AMergedProgressPutsTheWornSkinOnThroughTheSession) {
     EXPECT_EQ(scene.local().playerState, (std::array<std::int32_t, 3>{1, 0, 2}));
     EXPECT_EQ(scene.local().levelCurMax, 4);
     EXPECT_EQ(GameController::GetInstance().curPlayerID, gamesSkin);
+}
+
+// The puzzle screen's payer in a session of its own: an account holder's undo waits for the
+// server, one at a time, is held while the screen is paused and never given after its
+// attempt ended; a refusal says so; a visitor pays from the session's save at once.
+TEST_F(PlayerGoldLedger, ThePuzzleScreensPaymentsGoThroughItsSession) {
+    const std::size_t gamesOperations = GoldLedger::GetInstance().Operations().size();
+    const std::int32_t gamesGold = LocalData::GetInstance().Gold;
+    std::vector<std::string> shortTexts;
+    bool paused = false;
+    int given = 0, refused = 0, changes = 0;
+    PaidActions paid({[&](const std::string& text) { shortTexts.push_back(text); }, [&] { ++changes; },
+                      [&] { return paused; }});
+    paid.Use(&scene.session());
+    paid.Listen();
+    paid.NewAttempt();
+    const auto undo = [&] { return paid.Pay("undo", 50, "visitor short", [&] { ++given; }, [&] { ++refused; }); };
+
+    ASSERT_TRUE(paid.Account());
+    server.reply("consumeGold", {.delay = std::chrono::milliseconds(150)});
+    EXPECT_TRUE(undo());
+    EXPECT_TRUE(paid.OnItsWay("undo"));
+    EXPECT_FALSE(undo()) << "one press, one payment";
+    paused = true;
+    drain();
+    EXPECT_EQ(given, 0) << "held while paused";
+    EXPECT_EQ(scene.local().Gold, 950);
+    EXPECT_GT(changes, 0);
+    paused = false;
+    paid.Resume();
+    EXPECT_EQ(given, 1);
+    EXPECT_FALSE(paid.OnItsWay("undo"));
+
+    // An attempt that ends before the answer: nothing is given and the gold comes back.
+    server.reply("consumeGold", {.delay = std::chrono::milliseconds(150)});
+    EXPECT_TRUE(undo());
+    paid.NewAttempt();
+    drain();
+    EXPECT_EQ(given, 1);
+    EXPECT_EQ(scene.local().Gold, 950);
+
+    server.reply("consumeGold", 200, R"({"status":"fail","message":"not enough gold"})");
+    EXPECT_TRUE(undo());
+    drain();
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(given, 1);
+    EXPECT_EQ(shortTexts, std::vector<std::string>{LanguageData::GOLD_NOT_ENOUTH});
+
+    // A visitor: from the session's save at once, or not at all.
+    scene.data().LoginType = 0;
+    ASSERT_FALSE(paid.Account());
+    const std::size_t sent = server.received().size();
+    EXPECT_TRUE(undo());
+    EXPECT_EQ(given, 2);
+    EXPECT_EQ(scene.local().Gold, 900);
+    scene.local().Gold = 40;
+    EXPECT_FALSE(undo());
+    EXPECT_EQ(shortTexts.back(), "visitor short");
+    EXPECT_EQ(given, 2);
+    EXPECT_EQ(server.received().size(), sent);
+
+    EXPECT_EQ(GoldLedger::GetInstance().Operations().size(), gamesOperations);
+    EXPECT_EQ(LocalData::GetInstance().Gold, gamesGold);
 }
 
 }  // namespace

@@ -4,9 +4,7 @@
 // agreeing, and nothing waiting on the device. Account requests left while they wait change
 // nothing when their answers come.
 
-#include "tests/server/GameDevice.h"
-#include "tests/server/ServerHarness.h"
-#include "tests/support/DelayProxy.h"
+#include "tests/server/ProxiedGame.h"
 
 #include "platform/json/Json.h"
 
@@ -28,12 +26,8 @@ using test_support::DelayProxy;
 using Fate = DelayProxy::Fate;
 using std::chrono::milliseconds;
 
-class GameGoldTiming : public ::testing::Test {
+class GameGoldTiming : public ProxiedGame {
 protected:
-    GameGoldTiming() : proxy(server.port()), device(folder, proxy.url()) {
-        who = server.registerAccount("player@example.com", kPassword);
-    }
-
     // Server, device and skins agree; nothing waits.
     void expectAgreement(std::int64_t serverGold, std::array<int, 3> skins = {2, 0, 0}) {
         EXPECT_EQ(server.balance(who), serverGold);
@@ -47,16 +41,6 @@ protected:
         device.seedLevelOneSolved();
         proxy.rule("consumeGold", Fate::Hold, kSlow);
     }
-    void play(const std::string& script) {
-        const ProgramRun run = device.play(script);
-        ASSERT_EQ(run.exitCode, 0) << script << "\n" << run.output;
-    }
-
-    TempFolder folder;
-    ServerHarness server{newServerSettings(folder)};
-    DelayProxy proxy;
-    Device device;
-    Registered who;
 };
 
 TEST_F(GameGoldTiming, TwoQuickTapsOnASkinBuyItOnce) {

@@ -5,9 +5,7 @@
 // account's device stays the visitor's, and two data folders of one account see each other's
 // levels, bests and skins.
 
-#include "tests/server/GameDevice.h"
-#include "tests/server/ServerHarness.h"
-#include "tests/support/DelayProxy.h"
+#include "tests/server/ProxiedGame.h"
 #include "tests/support/FileText.h"
 
 #include "platform/json/Json.h"
@@ -61,16 +59,8 @@ const std::string kAsVisitor =
     "key p\nwait 0.5\ntap ViewRegister/imgBackRect/buttonLogin\ntap buttonLoginVisitor\ntap buttonVisitorClose\n"
     "expect-hidden ViewLogin\n";
 
-class GameProgress : public ::testing::Test {
+class GameProgress : public ProxiedGame {
 protected:
-    GameProgress() : proxy(server.port()), device(folder, proxy.url()) {
-        who = server.registerAccount("player@example.com", kPassword);
-    }
-
-    void play(Device& on, const std::string& script) {
-        const ProgramRun run = on.play(script);
-        ASSERT_EQ(run.exitCode, 0) << script << "\n" << run.output;
-    }
     // The account's progress as the server keeps it.
     Json progressOf(const Registered& account) {
         Json reply = server.get("progress", "?userId=" + account.userId, ServerHarness::withToken(account.token));
@@ -91,12 +81,6 @@ protected:
                     moves.push_back(body->value("moves", "?"));
         return moves;
     }
-
-    TempFolder folder;
-    ServerHarness server{newServerSettings(folder)};
-    DelayProxy proxy;
-    Device device;
-    Registered who;
 };
 
 // A win is reported with its moves (an undone step left out), the server replays it and pays

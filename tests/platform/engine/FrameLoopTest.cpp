@@ -14,6 +14,21 @@ using namespace platform;
 
 namespace {
 
+// The waits before the next frame once the frame's own work took `work` seconds.
+std::vector<double> waitsAfter(HeadlessDriver& d, double work) {
+    d.backend().clearWaits();
+    d.backend().advanceClock(work);
+    d.engine().waitForNextFrame();
+    return d.backend().waits();
+}
+
+// All the waiting before the next frame once the frame's own work took 4 ms.
+double waitedAfterWork(HeadlessDriver& d) {
+    double total = 0;
+    for (double w : waitsAfter(d, 0.004)) total += w;
+    return total;
+}
+
 struct Phases : Component {
     std::vector<std::string>* log = nullptr;
     bool sawKey = false;
@@ -94,10 +109,9 @@ TEST(FrameLoopTest, AFrameAfterALongRestSpansTheWholeRest) {
     d.step(2);
     ASSERT_TRUE(e.idle());
     for (double expected : {1.0, 1.0}) {
-        d.backend().clearWaits();
-        e.waitForNextFrame();
-        ASSERT_EQ(d.backend().waits().size(), 1u);
-        EXPECT_NEAR(d.backend().waits()[0], expected, 1e-5);
+        const std::vector<double> waits = waitsAfter(d, 0);
+        ASSERT_EQ(waits.size(), 1u);
+        EXPECT_NEAR(waits[0], expected, 1e-5);
         e.runFrame();
         EXPECT_NEAR(e.deltaTime(), expected, 1e-5);
     }
@@ -139,44 +153,34 @@ TEST(FrameLoopTest, CapWaitsForTheRestOfTheFrameAndIdleWaitsForTheNextTimer) {
     c->log = &log;
     d.step(2);
     ASSERT_TRUE(e.idle());
-    d.backend().clearWaits();
-    d.backend().advanceClock(0.004);  // the frame's own work took 4 ms
-    e.waitForNextFrame();
     // Idle: one wait for events until 0.1 s (the idle interval) after the frame began.
-    ASSERT_EQ(d.backend().waits().size(), 1u);
-    EXPECT_NEAR(d.backend().waits()[0], 0.096, 1e-9);
+    std::vector<double> waits = waitsAfter(d, 0.004);  // the frame's own work took 4 ms
+    ASSERT_EQ(waits.size(), 1u);
+    EXPECT_NEAR(waits[0], 0.096, 1e-9);
 
     // A delayed call due sooner shortens the idle wait: due 20 ms after the next frame begins.
     c->Invoke("soon", 0.03f, [] {});
     d.step();
-    d.backend().clearWaits();
-    d.backend().advanceClock(0.004);
-    e.waitForNextFrame();
-    ASSERT_EQ(d.backend().waits().size(), 1u);
-    EXPECT_NEAR(d.backend().waits()[0], 0.016, 1e-6);
+    waits = waitsAfter(d, 0.004);
+    ASSERT_EQ(waits.size(), 1u);
+    EXPECT_NEAR(waits[0], 0.016, 1e-6);
 
     // A call due sooner than the cap allows still waits for the cap.
     c->Invoke("sooner", 0.012f, [] {});
     d.step();
-    d.backend().clearWaits();
-    d.backend().advanceClock(0.004);
-    e.waitForNextFrame();
-    ASSERT_EQ(d.backend().waits().size(), 1u);
-    EXPECT_NEAR(d.backend().waits()[0], 0.006, 1e-6);
+    waits = waitsAfter(d, 0.004);
+    ASSERT_EQ(waits.size(), 1u);
+    EXPECT_NEAR(waits[0], 0.006, 1e-6);
 
     // Something moving: only the cap.
     o->TweenScale(2.0f, 1.0f);
     d.step();
-    d.backend().clearWaits();
-    e.waitForNextFrame();
-    EXPECT_EQ(d.backend().waits().size(), 1u);
+    EXPECT_EQ(waitsAfter(d, 0).size(), 1u);
     EXPECT_FALSE(e.idle());
 
     // Without a cap and with something moving, no wait at all.
     e.setTargetFrameRate(0);
-    d.backend().clearWaits();
-    e.waitForNextFrame();
-    EXPECT_TRUE(d.backend().waits().empty());
+    EXPECT_TRUE(waitsAfter(d, 0).empty());
 }
 
 // Frames that move only endless tweens (a pulse) come at the ambient rate; a tween that ends,
@@ -189,37 +193,29 @@ TEST(FrameLoopTest, OnlyEndlessTweensArePacedAtTheAmbientRate) {
     GameObject* hand = d.scene().CreateObject("hand");
     hand->TweenScale(0.7f, 0.5f)->SetLoops(-1, LoopType::Yoyo);
     d.step();
-    auto waited = [&] {
-        d.backend().clearWaits();
-        d.backend().advanceClock(0.004);  // the frame's own work
-        e.waitForNextFrame();
-        double total = 0;
-        for (double w : d.backend().waits()) total += w;
-        return total;
-    };
-    EXPECT_NEAR(waited(), 1.0 / 20 - 0.004, 1e-6) << "pulse alone";
+    EXPECT_NEAR(waitedAfterWork(d), 1.0 / 20 - 0.004, 1e-6) << "pulse alone";
 
     GameObject* panel = d.scene().CreateObject("panel");
     TweenHandle move = panel->TweenLocalY(100.0f, 1.0f);
     d.step();
-    EXPECT_NEAR(waited(), 1.0 / 60 - 0.004, 1e-6) << "a move under way";
+    EXPECT_NEAR(waitedAfterWork(d), 1.0 / 60 - 0.004, 1e-6) << "a move under way";
     move->Kill();
     d.step();
-    EXPECT_NEAR(waited(), 1.0 / 20 - 0.004, 1e-6) << "pulse alone again";
+    EXPECT_NEAR(waitedAfterWork(d), 1.0 / 20 - 0.004, 1e-6) << "pulse alone again";
 
     d.tapKey(Key::P);  // the release arrives in the last frame
-    EXPECT_NEAR(waited(), 1.0 / 60 - 0.004, 1e-6) << "input this frame";
+    EXPECT_NEAR(waitedAfterWork(d), 1.0 / 60 - 0.004, 1e-6) << "input this frame";
     d.step();
     e.requestFrame();
-    EXPECT_NEAR(waited(), 1.0 / 60 - 0.004, 1e-6) << "a frame requested";
+    EXPECT_NEAR(waitedAfterWork(d), 1.0 / 60 - 0.004, 1e-6) << "a frame requested";
 
     e.setAmbientFrameRate(0);
     d.step();
-    EXPECT_NEAR(waited(), 1.0 / 60 - 0.004, 1e-6) << "ambient pacing off";
+    EXPECT_NEAR(waitedAfterWork(d), 1.0 / 60 - 0.004, 1e-6) << "ambient pacing off";
     e.setAmbientFrameRate(20);
     hand->KillTweens();
     d.step(2);
-    EXPECT_NEAR(waited(), 0.1 - 0.004, 1e-6) << "nothing moves: the idle wait";
+    EXPECT_NEAR(waitedAfterWork(d), 0.1 - 0.004, 1e-6) << "nothing moves: the idle wait";
 }
 
 TEST(FrameLoopTest, AnEndlessTweenOnAHiddenObjectGoesOnButKeepsNoFramesComing) {
@@ -230,20 +226,12 @@ TEST(FrameLoopTest, AnEndlessTweenOnAHiddenObjectGoesOnButKeepsNoFramesComing) {
     GameObject* marker = panel->CreateChild("marker");
     marker->TweenScale(0.5f, 1.0f)->SetLoops(-1, LoopType::Yoyo)->SetEase(Ease::Linear);
     d.step(2);
-    auto waited = [&] {
-        d.backend().clearWaits();
-        d.backend().advanceClock(0.004);
-        e.waitForNextFrame();
-        double total = 0;
-        for (double w : d.backend().waits()) total += w;
-        return total;
-    };
-    EXPECT_NEAR(waited(), 1.0 / e.ambientFrameRate() - 0.004, 1e-6) << "a visible pulse: the ambient rate";
+    EXPECT_NEAR(waitedAfterWork(d), 1.0 / e.ambientFrameRate() - 0.004, 1e-6) << "a visible pulse: the ambient rate";
 
     panel->SetActive(false);
     d.step(2);
     EXPECT_TRUE(e.idle());
-    EXPECT_NEAR(waited(), 0.1 - 0.004, 1e-6) << "the pulse is hidden: the idle wait";
+    EXPECT_NEAR(waitedAfterWork(d), 0.1 - 0.004, 1e-6) << "the pulse is hidden: the idle wait";
     const float hiddenScale = marker->transform().localScale.x;
     d.step(6);
     EXPECT_NE(marker->transform().localScale.x, hiddenScale) << "the hidden pulse still advances";
@@ -251,7 +239,7 @@ TEST(FrameLoopTest, AnEndlessTweenOnAHiddenObjectGoesOnButKeepsNoFramesComing) {
     panel->SetActive(true);
     d.step();
     EXPECT_FALSE(e.idle());
-    EXPECT_NEAR(waited(), 1.0 / e.ambientFrameRate() - 0.004, 1e-6) << "shown again: the ambient rate";
+    EXPECT_NEAR(waitedAfterWork(d), 1.0 / e.ambientFrameRate() - 0.004, 1e-6) << "shown again: the ambient rate";
 
     GameObject* fading = panel->CreateChild("fading");
     fading->SetActive(false);
@@ -333,21 +321,19 @@ TEST(FrameLoopTest, AFrameAnimationWakesAStillScreenAtItsOwnFrameRate) {
     animator->Play("walk");
     d.step(3);  // 30 ms: the first picture stands; the second is due at 50 ms
     ASSERT_TRUE(e.idle());
-    d.backend().clearWaits();
-    e.waitForNextFrame();
-    ASSERT_EQ(d.backend().waits().size(), 1u);
+    std::vector<double> waits = waitsAfter(d, 0);
+    ASSERT_EQ(waits.size(), 1u);
     // A millisecond past the change, so that the frame surely shows the new picture.
-    EXPECT_NEAR(d.backend().waits()[0], 0.021, 1e-5);
+    EXPECT_NEAR(waits[0], 0.021, 1e-5);
 
     // A still state (one picture) asks for no wake: the idle interval holds.
     animator->AddState("stand", {5}, 20);
     animator->Play("stand");
     d.step(3);
     ASSERT_TRUE(e.idle());
-    d.backend().clearWaits();
-    e.waitForNextFrame();
-    ASSERT_EQ(d.backend().waits().size(), 1u);
-    EXPECT_NEAR(d.backend().waits()[0], 0.1, 1e-5);
+    waits = waitsAfter(d, 0);
+    ASSERT_EQ(waits.size(), 1u);
+    EXPECT_NEAR(waits[0], 0.1, 1e-5);
 }
 
 }  // namespace
