@@ -62,3 +62,14 @@ public:
     // A session given nothing: everything is the game's own.
     static const GameSession& Game();
 };
+
+// A screen's hold on the session it is given (UseSession, when the scene is built); before
+// that, and in a scene that gives none, the game's own.
+class GivenSession {
+public:
+    void UseSession(const GameSession* session) { session_ = session; }
+    const GameSession& Session() const { return session_ ? *session_ : GameSession::Game(); }
+
+private:
+    const GameSession* session_ = nullptr;
+};

@@ -19,9 +19,9 @@
 #include "player/LanguageData.h"
 #include "player/LocalData.h"
 #include "player/ProgressSync.h"
-#include "puzzle/GameController.h"
 #include "puzzle/ViewGame.h"
 #include "puzzle/core/Prices.h"
+#include "screens/ScreenHelpers.h"
 #include "screens/ViewController.h"
 
 namespace {
@@ -45,10 +45,6 @@ std::string refusalText(const std::string& message) {
     return message.empty() || message.find("gold") != std::string::npos ? LanguageData::GOLD_NOT_ENOUTH : message;
 }
 
-bool isLoggedIn() {
-    return DataLogin::instance && DataLogin::instance->LoginType != 0;
-}
-
 }  // namespace
 
 void ViewShop::Start() {
@@ -69,22 +65,22 @@ void ViewShop::Start() {
         if (self) self->ShowGold();
         return std::any();
     });
-    ledgerListener_ = GoldLedger::GetInstance().OnChanged([this] {
+    ledgerListener_ = Session().Gold().OnChanged([this] {
         ShowGold();
         ShowBusyButtons();
     });
 }
 
 void ViewShop::OnDestroy() {
-    if (ledgerListener_) GoldLedger::GetInstance().RemoveListener(ledgerListener_);
+    if (ledgerListener_) Session().Gold().RemoveListener(ledgerListener_);
 }
 
 void ViewShop::ShowGold() {
-    if (textGold) textGold->text = GoldLedger::GetInstance().GoldText();
+    if (textGold) textGold->text = Session().Gold().GoldText();
 }
 
 void ViewShop::ShowBusyButtons() {
-    const GoldLedger& ledger = GoldLedger::GetInstance();
+    const GoldLedger& ledger = Session().Gold();
     const std::array<platform::Button*, 3> buttons{buttonP0, buttonP1, buttonP2};
     for (std::size_t skin = 0; skin < buttons.size(); ++skin)
         if (buttons[skin]) buttons[skin]->interactable = !ledger.WaitsForSkin(static_cast<int>(skin));
@@ -115,7 +111,7 @@ void ViewShop::InitType(int value) {
 }
 
 void ViewShop::InitButtonState() {
-    const LocalData& data = LocalData::GetInstance();
+    const LocalData& data = Session().Save();
     const std::array<const std::array<platform::GameObject*, 3>*, 3> faces{&buttonOjb0, &buttonOjb1, &buttonOjb2};
     for (std::size_t skin = 0; skin < faces.size(); ++skin)
         for (std::size_t state = 0; state < 3; ++state)
@@ -127,17 +123,15 @@ void ViewShop::InitButtonState() {
 
 void ViewShop::InitButtonGoldState() {}
 
-bool ViewShop::IsCurrentStep() const {
-    const ViewController* controller = ViewController::GetInstance();
-    return controller && controller->currentUIStep == UIStep::Shop;
+bool ViewShop::IsLoggedIn() const {
+    const DataLogin* account = Session().Account();
+    return account && account->LoginType != 0;
 }
 
 void ViewShop::ClickBack() {
-    if (!IsCurrentStep()) return;
+    if (!IsCurrentStep(UIStep::Shop)) return;
     playSound(AudioManager::SoundButtonClick);
-    ViewController* controller = ViewController::GetInstance();
-    controller->ShowOrHideUI(UIStep::Shop, false);
-    controller->currentUIStep = nextStep;
+    ViewController::GetInstance()->ClosePanel(UIStep::Shop, nextStep, ViewController::HandFocus::StaysOnPanel);
 }
 
 void ViewShop::ClickTypePlayer() {
@@ -151,9 +145,9 @@ void ViewShop::ClickTypeGold() {
 }
 
 void ViewShop::ClickPlayer(int index) {
-    if (!IsCurrentStep() || index < 0 || index > 2) return;
+    if (!IsCurrentStep(UIStep::Shop) || index < 0 || index > 2) return;
     playSound(AudioManager::SoundButtonClick);
-    LocalData& data = LocalData::GetInstance();
+    LocalData& data = Session().Save();
     std::int32_t& state = data.playerState[static_cast<std::size_t>(index)];
     if (state == 2) return;
     if (state == 1) {
@@ -161,20 +155,20 @@ void ViewShop::ClickPlayer(int index) {
             if (other == 2) other = 1;
         state = 2;
         data.SaveLocalData();
-        ProgressSync::GetInstance().News();
-        GameController::GetInstance().curPlayerID = index;
+        Session().Progress().News();
+        Session().Wear(index);
         InitButtonState();
         SetGameGoldLabel();
         return;
     }
-    GoldLedger& ledger = GoldLedger::GetInstance();
+    GoldLedger& ledger = Session().Gold();
     if (ledger.WaitsForSkin(index)) return;  // its purchase is on its way
     const std::int32_t price = *puzzle::skinPrice(index);
     if (data.Gold < price) {
         showTips(LanguageData::GOLD_NOT_ENOUTH);
         return;
     }
-    if (!isLoggedIn()) {
+    if (!IsLoggedIn()) {
         CompletePurchase(index);
         return;
     }
@@ -193,7 +187,7 @@ void ViewShop::ClickPlayer(int index) {
 }
 
 void ViewShop::CompletePurchase(int index) {
-    LocalData& data = LocalData::GetInstance();
+    LocalData& data = Session().Save();
     data.SetGold(-*puzzle::skinPrice(index));
     data.playerState[static_cast<std::size_t>(index)] = 1;
     data.visitorSkins[static_cast<std::size_t>(index)] = 1;  // the visitor's, whoever logs in later
@@ -201,7 +195,7 @@ void ViewShop::CompletePurchase(int index) {
 }
 
 void ViewShop::ShowPurchase() {
-    LocalData& data = LocalData::GetInstance();
+    LocalData& data = Session().Save();
     ShowGold();
     InitButtonState();
     showTips(LanguageData::BUY_ROLE_SUCCESS);
@@ -212,15 +206,16 @@ void ViewShop::ShowPurchase() {
 
 void ViewShop::ClickGold(int index) {
     platform::DebugLog::debug(std::string(15, '>'));
-    if (!IsCurrentStep()) return;
+    if (!IsCurrentStep(UIStep::Shop)) return;
     playSound(AudioManager::SoundButtonClick);
     if (AndroidADAPI::instance) AndroidADAPI::instance->PayOfAndroid(std::to_string(index));
 }
 
 void ViewShop::ClickRefrush() {
-    if (DataLogin::instance && DataLogin::instance->LoginType == 1 && !DataLogin::instance->token.empty() &&
-        NetClient::instance)
-        NetClient::instance->Client(NetClient::connectState::GetGold);
+    const DataLogin* account = Session().Account();
+    NetClient* server = Session().Server();
+    if (account && account->LoginType == 1 && !account->token.empty() && server)
+        server->Client(NetClient::connectState::GetGold);
 }
 
 void ViewShop::GetGold(const std::string& index) {
@@ -231,7 +226,7 @@ void ViewShop::GetGold(const std::string& index) {
         platform::DebugLog::error("Shop: a payment names no gold pack: \"" + index + "\"");
         return;
     }
-    LocalData& data = LocalData::GetInstance();
+    LocalData& data = Session().Save();
     data.SetGold(GOLD_PACKS[static_cast<std::size_t>(pack)]);
     ShowGold();
     data.SaveLocalData();
@@ -242,5 +237,5 @@ void ViewShop::GetGold(const std::string& index) {
 void ViewShop::SetGameGoldLabel() {
     const ViewController* controller = ViewController::GetInstance();
     if (controller && controller->game && controller->game->textGold)
-        controller->game->textGold->text = GoldLedger::GetInstance().GoldText();
+        controller->game->textGold->text = Session().Gold().GoldText();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The shop (step Shop): a tab of player skins, bought with gold and then worn on the board,
 // and a tab of gold packs, bought through the host activity. Opened over the main menu or
-// the result screen; its back button returns to the opener (`nextStep`).
+// the result screen; its back button returns to the opener (`nextStep`). The save, the gold,
+// the progress, the account and the server client are those of the session it is given.
 
 #include <array>
 #include <cstdint>
@@ -9,6 +10,7 @@
 
 #include "platform/engine/Backend.h"
 #include "platform/engine/Component.h"
+#include "player/GameSession.h"
 #include "screens/UIStep.h"
 
 namespace platform {
@@ -17,7 +19,7 @@ class GameObject;
 class Label;
 }  // namespace platform
 
-class ViewShop : public platform::Component {
+class ViewShop : public platform::Component, public GivenSession {
 public:
     static constexpr std::array<std::int32_t, 3> GOLD_PACKS{1000, 2500, 4500};
 
@@ -71,7 +73,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    bool IsCurrentStep() const;
+    bool IsLoggedIn() const;
     void SetGameGoldLabel();
     // A visitor's purchase, paid here.
     void CompletePurchase(int index);

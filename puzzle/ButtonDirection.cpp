@@ -4,12 +4,8 @@
 
 #include "platform/log/DebugLog.h"
 #include "puzzle/ViewGame.h"
-#include "screens/ViewController.h"
 
-ViewGame* ButtonDirection::Game() {
-    ViewController* controller = ViewController::GetInstance();
-    return controller ? controller->game : nullptr;
-}
+ViewGame* ButtonDirection::Game() const { return gameObject().GetComponentInParent<ViewGame>(); }
 
 void ButtonDirection::PointEnter() {
     ViewGame* game = Game();

@@ -30,6 +30,6 @@ public:
     void OnPointerUp(const platform::PointerEventData&) override { PointUp(); }
 
 private:
-    // The puzzle screen, reached through the screen controller.
-    static ViewGame* Game();
+    // The puzzle screen the button is on.
+    ViewGame* Game() const;
 };

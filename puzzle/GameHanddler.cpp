@@ -8,16 +8,6 @@
 #include "platform/log/DebugLog.h"
 #include "puzzle/ViewGame.h"
 #include "screens/ScreenHelpers.h"
-#include "screens/ViewController.h"
-
-namespace {
-
-ViewGame* PuzzleScreen() {
-    ViewController* controller = ViewController::GetInstance();
-    return controller ? controller->game : nullptr;
-}
-
-}  // namespace
 
 void GameHanddler::Awake() {
     fingerActionSensitivity = static_cast<float>(input().screenWidth()) * SENSITIVITY_OF_WIDTH;
@@ -36,7 +26,7 @@ void GameHanddler::Update(float /*dt*/) {
     // A scene built before the first frame does not know the window yet.
     if (fingerActionSensitivity <= 0)
         fingerActionSensitivity = static_cast<float>(input().screenWidth()) * SENSITIVITY_OF_WIDTH;
-    ViewGame* game = PuzzleScreen();
+    ViewGame* game = gameObject().GetComponentInParent<ViewGame>();
     if (!game) return;
     if (followedPress != 0 && input().pointerPress() != followedPress) {
         // The touch was spent (the screen changed under it): it ends here, with no tap.
@@ -102,7 +92,7 @@ void GameHanddler::TapBoard(ViewGame& game) {
 }
 
 void GameHanddler::FireSwipe() {
-    ViewGame* game = PuzzleScreen();
+    ViewGame* game = gameObject().GetComponentInParent<ViewGame>();
     if (!game) return;
     game->handdlerType = 2;
     fingerTouchState = FINGER_STATE_ADD;

@@ -12,17 +12,7 @@
 #include "platform/engine/anim/Tween.h"
 #include "platform/engine/Vec3.h"
 #include "platform/engine/ui/Button.h"
-
-class TipsPanel;
-class ViewGame;
-class ViewGameExit;
-class ViewLose;
-class ViewMenu;
-class ViewPause;
-class ViewSelect;
-class ViewSelectMap;
-class ViewShop;
-class ViewWin;
+#include "screens/ScreenPanels.h"
 
 class HandController : public platform::Component {
 public:

@@ -17,13 +17,13 @@ void PrefabButtonLevel::Start() {
 void PrefabButtonLevel::InitData(std::int32_t levelIndex) {
     index = levelIndex;
     textNum->text = std::to_string(index + 1);
-    const bool open = index < LocalData::GetInstance().levelCurMax;
+    const LocalData& data = Session().Save();
+    const bool open = index < data.levelCurMax;
     imageLock->gameObject().SetActive(!open);
     textNum->gameObject().SetActive(open);
 
     // A level behind the highest unlocked one was passed: solved when it has a best step
     // count, otherwise by a skip.
-    const LocalData& data = LocalData::GetInstance();
     const std::int32_t best = index >= 0 && index < static_cast<std::int32_t>(data.levelStep.size())
                                   ? data.levelStep[static_cast<std::size_t>(index)]
                                   : 0;
@@ -42,7 +42,7 @@ void PrefabButtonLevel::ClickLevel() {
     PlayButtonClick();
     ViewController* controller = ViewController::GetInstance();
     if (!controller) return;
-    if (index < LocalData::GetInstance().levelCurMax) {
+    if (index < Session().Save().levelCurMax) {
         GameController::GetInstance().currentLevel = index;
         controller->GotoScreen(UIStep::Game);
     } else {

@@ -14,11 +14,7 @@ void TipsPanel::InitBaseData(const std::string& text, UIStep upStep) {
 }
 
 void TipsPanel::ClosePanel() {
-    ViewController* controller = ViewController::GetInstance();
-    if (!controller) return;
-    // A screen opened over the panel (the result screen after a win) keeps its step.
-    if (controller->currentUIStep == UIStep::TipsPanel) controller->currentUIStep = currentUpStep;
-    controller->ShowOrHideUI(UIStep::TipsPanel, false, "", 0);
+    if (ViewController* controller = ViewController::GetInstance()) controller->ClosePanel(UIStep::TipsPanel, currentUpStep);
 }
 
 void TipsPanel::Update(float dt) {

@@ -17,7 +17,6 @@
 #include "screens/ViewPause.h"
 #include "screens/ViewSelect.h"
 #include "screens/ViewSelectMap.h"
-#include "screens/ViewSystemTips.h"
 #include "screens/ViewWin.h"
 
 ViewController* ViewController::instance = nullptr;
@@ -40,7 +39,7 @@ void ViewController::Start() {
     currentUIStep = UIStep::Menu;
     // A save set aside or not written is told in plain words, not only in the log.
     const std::string notice = SaveStore::StartNotice();
-    if (!notice.empty() && ViewSystemTips::instance) ViewSystemTips::instance->show(notice, SaveStore::START_NOTICE_SECONDS);
+    if (!notice.empty()) Session().Say(notice, SaveStore::START_NOTICE_SECONDS);
 }
 
 void ViewController::OnDestroy() {
@@ -49,11 +48,12 @@ void ViewController::OnDestroy() {
 
 void ViewController::Update(float dt) {
     // Not before this start's login: without a token the server only says to log in.
-    if (!DataLogin::instance || DataLogin::instance->LoginType != 1 || DataLogin::instance->token.empty()) return;
+    const DataLogin* account = Session().Account();
+    if (!account || account->LoginType != 1 || account->token.empty()) return;
     timeRefrushGold -= dt;
     if (timeRefrushGold < 0) {
         timeRefrushGold = GOLD_REFRESH_SECONDS;
-        if (NetClient::instance) NetClient::instance->Client(NetClient::connectState::GetGold);
+        if (NetClient* server = Session().Server()) server->Client(NetClient::connectState::GetGold);
     }
     scene().wakeIn(timeRefrushGold);
 }
@@ -104,9 +104,12 @@ void ViewController::GotoScreen(UIStep screen) {
     ShowOrHideUI(screen, true);
 }
 
-void ViewController::ClosePanel(UIStep panel, UIStep beneath) {
-    currentUIStep = beneath;
+void ViewController::ClosePanel(UIStep panel, UIStep beneath, HandFocus focus) {
+    const bool stepGoesBack = currentUIStep == panel;
+    // The hand takes the default of the step current while the panel goes.
+    if (stepGoesBack && focus == HandFocus::Beneath) currentUIStep = beneath;
     ShowOrHideUI(panel, false);
+    if (stepGoesBack) currentUIStep = beneath;
 }
 
 void ViewController::ShowOrHideUI(UIStep step, bool isShow, const std::string& ext1, int ext2) {

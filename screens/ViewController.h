@@ -2,26 +2,19 @@
 // The one place that shows and hides the screens of the game scene. Keeps the current screen
 // step, which every screen's handlers check before they act, starts a level when the puzzle
 // screen is shown, and asks the server for the gold balance every 120 seconds while the
-// player is logged in with an account.
+// player is logged in with an account (the account and the server client of the session it is
+// given; its start notice goes to that session's message line).
 
 #include <string>
 
 #include "platform/engine/Component.h"
+#include "player/GameSession.h"
+#include "screens/ScreenPanels.h"
 #include "screens/UIStep.h"
 
 class HandController;
-class TipsPanel;
-class ViewGame;
-class ViewGameExit;
-class ViewLose;
-class ViewMenu;
-class ViewPause;
-class ViewSelect;
-class ViewSelectMap;
-class ViewShop;
-class ViewWin;
 
-class ViewController : public platform::Component {
+class ViewController : public platform::Component, public GivenSession {
 public:
     static constexpr float GOLD_REFRESH_SECONDS = 120;
 
@@ -54,9 +47,13 @@ public:
     // and current. Panels over a screen (a message, the pause or result screen, the shop, the
     // exit question) open and close with ShowOrHideUI.
     void GotoScreen(UIStep screen);
-    // Closes a panel over a screen and gives the step back to the screen `beneath` (made
-    // current before the panel goes, so that the focus hand lands on that screen).
-    void ClosePanel(UIStep panel, UIStep beneath);
+    // Where the focus hand is when a panel closes: on the screen beneath, or still on the
+    // panel's own first button (the shop's back button: the hand's back key, which presses it,
+    // then puts the focus on the screen beneath).
+    enum class HandFocus { Beneath, StaysOnPanel };
+    // Closes a panel over a screen and gives the step back to the screen `beneath`. A panel
+    // opened over this one (the result screen over a message) keeps its step.
+    void ClosePanel(UIStep panel, UIStep beneath, HandFocus focus = HandFocus::Beneath);
 
 protected:
     void Awake() override;

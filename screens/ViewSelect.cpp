@@ -46,8 +46,8 @@ void ViewSelect::Start() {
     buttonRight->onClick.AddListener([this] { ClickRight(); });
     // The account's progress from another device came in: the page's buttons show it, in
     // place (a press on one of them goes on).
-    progressListener_ = ProgressSync::GetInstance().OnChanged([this] {
-        const int changes = ProgressSync::GetInstance().ProgressChanges();
+    progressListener_ = Session().Progress().OnChanged([this] {
+        const int changes = Session().Progress().ProgressChanges();
         if (changes == progressShown_ || !gameObject().activeInHierarchy()) return;
         progressShown_ = changes;
         for (int k = 0; k < LEVELS_PER_PAGE; ++k)
@@ -57,7 +57,7 @@ void ViewSelect::Start() {
 }
 
 void ViewSelect::OnDestroy() {
-    if (progressListener_) ProgressSync::GetInstance().RemoveListener(progressListener_);
+    if (progressListener_) Session().Progress().RemoveListener(progressListener_);
 }
 
 int ViewSelect::LevelInView() const {
@@ -71,13 +71,13 @@ int ViewSelect::LevelInView() const {
     }
     const int played = GameController::GetInstance().currentLevel;
     if (played >= first && played < first + LEVELS_PER_PAGE) return played;
-    return std::clamp(LocalData::GetInstance().levelCurMax - 1, first, first + LEVELS_PER_PAGE - 1);
+    return std::clamp(Session().Save().levelCurMax - 1, first, first + LEVELS_PER_PAGE - 1);
 }
 
-std::string ViewSelect::RecordLine(int level, bool twoLines) {
-    const ProgressSync::Record record = ProgressSync::GetInstance().RecordOf(level);
+std::string ViewSelect::RecordLine(int level, bool twoLines) const {
+    const ProgressSync::Record record = Session().Progress().RecordOf(level);
     if (record.fewest <= 0) return {};
-    const LocalData& data = LocalData::GetInstance();
+    const LocalData& data = Session().Save();
     const std::int32_t best = level >= 0 && level < static_cast<int>(data.levelStep.size())
                                   ? data.levelStep[static_cast<std::size_t>(level)]
                                   : 0;
@@ -103,7 +103,7 @@ void ViewSelect::InitData() {
     fingerTouchState = FINGER_STATE_NULL;
 
     // The page of the highest unlocked level; a save value out of range still opens a page.
-    curPage = std::clamp((LocalData::GetInstance().levelCurMax - 1) / LEVELS_PER_PAGE, 0, PAGE_COUNT - 1);
+    curPage = std::clamp((Session().Save().levelCurMax - 1) / LEVELS_PER_PAGE, 0, PAGE_COUNT - 1);
 
     if (auto* grid = parentButtonLevel->GetComponent<platform::GridLayout>()) {
         const int height = input().screenHeight();
@@ -112,11 +112,11 @@ void ViewSelect::InitData() {
     }
     RefrushPanelButtonLevel();
     Invoke("RestHandBtnPos", 0.1f, [this] { RestHandBtnPos(); });
-    ProgressSync::GetInstance().WantRecords();
+    Session().Progress().WantRecords();
 }
 
 void ViewSelect::RefrushPanelButtonLevel() {
-    progressShown_ = ProgressSync::GetInstance().ProgressChanges();
+    progressShown_ = Session().Progress().ProgressChanges();
     Tools::RemoveAllChildren(parentButtonLevel);
     for (int i = 0; i < LEVELS_PER_PAGE; ++i) {
         const int index = i + LEVELS_PER_PAGE * curPage;
@@ -130,7 +130,10 @@ void ViewSelect::CreatePreCar(std::int32_t index, platform::Vec3 position) {
     platform::GameObject* button = scene().Instantiate(prefabButtonLevel, parentButtonLevel, position);
     if (!button) return;
     button->setName("buttonLevel" + std::to_string(index + 1));  // found by number in tests and scripts
-    if (auto* level = button->GetComponent<PrefabButtonLevel>()) level->InitData(index);
+    if (auto* level = button->GetComponent<PrefabButtonLevel>()) {
+        level->UseSession(&Session());
+        level->InitData(index);
+    }
     button->transform().localScale = platform::Vec3::one();
     button->transform().localPosition.z = 0;
 }

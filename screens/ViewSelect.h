@@ -1,7 +1,8 @@
 #pragma once
 // The level selection (step SelectLevel): ten pages of ten level buttons, turned with two
 // arrows or a horizontal swipe, with ten fixed hand targets over the buttons of the page for
-// the remote-control focus hand.
+// the remote-control focus hand. The save and the progress are those of the session it is
+// given.
 
 #include <array>
 #include <cstdint>
@@ -10,8 +11,9 @@
 #include "platform/engine/Template.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Label.h"
+#include "player/GameSession.h"
 
-class ViewSelect : public platform::Component {
+class ViewSelect : public platform::Component, public GivenSession {
 public:
     static constexpr int PAGE_COUNT = 10;
     static constexpr int LEVELS_PER_PAGE = 10;
@@ -54,7 +56,7 @@ public:
     void ClickBack();
     // The level textRecord speaks of, and its text ("" when there is nothing to tell).
     int LevelInView() const;
-    static std::string RecordLine(int level, bool twoLines = false);
+    std::string RecordLine(int level, bool twoLines = false) const;
 
 protected:
     void Awake() override;

@@ -14,7 +14,6 @@
 #include "puzzle/MapContainer.h"
 #include "puzzle/ViewGame.h"
 #include "puzzle/core/LevelResult.h"
-#include "screens/HandController.h"
 #include "screens/ScreenHelpers.h"
 #include "screens/ViewController.h"
 
@@ -28,14 +27,14 @@ void ViewWin::Start() {
     buttonMenu->onClick.AddListener([this] { ClickMenu(); });
     buttonNext->onClick.AddListener([this] { ClickNext(); });
     buttonShop->onClick.AddListener([this] { ClickShop(); });
-    progressListener_ = ProgressSync::GetInstance().OnChanged([this] {
+    progressListener_ = Session().Progress().OnChanged([this] {
         ShowAnsweredReward();
         ShowRecord();
     });
 }
 
 void ViewWin::OnDestroy() {
-    if (progressListener_) ProgressSync::GetInstance().RemoveListener(progressListener_);
+    if (progressListener_) Session().Progress().RemoveListener(progressListener_);
 }
 
 void ViewWin::InitData(int resultType) {
@@ -45,7 +44,7 @@ void ViewWin::InitData(int resultType) {
 
     ViewController* controller = ViewController::GetInstance();
     ViewGame* game = controller ? controller->game : nullptr;
-    LocalData& data = LocalData::GetInstance();
+    LocalData& data = Session().Save();
     // The level index comes from the selection (0..99); held inside the table all the same.
     const int cur = std::clamp(GameController::GetInstance().currentLevel, 0, LAST_LEVEL);
     level_ = cur;
@@ -62,19 +61,19 @@ void ViewWin::InitData(int resultType) {
     textBestStep->text = std::to_string(solved && result.bestBefore == 0 ? steps : result.bestBefore);
     imageNewScore->gameObject().SetActive(result.newBest);
 
-    if (!GoldLedger::IsAccount()) {
+    if (Session().AccountUser().empty()) {
         data.SetGold(result.reward);
     } else if (solved) {
         // The server replays the moves and pays; the balance counts the reward meanwhile.
-        reportId_ = GoldLedger::GetInstance().ReportWin(cur, game->MoveString(), result.reward, result.bestBefore);
+        reportId_ = Session().Gold().ReportWin(cur, game->MoveString(), result.reward, result.bestBefore);
     }
     // An account's skip was reported when it was paid: its price and reward are in the balance.
     data.SaveLocalData();
     textGold->text = std::to_string(result.reward);
-    if (game && game->textGold) game->textGold->text = GoldLedger::GetInstance().GoldText();
+    if (game && game->textGold) game->textGold->text = Session().Gold().GoldText();
     data.SaveLocalData();
     ShowRecord();
-    ProgressSync::GetInstance().WantRecords();
+    Session().Progress().WantRecords();
 
     if (AudioManager::instance) AudioManager::instance->StopMusic();
     if (AndroidADAPI::instance) AndroidADAPI::instance->ShowInterstitialAd();
@@ -82,7 +81,7 @@ void ViewWin::InitData(int resultType) {
 
 void ViewWin::ShowRecord() {
     if (!textRecord) return;
-    const ProgressSync::Record record = ProgressSync::GetInstance().RecordOf(level_);
+    const ProgressSync::Record record = Session().Progress().RecordOf(level_);
     textRecord->text = RecordText(record.fewest);
     textRecord->gameObject().SetActive(record.fewest > 0);
 }
@@ -90,7 +89,7 @@ void ViewWin::ShowRecord() {
 void ViewWin::ShowAnsweredReward() {
     if (reportId_.empty()) return;
     // The server pays by the account's own best, which another device may have bettered.
-    if (std::optional<std::int32_t> reward = ProgressSync::GetInstance().AnsweredReward(reportId_)) {
+    if (std::optional<std::int32_t> reward = Session().Progress().AnsweredReward(reportId_)) {
         textGold->text = std::to_string(*reward);
         reportId_.clear();
     }
@@ -107,14 +106,9 @@ void ViewWin::ClickMenu() {
 void ViewWin::ClickNext() {
     if (!IsCurrentStep(UIStep::Win)) return;
     PlayButtonClick();
-    ViewController* controller = ViewController::GetInstance();
-    controller->ShowOrHideUI(UIStep::Win, false);
     GameController& selection = GameController::GetInstance();
     if (type == 1) selection.currentLevel = std::min(selection.currentLevel + 1, LAST_LEVEL);
-    selection.InitGameData();
-    if (controller->game) controller->game->InitGame();
-    controller->currentUIStep = UIStep::Game;
-    if (controller->hand) controller->hand->InitHandIndex();
+    ViewController::GetInstance()->GotoScreen(UIStep::Game);
     if (AudioManager::instance) AudioManager::instance->RePlayMusic();
 }
 

@@ -4,7 +4,8 @@
 // The reward follows puzzle::recordLevelResult, the rule the server pays by: a visitor is paid
 // on the device; an account holder's win is reported to the server (GoldLedger::ReportWin),
 // which replays its moves and pays, and a skip was reported when it was paid. The fewest moves
-// of all players on the level show beneath, from the server's last word (ProgressSync).
+// of all players on the level show beneath, from the server's last word (ProgressSync). The
+// save, the gold and the progress are those of the session it is given.
 
 #include <cstdint>
 #include <string>
@@ -13,8 +14,9 @@
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Label.h"
+#include "player/GameSession.h"
 
-class ViewWin : public platform::Component {
+class ViewWin : public platform::Component, public GivenSession {
 public:
     static constexpr const char* TITLE_SOLVED = "Level complete!";
     static constexpr const char* TITLE_SKIPPED = "Level skipped";

@@ -11,9 +11,12 @@
 #include "app/scene/ScreenWidgets.h"
 #include "platform/engine/Scene.h"
 #include "player/JoystickPanel.h"
+#include "player/ViewShop.h"
 #include "puzzle/ViewGame.h"
 #include "screens/ViewController.h"
+#include "screens/ViewSelect.h"
 #include "screens/ViewSystemTips.h"
+#include "screens/ViewWin.h"
 
 using namespace platform;
 
@@ -69,6 +72,7 @@ SceneRecipe GameScene::GameRecipe(Engine& engine, const GameSceneOptions& option
         *controller = BuildScreenController(root);
         *keeper = BuildGameSession(root);
         GameSession& session = (*keeper)->session;
+        (*controller)->UseSession(&session);
         session.account = BuildAccountData(root, &session);
         session.server = BuildServerClient(root, options.server, &session);
         BuildAudioManager(root, loadClips(engine, options.musicFiles), loadClips(engine, options.effectFiles));
@@ -103,6 +107,9 @@ SceneRecipe GameScene::GameRecipe(Engine& engine, const GameSceneOptions& option
         BuildLoginPanel(root, sprite, options.visitorDomain)->UseSession(session);
         BuildRegisterPanel(root, sprite)->UseSession(session);
         BuildChangePasswordPanel(root, sprite)->UseSession(session);
+        c.selectLevel->UseSession(session);
+        c.winPanel->UseSession(session);
+        c.shopPanel->UseSession(session);
         BuildScreenKeyboard(root, sprite);
         c.tipsPanel = BuildTipsPanel(root, sprite);
         ViewSystemTips* line = BuildSystemTips(root, sprite);

@@ -8,18 +8,11 @@
 #include "platform/engine/Backend.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
+#include "screens/ScreenPanels.h"
 
 class HandController;
-class TipsPanel;
 class ViewController;
-class ViewGameExit;
-class ViewLose;
-class ViewMenu;
-class ViewPause;
-class ViewSelect;
-class ViewSelectMap;
 class ViewSystemTips;
-class ViewWin;
 
 // The screen controller's object; build it first in the game scene (it loads the save data).
 ViewController* BuildScreenController(platform::GameObject& parent);

@@ -27,6 +27,9 @@ namespace {
 // The part of the time after which the search back onto a known solution gives way to the
 // search for any solution.
 constexpr double kBackOntoUntil = 0.7;
+// The part of the time after which the search for any solution stops for the check for dead
+// patterns (and goes on after it, if that finds none).
+constexpr double kPatternsFrom = 0.85;
 // The part of the time the move-optimal search may take on a position of a known solution.
 constexpr double kShortestOnKnown = 0.9;
 // From this many boxes on the move-optimal search is left out.
@@ -48,6 +51,20 @@ SolverOptions solverOptions(const HintLimits& limits) {
 }
 
 }  // namespace
+
+// The check for dead patterns box by box: one box a step.
+struct HintSearch::Patterns {
+    explicit Patterns(const Level& position)
+        : distances(position), deadlocks(position, distances),
+          table(position, deadlocks, puzzle::DeadlockTable::kWide) {
+        for (Cell box : position.boxes) map[box] = 1;
+    }
+    puzzle::PushDistances distances;
+    puzzle::Deadlocks deadlocks;
+    puzzle::DeadlockTable table;
+    puzzle::BoxMap map{};
+    std::size_t next = 0;  // the box whose patterns come next
+};
 
 HintSearch::HintSearch(HintQuestion question) : question_(std::move(question)), start_(std::chrono::steady_clock::now()) {
     answer_.status = HintStatus::Searching;
@@ -142,24 +159,50 @@ bool HintSearch::step() {
             }
             return false;
         }
+        case Phase::Patterns: {
+            // One box's patterns a step; then the search for any solution goes on, if it can.
+            Patterns& patterns = *patterns_;
+            const std::vector<Cell>& boxes = question_.position.boxes;
+            if (patterns.next < boxes.size() && !timeUp(1)) {
+                if (patterns.table.dead(patterns.map, boxes[patterns.next++], question_.position.player)) {
+                    run_.reset();
+                    answer_.status = HintStatus::NoWayOn;
+                    return true;
+                }
+                return false;
+            }
+            phase_ = Phase::AnySolution;
+            if (!run_) answer_.status = HintStatus::NotFound;
+            return finished();
+        }
         case Phase::AnySolution: {
             if (run_->advance(stepSize_)) {
                 const puzzle::SolveResult& result = run_->result();
                 states_ += result.statesStored;
-                if (result.status == SolveStatus::Solved) {
+                const SolveStatus status = result.status;
+                if (status == SolveStatus::Solved) {
                     ready(result.moves, false);
-                } else {
-                    answer_.status = result.status == SolveStatus::Unsolvable ? HintStatus::NoWayOn : HintStatus::NotFound;
-                    run_.reset();
+                    return true;
                 }
+                run_.reset();
+                if (status == SolveStatus::Unsolvable) answer_.status = HintStatus::NoWayOn;
+                else if (patterns_) answer_.status = HintStatus::NotFound;
+                else startPatterns();  // out of states: the patterns may still prove it lost
             } else if (timeUp(1)) {
                 run_.reset();
                 answer_.status = HintStatus::NotFound;
+            } else if (!patterns_ && timeUp(kPatternsFrom)) {
+                startPatterns();
             }
             return finished();
         }
     }
     return finished();
+}
+
+void HintSearch::startPatterns() {
+    phase_ = Phase::Patterns;
+    patterns_ = std::make_unique<Patterns>(question_.position);
 }
 
 void HintSearch::startAnySolution() {

@@ -5,7 +5,9 @@
 //      none exists;
 //   2. back onto a known solution: the fewest pushes that bring the boxes to where a known
 //      solution has them, then its rest;
-//   3. the search for any solution, until the time is up.
+//   3. the search for any solution, until the time is up; late in it, the position is checked
+//      box by box for dead patterns of up to seven boxes (DeadlockTable.h), which prove that it
+//      cannot be won where the searches could not.
 // On a position of a known solution 1 may take 90 % of the time, as 2 then answers at once.
 // From 9 boxes on, 1 is left out: it cannot finish in a hint's time, and a position on a known
 // solution or a few pushes off it is answered at once by 2.
@@ -79,12 +81,14 @@ public:
     std::uint64_t states() const { return states_; }
 
 private:
-    enum class Phase { Shortest, BackOnto, AnySolution };
+    enum class Phase { Shortest, BackOnto, Patterns, AnySolution };
 
     double elapsed() const;
     bool timeUp(double share) const;
     void ready(std::string solution, bool shortest);  // by value: it may live in run_
     void startAnySolution();
+    struct Patterns;
+    void startPatterns();
     struct BackOnto;
     void startBackOnto();
     bool stepBackOnto(std::size_t count);
@@ -94,6 +98,7 @@ private:
     Phase phase_ = Phase::Shortest;
     std::unique_ptr<puzzle::SolverRun> run_;
     std::unique_ptr<BackOnto> back_;
+    std::unique_ptr<Patterns> patterns_;
     HintAnswer answer_;
     std::uint64_t states_ = 0;
     std::uint64_t stepSize_ = 1;  // states (or positions) looked at in one step

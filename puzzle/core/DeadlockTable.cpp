@@ -12,8 +12,12 @@ namespace puzzle {
 
 namespace {
 
-// The eight neighbours of a cell: the four beside it first, then the four across its corners.
-constexpr std::array<int, 8> kAround = {-kRows, kRows, -1, 1, -kRows - 1, -kRows + 1, kRows - 1, kRows + 1};
+// The cells up to two lines and rows away, nearest first: the four beside, the four across
+// the corners, then the ring two cells out.
+constexpr std::array<int, 24> kAround = {
+    -kRows,     kRows,      -1,         1,          -kRows - 1,     -kRows + 1,     kRows - 1,     kRows + 1,
+    -2 * kRows, 2 * kRows,  -2,         2,          -2 * kRows - 1, -2 * kRows + 1, 2 * kRows - 1, 2 * kRows + 1,
+    -kRows - 2, -kRows + 2, kRows - 2,  kRows + 2,  -2 * kRows - 2, -2 * kRows + 2, 2 * kRows - 2, 2 * kRows + 2};
 
 int cellsApart(Cell a, Cell b) { return std::max(std::abs(lineOf(a) - lineOf(b)), std::abs(rowOf(a) - rowOf(b))); }
 
@@ -24,17 +28,27 @@ struct Node {
 };
 
 // Insertion sort of the first `count` cells (a library sort over a run of unknown length up
-// to four makes the compiler warn of writes past the array).
+// to eight makes the compiler warn of writes past the array).
 void sortCells(std::array<std::uint8_t, DeadlockTable::kMaxBoxes>& cells, int count) {
     for (int i = 1; i < count && i < DeadlockTable::kMaxBoxes; ++i)
         for (int j = i; j > 0 && cells[j - 1] > cells[j]; --j) std::swap(cells[j - 1], cells[j]);
 }
 
-std::uint64_t keyOf(const std::uint8_t* boxes, int count, Cell player) {
-    std::uint64_t key = static_cast<std::uint64_t>(count);
-    for (int i = 0; i < count; ++i) key = key << 8 | boxes[i];
-    return key << 8 | static_cast<std::uint64_t>(player);
+std::uint64_t packed(const std::uint8_t* boxes, int count) {
+    std::uint64_t key = 0;
+    for (int i = 0; i < count && i < DeadlockTable::kMaxBoxes; ++i) key = key << 8 | boxes[i];
+    return key;
 }
+
+// A position of a pattern's search: its boxes and the player's area (by its smallest cell).
+struct Seen {
+    std::uint64_t boxes;
+    std::uint32_t rest;
+    bool operator==(const Seen&) const = default;
+};
+struct SeenHash {
+    std::size_t operator()(const Seen& seen) const { return seen.boxes * 0x9E3779B97F4A7C15ull ^ seen.rest; }
+};
 
 }  // namespace
 
@@ -43,14 +57,16 @@ bool DeadlockTable::dead(const BoxMap& boxes, Cell cell, Cell player) const {
     std::array<Cell, kMaxBoxes> cells{};
     int count = 0;
     cells[count++] = cell;
-    for (int step : kAround) {
-        const Cell next = cell + step;
-        if (count < kMaxBoxes && next >= 0 && next < kCells && boxes[next]) cells[count++] = next;
+    const std::size_t near = limits_.around >= 2 ? kAround.size() : 8;
+    const int most = std::min(limits_.boxes, kMaxBoxes);
+    for (std::size_t i = 0; i < near && count < most; ++i) {
+        const Cell next = cell + kAround[i];
+        if (next >= 0 && next < kCells && boxes[next]) cells[count++] = next;
     }
     if (count < 2) return false;
     if (lookUp(cells.data(), count, cell, player)) return true;
     // A box beside the pair that is free to go may cost the pair's search its budget.
-    for (int i = 1; count > 2 && i < count; ++i) {
+    for (int i = 1; limits_.pairs && count > 2 && i < count; ++i) {
         const std::array<Cell, 2> pair = {cell, cells[i]};
         if (lookUp(pair.data(), 2, cell, player)) return true;
     }
@@ -76,12 +92,13 @@ bool DeadlockTable::lookUp(const Cell* cells, int count, Cell centre, Cell playe
     if (!work) return false;
     sortCells(sorted, count);
     // The centre belongs to the key: it bounds how far the search follows a box.
-    const std::uint64_t key = keyOf(sorted.data(), count, player) << 8 | static_cast<std::uint64_t>(centre);
+    const Key key{packed(sorted.data(), count), static_cast<std::uint64_t>(count) << 16 |
+                                                    static_cast<std::uint64_t>(player) << 8 |
+                                                    static_cast<std::uint64_t>(centre)};
     const auto found = known_.find(key);
     if (found != known_.end()) return found->second;
     const bool isDead = proveDead(cells, count, centre, player);
     known_.emplace(key, isDead);
-    deadCount_ += isDead ? 1 : 0;
     return isDead;
 }
 
@@ -92,7 +109,7 @@ bool DeadlockTable::proveDead(const Cell* cells, int count, Cell centre, Cell pl
     sortCells(start.boxes, count);
     start.player = player;
     std::vector<Node> stack = {start};
-    std::unordered_set<std::uint64_t> seen;
+    std::unordered_set<Seen, SeenHash> seen;
     BoxMap map{};
     Distances reach;
     auto clear = [&](const Node& node) {
@@ -103,11 +120,12 @@ bool DeadlockTable::proveDead(const Cell* cells, int count, Cell centre, Cell pl
         stack.pop_back();
         for (int i = 0; i < node.count; ++i) map[node.boxes[i]] = 1;
         const Cell area = walkDistances(level_, map, node.player, reach);
-        if (!seen.insert(keyOf(node.boxes.data(), node.count, area)).second) {
+        if (!seen.insert(Seen{packed(node.boxes.data(), node.count),
+                              static_cast<std::uint32_t>(node.count << 8 | area)}).second) {
             clear(node);
             continue;
         }
-        if (static_cast<int>(seen.size()) > kMaxStates) {
+        if (static_cast<int>(seen.size()) > limits_.states) {
             clear(node);
             return false;
         }
@@ -126,7 +144,7 @@ bool DeadlockTable::proveDead(const Cell* cells, int count, Cell centre, Cell pl
                 Node next = node;
                 next.player = box;
                 next.boxes[i] = static_cast<std::uint8_t>(to);
-                if (cellsApart(to, centre) > kRange) {
+                if (cellsApart(to, centre) > limits_.range) {
                     // Far enough to be out of the pattern's way: off the board.
                     for (int j = i; j + 1 < next.count && j + 1 < kMaxBoxes; ++j) next.boxes[j] = next.boxes[j + 1];
                     --next.count;

@@ -8,23 +8,14 @@
 
 #include "platform/headless/HeadlessDriver.h"
 #include "platform/store/KeyValueStore.h"
+#include "screens/ScreenPanels.h"
 #include "tests/support/TempDir.h"
 
 class AudioManager;
 class DataLogin;
 class HandController;
-class TipsPanel;
 class ViewController;
-class ViewGame;
-class ViewGameExit;
-class ViewLose;
-class ViewMenu;
-class ViewPause;
-class ViewSelect;
-class ViewSelectMap;
-class ViewShop;
 class ViewSystemTips;
-class ViewWin;
 
 namespace screens_test {
 

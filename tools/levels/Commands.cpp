@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 
+#include "tools/levels/BoundRefresh.h"
 #include "tools/levels/CandidatePool.h"
 #include "tools/levels/Catalogue.h"
 #include "tools/levels/CatalogueAssembler.h"
@@ -40,6 +41,10 @@ const char* kUsage =
     "                                   box counts beside the given levels (solved from LEVEL.sol beside\n"
     "                                   each, else by the solver in S seconds, default 10; 0 skips them);\n"
     "                                   N positions for the box-by-box search, default 20000\n"
+    "  bounds FILE [--max-states N] [--seconds S] [--threads T] [--first-level F] [--last-level L]\n"
+    "       [--out FILE]                search the best-known levels again from their solutions and print\n"
+    "                                   the lower bounds proven; with --out, write the catalogue with the\n"
+    "                                   bounds that rose (grids and solutions unchanged)\n"
     "  fingerprints FILE                print the grid fingerprint of every level (as saves and the server keep it)\n"
     "  pool --seed S --tries N [--first-level F] [--last-level L] [--threads T]\n"
     "       [--improve-states S] [--solver-states N] [--box-by-box N] --out FILE\n"
@@ -219,6 +224,60 @@ bool readOptions(const std::vector<std::string>& args, std::vector<std::pair<std
         }
     }
     return true;
+}
+
+int boundsCommand(const std::vector<std::string>& args) {
+    if (args.empty()) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    long long states = 2'000'000, seconds = 0, threads = 1, first = 1, last = 1'000'000;
+    std::string out;
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (!readOptions(rest,
+                     {{"--max-states", &states}, {"--seconds", &seconds}, {"--threads", &threads},
+                      {"--first-level", &first}, {"--last-level", &last}},
+                     {{"--out", &out}}))
+        return 2;
+    auto report = loadValid(args[0]);
+    if (!report) return 1;
+    BoundRefreshOptions options;
+    options.maxStates = static_cast<std::uint64_t>(states);
+    options.seconds = static_cast<double>(seconds);
+    options.threads = static_cast<int>(std::clamp(threads, 1LL, 64LL));
+    options.firstLevel = static_cast<int>(first);
+    options.lastLevel = static_cast<int>(last);
+    const std::vector<RefreshedBound> bounds = refreshBounds(report->entries, options);
+    std::printf("level  boxes  moves  bound before  bound after  seconds\n");
+    int raised = 0;
+    for (const RefreshedBound& b : bounds) {
+        std::printf("%5d  %5d  %5d  %12d  %11d%s  %7.1f\n", b.number, b.boxes, b.moves, b.before, b.after,
+                    b.optimal ? " (optimal)" : "", b.seconds);
+        raised += b.optimal || b.after > b.before ? 1 : 0;
+    }
+    std::printf("%d of %zu bounds raised\n", raised, bounds.size());
+    if (out.empty()) return 0;
+    std::string text, error;
+    if (!readTextFile(args[0], text, error)) {
+        std::cerr << "crateline_levels: " << error << '\n';
+        return 1;
+    }
+    // The header names the command, its budget and its levels (the threads change nothing).
+    std::string note = " Lower bounds of best-known levels then raised by: crateline_levels bounds FILE";
+    for (std::size_t i = 0; i + 1 < rest.size(); i += 2)
+        if (rest[i] != "--out" && rest[i] != "--threads") note += " " + rest[i] + " " + rest[i + 1];
+    const std::string written = withBounds(text, report->entries, bounds, raised ? note : "");
+    ValidationReport check = validateCatalogue(written);
+    if (!check.ok()) {
+        std::cerr << "crateline_levels: the rewritten catalogue is not valid: " << formatFault(out, check.faults.front())
+                  << '\n';
+        return 1;
+    }
+    if (!writeTextFile(out, written, error)) {
+        std::cerr << "crateline_levels: " << error << '\n';
+        return 1;
+    }
+    return 0;
 }
 
 // The grid fingerprint of every level of a catalogue file, a line each: the level's number and
@@ -546,6 +605,7 @@ int runCommand(const std::vector<std::string>& args) {
     if (args[0] == "solve") return solveCommand(rest);
     if (args[0] == "solve-grid") return solveGridCommand(rest);
     if (args[0] == "fingerprints") return fingerprintsCommand(rest);
+    if (args[0] == "bounds") return boundsCommand(rest);
     if (args[0] == "metrics" || args[0] == "compare") return metricsCommand(rest);
     if (args[0] == "pool") return poolCommand(rest);
     if (args[0] == "assemble") return assembleCommand(rest);

@@ -214,6 +214,22 @@ TEST(HintSearchTest, APositionHoldingADeadPatternHasNoWayOnAtOnce) {
     EXPECT_EQ(search.states(), 0u);
 }
 
+// Level 62 one push off its stored solution: no pattern of a box and its neighbours is dead,
+// and the search for any solution runs out of states; a wider pattern (boxes within two cells)
+// is dead.
+TEST(HintSearchTest, WiderPatternsProveAPositionLostWhereTheSearchRunsOut) {
+    const Level level = levelFromPicture({"    #####", "    #---##", "    #-$--###", "   ##--@---#", "####--#$--$#",
+                                          "#--.$$$-#..#", "#-$.#-$-$.*#", "#-$....#-.*#", "#---#.##--##",
+                                          "#-$-$.#####", "#---###", "#####"});
+    ASSERT_FALSE(assist::visibleDeadEnd(level).dead());
+    HintQuestion question{level, {}, {}};
+    question.limits.states = 2000;
+    assist::HintSearch search(question);
+    EXPECT_FALSE(search.finished());
+    const HintAnswer answer = assist::answerHint(question, [] { return false; });
+    EXPECT_EQ(answer.status, HintStatus::NoWayOn);
+}
+
 TEST(HintSearchTest, AnAnswerThatDoesNotFitThePositionIsNoHint) {
     const Level level = levelFromPicture({"#######", "#-----#", "#-$-$-#", "#-.-.@#", "#-----#", "#######"});
     Advisor advisor;

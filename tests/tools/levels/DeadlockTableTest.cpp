@@ -53,28 +53,32 @@ TEST(DeadlockTableTest, SeesDeadEndsTheSimpleTestsMiss) {
     }
 }
 
-// Random small rooms with two to four boxes: a position the table calls dead can never be won,
-// and the table finds dead positions the simple tests do not.
+// Random small rooms with two to six boxes: a position the table calls dead, with the small
+// patterns of the searches or the wide ones of a hint, can never be won, and the table finds
+// dead positions the simple tests do not.
 TEST(DeadlockTableTest, EveryDeadPatternIsADeadlockOnRandomSmallLevels) {
     Random random(20270101);
-    int dead = 0, missedBySimpleTests = 0;
-    for (int attempt = 0; attempt < 20000 && (dead < 60 || missedBySimpleTests < 20); ++attempt) {
-        auto puzzle = testing::randomPuzzle(random, 2, 4);
+    int dead = 0, wideOnly = 0, missedBySimpleTests = 0;
+    for (int attempt = 0; attempt < 20000 && (dead < 60 || missedBySimpleTests < 20 || wideOnly < 5); ++attempt) {
+        auto puzzle = testing::randomPuzzle(random, 2, 6);
         if (!puzzle) continue;
         const Level& level = *puzzle;
         const PushDistances distances(level);
         const Deadlocks deadlocks(level, distances);
-        const DeadlockTable table(level, deadlocks);
-        if (!table.positionDead(level)) continue;
+        const bool small = DeadlockTable(level, deadlocks).positionDead(level);
+        const bool wide = DeadlockTable(level, deadlocks, DeadlockTable::kWide).positionDead(level);
+        if (!small && !wide) continue;
         SCOPED_TRACE(testing::gridPicture(level));
         const int moves = bruteForceMoves(level, 600'000);
         if (moves == -2) continue;
         ++dead;
-        EXPECT_EQ(moves, -1);
+        EXPECT_EQ(moves, -1) << (small ? "small" : "wide") << " patterns";
+        wideOnly += small ? 0 : 1;
         missedBySimpleTests += simplyDead(level, deadlocks) ? 0 : 1;
     }
     EXPECT_GE(dead, 60);
     EXPECT_GE(missedBySimpleTests, 20);
+    EXPECT_GE(wideOnly, 5);
 }
 
 }  // namespace
