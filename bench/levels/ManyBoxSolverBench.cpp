@@ -3,7 +3,12 @@
 // move-optimal, and the time. The public levels are the Microban collection of Debian's
 // cavepacker-data package (its levels that fit the 16 x 16 grid), read from
 // /usr/share/games/cavepacker/maps or the folder given with --maps; the large levels are the
-// catalogue's levels of 15 boxes and more, solved from nothing (their stored solution unused).
+// catalogue's levels of 15 boxes and more, solved from nothing (their stored solution unused);
+// the goal-room levels are made here from fixed seeds: a storage room of boxes above a goal
+// room behind a one-cell door, targets on about seven in ten of the room's cells (rooms that no
+// order of pushes can fill are left out), the room 4 x 3, 5 x 3 or 5 x 4 cells; and four such
+// levels kept from a longer random search for rooms that the search for any solution without
+// their packing order did not solve in 200,000 states a direction.
 //
 //   crateline_many_box_bench [--maps DIR] [--seconds S] [--benchmark_filter=Microban]
 
@@ -17,6 +22,8 @@
 #include <vector>
 
 #include "bench/levels/CatalogueBench.h"
+#include "puzzle/core/GoalRoom.h"
+#include "puzzle/core/Random.h"
 #include "puzzle/core/Solver.h"
 #include "tools/levels/SokFile.h"
 #include "tools/levels/Validator.h"
@@ -48,6 +55,71 @@ std::vector<NamedLevel> microbanLevels(const std::string& folder) {
         if (auto level = readSokLevel(text, error)) levels.push_back({name, *level});
     }
     return levels;
+}
+
+// Twenty levels of a goal room `width` x `height` behind a door below a storage room of boxes.
+std::vector<NamedLevel> goalRoomLevels(int width, int height, std::uint64_t seed) {
+    constexpr int kStorageWidth = 12;
+    Random random(seed);
+    std::vector<NamedLevel> levels;
+    for (int attempt = 0; levels.size() < 20 && attempt < 2000; ++attempt) {
+        std::array<std::string, kLines> lines;
+        const int doorLine = 7, bottom = doorLine + height + 1;
+        for (int line = 1; line <= bottom; ++line) lines[line] = std::string(kStorageWidth + 2, kWallChar);
+        for (int line = 2; line < doorLine; ++line)
+            for (int row = 1; row <= kStorageWidth; ++row) lines[line][row] = kFloorChar;
+        const int left = random.between(1, kStorageWidth - width + 1);
+        int targets = 0;
+        for (int line = doorLine + 1; line < bottom; ++line)
+            for (int row = left; row < left + width; ++row) {
+                const bool target = random.chance(70);
+                lines[line][row] = target ? kTargetChar : kFloorChar;
+                targets += target ? 1 : 0;
+            }
+        lines[doorLine][random.between(left, left + width - 1)] = kFloorChar;
+        // Boxes in the storage room away from its walls, the player in its corner.
+        std::vector<std::pair<int, int>> free;
+        for (int line = 3; line < doorLine - 1; ++line)
+            for (int row = 2; row < kStorageWidth; ++row) free.push_back({line, row});
+        if (targets < 4 || targets > static_cast<int>(free.size())) continue;
+        for (int i = 0; i < targets; ++i) {
+            const int pick = random.below(static_cast<int>(free.size()) - i) + i;
+            std::swap(free[static_cast<std::size_t>(i)], free[static_cast<std::size_t>(pick)]);
+            lines[free[static_cast<std::size_t>(i)].first][free[static_cast<std::size_t>(i)].second] = kBoxChar;
+        }
+        lines[2][1] = kPlayerChar;
+        Level level;
+        if (parseGrid(lines, level) || checkConditions(level) || !GoalRooms(level).enabled()) continue;
+        levels.push_back({"room " + std::to_string(width) + "x" + std::to_string(height) + " #" +
+                              std::to_string(levels.size() + 1),
+                          level});
+    }
+    return levels;
+}
+
+NamedLevel pictured(const std::string& name, const std::vector<std::string>& picture) {
+    std::array<std::string, kLines> lines;
+    for (std::size_t i = 0; i < picture.size(); ++i) lines[i + 1] = picture[i];
+    Level level;
+    parseGrid(lines, level);
+    return {name, level};
+}
+
+std::vector<NamedLevel> keptGoalRoomLevels() {
+    return {
+        pictured("kept room 1", {"##############", "#@-----------#", "#-----$----$-#", "#--$-----$-$-#", "#-----$-$-$--#",
+                                 "#------------#", "##########-###", "########.-..##", "########.-..##", "########.--.##",
+                                 "##############"}),
+        pictured("kept room 2", {"################", "#@-------------#", "#-------$-$--$-#", "#---$--$---$$$-#",
+                                 "#--------------#", "#--------------#", "##-#############", "#..-.###########",
+                                 "#-...###########", "#--..###########", "################"}),
+        pictured("kept room 3", {"################", "#@-------------#", "#-$-$-----$----#", "#-----$-$---$--#",
+                                 "#-----------$$-#", "#--------------#", "#####-##########", "####..-.########",
+                                 "####..-.########", "####-.#.########", "################"}),
+        pictured("kept room 4", {"################", "#@-------------#", "#-------$$--$--#", "#-$------$-----#",
+                                 "#-$$-$--$-$--$-#", "#--------------#", "#####-##########", "##....-#########",
+                                 "##....##########", "##.----#########", "##-#..-#########", "################"}),
+    };
 }
 
 // Levels grouped by box count; groups above 20 boxes are joined by tens.
@@ -128,5 +200,14 @@ int main(int argc, char** argv) {
         for (const CatalogueEntry& entry : entries)
             if (entry.level.boxes.size() >= 15) large.push_back({"Level " + std::to_string(entry.number), entry.level});
     registerGroups("Catalogue", large, seconds);
+
+    static std::vector<NamedLevel> rooms;
+    for (const auto& [width, height] : {std::pair{4, 3}, std::pair{5, 3}, std::pair{5, 4}}) {
+        const std::vector<NamedLevel> made = goalRoomLevels(width, height, 2027u + static_cast<std::uint64_t>(width * 10 + height));
+        rooms.insert(rooms.end(), made.begin(), made.end());
+    }
+    registerGroups("GoalRooms", rooms, seconds);
+    static std::vector<NamedLevel> kept = keptGoalRoomLevels();
+    registerGroups("GoalRoomsKept", kept, seconds);
     return levelbench::runBenchmarks();
 }

@@ -203,7 +203,12 @@ SolveResult solveInStages(const Level& level, const std::string& knownMoves, con
     }
     if (byGreedy) result.message += "; a solution was found by the greedy search";
     if (byBoxes) result.message += "; a solution was found box by box";
-    if (any) result.message += " (greedy search: " + std::to_string(greedyStates) + " states)";
+    if (any) {
+        const std::size_t rooms = any->rooms() ? any->rooms()->rooms().size() : 0;
+        result.message += " (greedy search: " + std::to_string(greedyStates) + " states" +
+                          (rooms ? ", packing orders for " + std::to_string(rooms) + " goal room" + (rooms > 1 ? "s" : "") : "") +
+                          ")";
+    }
 
     // Stage 3: shorter by windows.
     if (!bestMoves.empty() && options.improve) {
