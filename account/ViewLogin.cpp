@@ -221,7 +221,7 @@ void ViewLogin::ClickLoginVisitor() {
             account->SaveLocalUserData();
         }
         data.SaveLocalData();
-        data.SetCoinTotal(data.goldVisitor);
+        data.PlayAsVisitor();
         return;
     }
     if (account) {
@@ -229,7 +229,7 @@ void ViewLogin::ClickLoginVisitor() {
         account->SaveLocalUserData();
     }
     data.SaveLocalData();
-    data.SetCoinTotal(data.goldVisitor);
+    data.PlayAsVisitor();
     Hide();
 }
 

@@ -130,6 +130,14 @@ void LocalData::LoadLocalData() {
         levelCurMax = store->getInt("levelCurMax", levelCurMax);
     }
     Tools::LoadStoreArray(store, "playerState", playerState);
+    if (store && store->hasKey("visitorSkins0")) {
+        Tools::LoadStoreArray(store, "visitorSkins", visitorSkins);
+    } else {
+        // A save from before the visitor's skins were kept apart: the skins on the device may
+        // have been bought with the visitor's gold, so they stay the visitor's.
+        for (std::size_t skin = 0; skin < visitorSkins.size(); ++skin) visitorSkins[skin] = playerState[skin] >= 1 ? 1 : 0;
+    }
+    visitorSkins[0] = 1;
     Tools::LoadStoreArray(store, "levelStep", levelStep);
     for (std::size_t i = 0; i < levelStep.size(); ++i) {
         const auto index = static_cast<std::int32_t>(i);
@@ -161,6 +169,7 @@ void LocalData::SaveLocalData() {
     store->setString("visitorPass", visitorPass);
     store->setInt("levelCurMax", levelCurMax);
     Tools::SaveStoreArray(store, "playerState", playerState);
+    Tools::SaveStoreArray(store, "visitorSkins", visitorSkins);
     Tools::SaveStoreArray(store, "levelStep", levelStep);
     for (std::size_t i = 0; i < levelGrid.size(); ++i) {
         levelGrid[i] = MapContainer::GridFingerprint(static_cast<std::int32_t>(i));
@@ -207,4 +216,10 @@ void LocalData::SetGold(std::int32_t value) {
     }
     if (loginType == 0) goldVisitor = Gold;
     SaveLocalData();
+}
+
+void LocalData::PlayAsVisitor() {
+    SetCoinTotal(goldVisitor);
+    for (std::size_t skin = 0; skin < playerState.size(); ++skin)
+        if (visitorSkins[skin] == 1 && playerState[skin] == 0) playerState[skin] = 1;
 }

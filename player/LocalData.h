@@ -32,6 +32,10 @@ public:
     std::int32_t loginTimes = 0;
     std::int32_t levelCurMax = 1;
     std::array<std::int32_t, 3> playerState{2, 0, 0};  // 0 for sale, 1 owned, 2 worn
+    // 1 = a skin of the visitor's own, bought with the visitor's gold on this device. An
+    // account's login shows the account's skins; the visitor's come back when the player
+    // plays as the visitor again.
+    std::array<std::int32_t, 3> visitorSkins{1, 0, 0};
     std::array<std::int32_t, 3> goldState{1, 0, 0};    // 1 = gold pack unlocked by login days
     std::array<std::int32_t, 100> levelStep{};         // best step count per level, 0 = never
     // The grid fingerprint each best was made on (MapContainer::GridFingerprint), saved as a
@@ -50,7 +54,7 @@ public:
     // the catalogue of its time, which are known) are compared with today's grids until the
     // next save writes the fingerprints.
     void LoadLocalData();
-    // Writes the 214 keys of the save (all but the time keys) and flushes.
+    // Writes the 217 keys of the save (all but the time keys) and flushes.
     void SaveLocalData();
     // Records the current time of day in the three time keys and flushes.
     void SaveLocalDataOffTime();
@@ -62,6 +66,9 @@ public:
     std::int32_t GetGold() const { return Gold; }
     // Sets the balance to exactly value: no clamping, no mirroring, no request, no save.
     void SetCoinTotal(std::int32_t value) { Gold = value; }
+    // The player goes on as the visitor: the visitor's balance, and the visitor's skins owned
+    // beside those the device shows (not saved here).
+    void PlayAsVisitor();
 
     LocalData();
 

@@ -8,10 +8,11 @@
 // joined an account, a visitor's) merges: the higher unlocked level, the lower non-zero best of
 // each level. Skins are the account's as the server keeps them: those it paid for, and the
 // skins a device brought to the account's first merge ever (a visitor's, bought with the
-// visitor's gold). A login of another account takes that account's progress instead, so that
-// an account never receives another's levels. Until the merge of a login is
-// answered the gold ledger waits, so that the answers of reported wins land on the progress of
-// their own account.
+// visitor's gold). A skin bought with a visitor's gold stays the visitor's as well
+// (LocalData::visitorSkins), shown again when the player goes on as the visitor. A login of
+// another account takes that account's progress instead, so that an account never receives
+// another's levels. Until the merge of a login is answered the gold ledger waits, so that the
+// answers of reported wins land on the progress of their own account.
 //
 // The fewest moves of all players ("levelRecords" in the save) come with every progress answer
 // and every reported win, and from the records request (asked at most once a minute, for

@@ -190,6 +190,7 @@ void ViewShop::CompletePurchase(int index) {
     LocalData& data = Session().Save();
     data.SetGold(-*puzzle::skinPrice(index));
     data.playerState[static_cast<std::size_t>(index)] = 1;
+    data.visitorSkins[static_cast<std::size_t>(index)] = 1;  // the visitor's, whoever logs in later
     ShowPurchase();
 }
 

@@ -1,4 +1,4 @@
-// The save data on the real store: the daily logic across simulated days, the 214 keys of a
+// The save data on the real store: the daily logic across simulated days, the 217 keys of a
 // save, the array keys, and gold changes through SetGold (with the add-gold request for an
 // account, sent to a real server on 127.0.0.1).
 
@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -107,6 +108,49 @@ TEST_F(PlayerDailyLogic, ABestOfAGridThatHasChangedIsDroppedAndProgressStays) {
         }
     }
     EXPECT_EQ(log.count("has a new grid"), 6);  // only the first start dropped any
+}
+
+// The skins bought with the visitor's gold are kept apart from those the device shows, which
+// an account's login replaces with the account's. A save from before kept no such list: the
+// skins it shows may be the visitor's purchases, so they are taken as the visitor's.
+TEST_F(PlayerDailyLogic, TheVisitorsSkinsAreKeptApartAndOlderSavesKeepTheirs) {
+    struct Case {
+        const char* what;
+        std::array<std::int32_t, 3> shown;
+        std::optional<std::array<std::int32_t, 3>> kept;  // the visitorSkins keys, if any
+        std::array<std::int32_t, 3> visitors;
+        std::array<std::int32_t, 3> asVisitor;  // playerState once the player goes on as the visitor
+    };
+    const Case cases[] = {
+        {"a save from before, skins shown", {1, 0, 2}, std::nullopt, {1, 0, 1}, {1, 0, 2}},
+        {"a save from before, none bought", {2, 0, 0}, std::nullopt, {1, 0, 0}, {2, 0, 0}},
+        {"the visitor's own put away by a login", {2, 0, 0}, std::array<std::int32_t, 3>{1, 1, 0}, {1, 1, 0}, {2, 1, 0}},
+        {"the account's shown beside the visitor's", {1, 2, 0}, std::array<std::int32_t, 3>{1, 0, 1}, {1, 0, 1}, {1, 2, 1}},
+        {"skin 0 is always the visitor's", {2, 0, 0}, std::array<std::int32_t, 3>{0, 0, 0}, {1, 0, 0}, {2, 0, 0}},
+    };
+    clock.set(2024, 5, 10, 9, 5, 7);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::KeyValueStore& store = stores.values();
+        for (int i = 0; i < 3; ++i) {
+            const std::string index = std::to_string(i);
+            store.setInt("playerState" + index, c.shown[static_cast<std::size_t>(i)]);
+            if (c.kept) store.setInt("visitorSkins" + index, (*c.kept)[static_cast<std::size_t>(i)]);
+            else store.deleteKey("visitorSkins" + index);
+        }
+        store.setInt("goldVisitor", 70);
+        ASSERT_TRUE(store.flush());
+        LocalData& data = startGame();
+        EXPECT_EQ(data.visitorSkins, c.visitors);
+        EXPECT_EQ(data.playerState, c.shown);
+        data.PlayAsVisitor();
+        EXPECT_EQ(data.Gold, 70);
+        EXPECT_EQ(data.playerState, c.asVisitor);
+        // The next save keeps the list, so a later login cannot make the visitor's skins the device's only.
+        data.SaveLocalData();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(stores.values().getInt("visitorSkins" + std::to_string(i), -1), c.visitors[static_cast<std::size_t>(i)]);
+    }
 }
 
 TEST_F(PlayerDailyLogic, FirstStartOnAFreshDevice) {
@@ -249,7 +293,7 @@ protected:
     Stores stores;
 };
 
-TEST_F(PlayerSaveData, ASaveWritesItsTwoHundredAndFourteenKeysAndNoOthers) {
+TEST_F(PlayerSaveData, ASaveWritesItsTwoHundredAndSeventeenKeysAndNoOthers) {
     LocalData& data = LocalData::GetInstance();
     data.Gold = 350;
     data.visitorAcc = "AbC123.@crateline.test";
@@ -265,10 +309,11 @@ TEST_F(PlayerSaveData, ASaveWritesItsTwoHundredAndFourteenKeysAndNoOthers) {
     std::vector<std::string> keys = {"playTimePerDay", "loginDatePerDay", "loginTimes", "gold", "goldVisitor",
                                      "visitorAcc", "visitorPass", "levelCurMax"};
     for (int i = 0; i < 3; ++i) keys.push_back("playerState" + std::to_string(i));
+    for (int i = 0; i < 3; ++i) keys.push_back("visitorSkins" + std::to_string(i));
     for (int i = 0; i < 100; ++i) keys.push_back("levelStep" + std::to_string(i));
     for (int i = 0; i < 3; ++i) keys.push_back("goldState" + std::to_string(i));
     for (int i = 0; i < 100; ++i) keys.push_back("levelGrid" + std::to_string(i));
-    ASSERT_EQ(keys.size(), 214u);
+    ASSERT_EQ(keys.size(), 217u);
     for (const std::string& key : keys) EXPECT_TRUE(store.hasKey(key)) << key;
     for (const char* key : {"levelStep100", "levelGrid100", "playerState3", "goldState3", "levelStep00", "loginHour", "loginMinute",
                             "loginS", "userPasswrod"})

@@ -1,8 +1,9 @@
 // The account's progress through the real game: scripted runs of the program against the real
 // server (SQLite) behind a proxy that counts, and can refuse, each request. Wins go as reports
 // the server replays and pays once, wait in the save while the network is gone, a visitor's
-// progress joins the first account it logs in to (and no other), and two data folders of one
-// account see each other's levels, bests and skins.
+// progress joins the first account it logs in to (and no other), a skin a visitor buys on an
+// account's device stays the visitor's, and two data folders of one account see each other's
+// levels, bests and skins.
 
 #include "tests/server/ProxiedGame.h"
 #include "tests/support/FileText.h"
@@ -186,6 +187,46 @@ TEST_F(GameProgress, AVisitorsProgressJoinsTheFirstAccountOnly) {
     EXPECT_EQ(device.unlocked(), 3);
     EXPECT_EQ(device.best(0), 1);
     EXPECT_EQ(progressOf(other)["levelCurMax"], 1);
+}
+
+// A visitor on a device whose progress is an account's buys a skin with the visitor's gold:
+// the account's login shows the account's skins (it never paid for that one), and the visitor
+// finds the skin again, owned and wearable without paying twice.
+TEST_F(GameProgress, ASkinAVisitorBuysOnAnAccountsDeviceStaysTheVisitors) {
+    play(device, firstLogin(who) + "wait-server 10\n");
+    {
+        auto save = device.save();
+        save->setInt("goldVisitor", 1200);
+        ASSERT_TRUE(save->flush());
+    }
+    const std::string asVisitorAgain = "key p\nwait 0.5\ntap buttonLoginVisitor\n";
+    const std::string toShop = "tap buttonShop\nexpect-step Shop\n";
+    play(device, asVisitorAgain + "tap buttonVisitorClose\nexpect-hidden ViewLogin\nexpect-gold 1200\n" + toShop +
+                     "tap ViewShop/objPlayer/buttonP1\nexpect-gold 200\n");
+    EXPECT_EQ(device.skin(1), 1);
+    EXPECT_EQ(device.save()->getInt("goldVisitor", -1), 200);
+    EXPECT_EQ(proxy.forwarded("consumeGold"), 0);  // a visitor pays on the device
+
+    forgetAccount(device);
+    play(device, typedLogin(who) + "wait-server 10\n");
+    EXPECT_EQ(device.skin(1), 0) << "not the account's";
+    EXPECT_EQ(progressOf(who)["skins"], Json::parse("[0]"));
+    EXPECT_EQ(server.balance(who), 0);
+
+    play(device, asVisitorAgain + "expect-hidden ViewLogin\nexpect-gold 200\n" + toShop +
+                     "tap ViewShop/objPlayer/buttonP1\nwait 0.2\nexpect-gold 200\n");
+    EXPECT_EQ(device.skin(1), 2);  // owned again, now worn
+    EXPECT_EQ(device.skin(0), 1);
+    EXPECT_EQ(device.save()->getInt("goldVisitor", -1), 200);
+    EXPECT_EQ(device.save()->getInt("visitorSkins1", -1), 1);
+
+    // The account's next login puts it away again, and the account still has not got it.
+    forgetAccount(device);
+    play(device, typedLogin(who) + "wait-server 10\n");
+    EXPECT_EQ(device.skin(1), 0);
+    EXPECT_EQ(device.skin(0), 2);
+    EXPECT_EQ(progressOf(who)["skins"], Json::parse("[0]"));
+    EXPECT_EQ(device.save()->getInt("visitorSkins1", -1), 1);
 }
 
 // One account in two data folders: levels and bests won on one, and a skin bought on one and
