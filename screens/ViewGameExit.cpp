@@ -18,7 +18,7 @@ void ViewGameExit::InitData() {
 
 void ViewGameExit::ButtonYesClick() {
     if (!IsCurrentStep(UIStep::ExitPanel)) return;
-    LocalData::GetInstance().SaveLocalData();
+    Session().Save().SaveLocalData();
     PlayButtonClick();
     engine().Quit();
 }

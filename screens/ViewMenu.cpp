@@ -43,7 +43,7 @@ void ViewMenu::ExitClick() {
     if (!IsCurrentStep(UIStep::Menu)) return;
     PlayButtonClick();
     ViewController::GetInstance()->ShowOrHideUI(UIStep::ExitPanel, true);
-    LocalData::GetInstance().SaveLocalData();
+    Session().Save().SaveLocalData();
 }
 
 void ViewMenu::ClickShop() {
@@ -63,8 +63,9 @@ void ViewMenu::ClickCopy() {
 }
 
 void ViewMenu::InitUseId() {
-    if (DataLogin::instance && DataLogin::instance->LoginType == 1) {
-        textUserID->text = DataLogin::instance->GetUserID();
+    const DataLogin* account = Session().Account();
+    if (account && account->LoginType == 1) {
+        textUserID->text = account->GetUserID();
         textHasCopy->gameObject().SetActive(false);
         buttonCopy->gameObject().SetActive(true);
     } else {

@@ -8,8 +8,10 @@
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Label.h"
+#include "player/GameSession.h"
 
-class ViewMenu : public platform::Component {
+// The account data and the save are those of the session it is given.
+class ViewMenu : public platform::Component, public GivenSession {
 public:
     static constexpr float COPY_NOTICE_SECONDS = 0.8f;
 

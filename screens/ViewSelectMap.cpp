@@ -17,7 +17,7 @@ void ViewSelectMap::Start() {
 void ViewSelectMap::InitData() {
     objParentCar->transform().localScale = platform::Vec3::uniform(0.2f);
     objParentCar->TweenScale(1.0f, 0.1f);
-    textGold->text = std::to_string(LocalData::GetInstance().GetGold());
+    textGold->text = std::to_string(Session().Save().GetGold());
 }
 
 void ViewSelectMap::ClickBack() {

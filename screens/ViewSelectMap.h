@@ -1,6 +1,7 @@
 #pragma once
 // A second selection panel (step SelectMap) that no screen change shows; only its back and
-// its not-playable buttons do anything.
+// its not-playable buttons do anything. Its gold label shows the balance of the session it is
+// given.
 
 #include <cstdint>
 
@@ -8,8 +9,9 @@
 #include "platform/engine/Template.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Label.h"
+#include "player/GameSession.h"
 
-class ViewSelectMap : public platform::Component {
+class ViewSelectMap : public platform::Component, public GivenSession {
 public:
     platform::Button* ButtonBack = nullptr;
     platform::Label* textGold = nullptr;

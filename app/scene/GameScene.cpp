@@ -14,7 +14,10 @@
 #include "player/ViewShop.h"
 #include "puzzle/ViewGame.h"
 #include "screens/ViewController.h"
+#include "screens/ViewGameExit.h"
+#include "screens/ViewMenu.h"
 #include "screens/ViewSelect.h"
+#include "screens/ViewSelectMap.h"
 #include "screens/ViewSystemTips.h"
 #include "screens/ViewWin.h"
 
@@ -110,6 +113,9 @@ SceneRecipe GameScene::GameRecipe(Engine& engine, const GameSceneOptions& option
         c.selectLevel->UseSession(session);
         c.winPanel->UseSession(session);
         c.shopPanel->UseSession(session);
+        c.startMenu->UseSession(session);
+        c.selectMap->UseSession(session);
+        c.exitPanel->UseSession(session);
         BuildScreenKeyboard(root, sprite);
         c.tipsPanel = BuildTipsPanel(root, sprite);
         ViewSystemTips* line = BuildSystemTips(root, sprite);

@@ -212,6 +212,7 @@ void AccountScreensTest::Start(const StoredAccount& stored, int handleType) {
         login->UseSession(screensSession);
         registration->UseSession(screensSession);
         password->UseSession(screensSession);
+        menu->UseSession(screensSession);
         keyboard = BuildScreenKeyboard(root, sprite);
         controller->tipsPanel = BuildTipsPanel(root, sprite);
         BuildSystemTips(root, sprite);

@@ -38,7 +38,7 @@ protected:
     GameSession session;
 };
 
-TEST_F(AccountScreensOwnSession, AVisitorMadeOnTheLoginScreenStaysInTheSessionsSave) {
+TEST_F(AccountScreensOwnSession, AVisitorMadeOnTheLoginScreenAndTheMenusSaveStayInTheSession) {
     own.goldVisitor = 75;
     Start({"", "", "", 1, 0, "", "", 0});
     Tap("ViewRegister", "buttonLogin");
@@ -53,6 +53,15 @@ TEST_F(AccountScreensOwnSession, AVisitorMadeOnTheLoginScreenStaysInTheSessionsS
     // The game's own save and store have no visitor.
     EXPECT_TRUE(LocalData::GetInstance().visitorAcc.empty());
     EXPECT_FALSE(store->hasKey("visitorAcc"));
+
+    // The menu beneath saves the session's save data when the player asks to leave.
+    Tap("ViewLogin", "transVisitorPanel/imgBackRect/buttonVisitorClose");
+    driver().step();
+    own.levelStep[0] = 31;
+    Tap("ViewMenu", "buttonExit");
+    EXPECT_EQ(controller->currentUIStep, UIStep::ExitPanel);
+    EXPECT_EQ(ownStore.getInt("levelStep0", 0), 31);
+    EXPECT_FALSE(store->hasKey("levelStep0"));
 }
 
 TEST_F(AccountScreensTest, TheFirstVisitorLoginMakesAnAccountAndShowsItOnThePanel) {
