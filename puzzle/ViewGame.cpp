@@ -16,9 +16,9 @@ ViewGame::ViewGame()
             },
             [this] { return currentGameState == GameState::GamePause; }}) {}
 
-void ViewGame::UseSession(const GameSession* session) {
-    GivenSession::UseSession(session);
-    paid.UseSession(session);
+void ViewGame::UseSession(const GameSession* given) {
+    GivenSession::UseSession(given);
+    paid.UseSession(given);
 }
 
 std::int32_t ViewGame::CurrentLevel() { return GameController::GetInstance().currentLevel; }

@@ -148,7 +148,7 @@ public:
 
     ViewGame();
     // The game's session that pays and keeps the save; null: the game's own.
-    void UseSession(const GameSession* session);
+    void UseSession(const GameSession* given);
 
     // The board's moves, shown.
     void InitMap();
