@@ -44,16 +44,18 @@ public:
     // the forward search has looked at every position it can reach (which proves that no
     // solution exists); OutOfBudget once both directions are out of states, time or memory.
     Outcome advance(std::uint64_t expansions, std::vector<PushStep>& pushes) {
-        const int searches = (forwardOn_ ? 1 : 0) + (backwardOn_ ? 1 : 0) + (packedOn_ ? 1 : 0);
-        const std::uint64_t half = std::max<std::uint64_t>(1, expansions / std::max(1, searches));
+        // Half for the search backwards, the other half shared by the two forwards.
+        const bool forwards = forwardOn_ || packedOn_;
+        const std::uint64_t half = backwardOn_ && forwards ? std::max<std::uint64_t>(1, expansions / 2) : expansions;
+        const std::uint64_t share = forwardOn_ && packedOn_ ? std::max<std::uint64_t>(1, half / 2) : half;
         if (packedOn_) {
             // Out of its order nothing is proven: the others go on.
-            const Outcome outcome = packed_->advance(half, pushes);
+            const Outcome outcome = packed_->advance(share, pushes);
             if (outcome == Outcome::Found) return outcome;
             if (outcome != Outcome::Searching) packedOn_ = false;
         }
         if (forwardOn_) {
-            const Outcome outcome = forward_.advance(half, pushes);
+            const Outcome outcome = forward_.advance(share, pushes);
             if (outcome == Outcome::Found || outcome == Outcome::Exhausted) return outcome;
             if (outcome == Outcome::OutOfBudget) forwardOn_ = false;
         }
