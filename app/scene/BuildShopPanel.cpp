@@ -77,7 +77,7 @@ GameObject* AddFace(GameObject& card, const std::string& name, SpriteId art, con
 
 // The pack's countdown label (named by its field) on a plate that says what the number counts;
 // the plate hides itself while the pack is unlocked.
-Label* AddCountdown(Button& card, int pack, const std::string& name, const SpriteLoader& sprite) {
+Label* AddCountdown(const ViewShop& shop, Button& card, int pack, const std::string& name, const SpriteLoader& sprite) {
     Image* plate = AddPicture(card.gameObject(), "countdownPlate", sprite("ui/stat_plate.svg"), COUNTDOWN_PLATE_AT);
     plate->transform().localScale = Vec3::uniform(COUNTDOWN_PLATE_SCALE);
     AddLabel(plate->gameObject(), "caption", "Days to unlock", 28, {-35, 0, 0}, {230, 50}, screenstyle::INK,
@@ -85,6 +85,7 @@ Label* AddCountdown(Button& card, int pack, const std::string& name, const Sprit
     Label* countdown = AddLabel(plate->gameObject(), name, "", screenstyle::VALUE_SIZE, {115, 0, 0}, {70, 56},
                                 screenstyle::INK, TextAnchor::MiddleRight);
     auto* watcher = card.gameObject().AddComponent<PackCountdownPlate>();
+    watcher->shop = &shop;
     watcher->plate = &plate->gameObject();
     watcher->countdown = countdown;
     watcher->packIndex = pack;
@@ -187,8 +188,8 @@ ViewShop* BuildShopPanel(GameObject& parent, const SpriteLoader& sprite) {
     shop->objNotSold = &AddLabel(*shop->objGold, "textNotSold", ViewShop::PACKS_NOT_SOLD, 26, {0, CARDS_Y - 233, 0},
                                  {1000, 36}, screenstyle::INK)
                             ->gameObject();
-    shop->textGold1 = AddCountdown(*shop->buttonG1, 1, "textGold1", sprite);
-    shop->textGold2 = AddCountdown(*shop->buttonG2, 2, "textGold2", sprite);
+    shop->textGold1 = AddCountdown(*shop, *shop->buttonG1, 1, "textGold1", sprite);
+    shop->textGold2 = AddCountdown(*shop, *shop->buttonG2, 2, "textGold2", sprite);
     LayOutUpright(*shop, *frame, sprite("portrait/panel_shop.svg"));
     return shop;
 }

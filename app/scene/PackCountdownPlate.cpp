@@ -19,7 +19,7 @@ void PackCountdownPlate::Update(float) { Refresh(); }
 
 void PackCountdownPlate::Refresh() {
     if (!plate || !countdown) return;
-    const auto& goldState = LocalData::GetInstance().goldState;
+    const auto& goldState = (shop ? shop->Session() : GameSession::Game()).Save().goldState;
     const bool locked = packIndex >= 0 && packIndex < static_cast<int>(goldState.size()) &&
                         goldState[static_cast<size_t>(packIndex)] == 0;
     const bool waiting = locked && CountsDays(countdown->text);

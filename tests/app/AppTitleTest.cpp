@@ -6,7 +6,10 @@
 
 #include "app/scene/PackCountdownPlate.h"
 #include "platform/engine/ui/Label.h"
+#include "player/GameSession.h"
+#include "player/LocalData.h"
 #include "player/TextSpacing.h"
+#include "player/ViewShop.h"
 #include "tests/app/AppTestSupport.h"
 
 namespace {
@@ -141,6 +144,26 @@ TEST_F(AppTitleTest, TheGoldTabExplainsItsCountdownsAndHidesThemForUnlockedPacks
     Tap("ViewShop/buttonTypeGold");
     driver->step();
     EXPECT_FALSE(shown("ViewShop/objGold/buttonG2/countdownPlate"));
+}
+
+// The plates follow the save of the shop's session: here its packs wait, the game's are open.
+TEST_F(AppTitleTest, TheCountdownPlatesFollowTheSaveOfTheShopsSession) {
+    Start();
+    data().goldState = {1, 1, 1};
+    LocalData own;
+    own.loginTimes = 1;
+    own.goldState = {1, 0, 0};
+    GameSession session;
+    session.save = &own;
+    ViewShop* shop = scene().FindAny("ViewShop")->GetComponent<ViewShop>();
+    shop->UseSession(&session);
+    Tap("ViewMenu/buttonShop");
+    Tap("ViewShop/buttonTypeGold");
+    driver->step();
+    EXPECT_TRUE(shown("ViewShop/objGold/buttonG1/countdownPlate"));
+    EXPECT_TRUE(shown("ViewShop/objGold/buttonG2/countdownPlate"));
+    EXPECT_EQ(labelText("textGold2"), "2");
+    shop->UseSession(nullptr);
 }
 
 }  // namespace
