@@ -1,5 +1,5 @@
 // crateline_levels: the level tool. Validates and compiles the catalogue, solves levels and
-// generates new ones; see Commands.cpp for the commands.
+// generates new ones; see Commands.cpp for the dispatcher and the *Commands.cpp files for the commands.
 
 #include <string>
 #include <vector>
