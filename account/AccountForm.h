@@ -37,7 +37,7 @@ public:
 
     // The session it works in: its requests, the account data, the save and the message line
     // (null: the game's own).
-    void UseSession(const GameSession* session) { wait_.Use(session); }
+    void UseSession(const GameSession* session) { wait_.UseSession(session); }
 
     void ClickPassInfo();
     void HidePassInfo();

@@ -13,13 +13,11 @@
 #include "platform/engine/ui/Button.h"
 #include "player/GameSession.h"
 
-class AccountRequestWait {
+class AccountRequestWait : public GivenSession {
 public:
     static inline const std::string LEFT = "Stopped waiting for the server";
     static inline const std::string BUSY = "The server is still answering; try again in a moment";
 
-    // The session it works in (null: the game's own).
-    void Use(const GameSession* session) { session_ = session; }
 
     // False, with the busy message, when a request is still on its way; nothing may be sent.
     bool Ready() const;
@@ -34,11 +32,9 @@ public:
     void End();
     bool Waits() const { return waits_; }
     // The session it works in.
-    const GameSession& Session() const { return session_ ? *session_ : GameSession::Game(); }
 
 private:
 
-    const GameSession* session_ = nullptr;
     platform::Button* button_ = nullptr;
     std::string waitingText_;
     std::uint64_t request_ = 0;

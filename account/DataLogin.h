@@ -15,7 +15,7 @@
 #include "platform/engine/Component.h"
 #include "player/GameSession.h"
 
-class DataLogin : public platform::Component {
+class DataLogin : public platform::Component, public GivenSession {
 public:
     static DataLogin* instance;
 
@@ -67,16 +67,12 @@ public:
     // Writes the stored values and flushes the store.
     void SaveLocalUserData();
 
-    // The session whose stores it keeps its values in from now on (null: the game's own).
-    void Use(const GameSession* session) { session_ = session; }
 
 protected:
     void Awake() override;
     void OnDestroy() override;
 
 private:
-    const GameSession& Session() const { return session_ ? *session_ : GameSession::Game(); }
     void LoadPassword();
 
-    const GameSession* session_ = nullptr;
 };

@@ -26,7 +26,7 @@
 #include "platform/json/Json.h"
 #include "player/GameSession.h"
 
-class NetClient : public platform::Component {
+class NetClient : public platform::Component, public GivenSession {
 public:
     enum class connectState : std::int32_t {
         None = 0,
@@ -66,8 +66,6 @@ public:
     // The same with more members for the request's JSON body (a report's level and moves, the
     // progress to merge), beside the user id.
     void Client(connectState state, platform::OrderedJson fields);
-    // The session it works in (null: the game's own); set before the first request.
-    void Use(const GameSession* session) { session_ = session; }
 
     // Whether request number `request` is still waiting for its answer.
     bool IsOnItsWay(std::uint64_t request) const { return IsBusy && request == lastRequest; }
@@ -90,7 +88,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    const GameSession& Session() const { return session_ ? *session_ : GameSession::Game(); }
     // What a request was sent with, for its completion.
     struct InFlight {
         std::int32_t gold = 0;
@@ -119,7 +116,6 @@ private:
     void AddAuthorization(platform::HttpHeaders& headers) const;
     void HandleAccountReply(std::string_view text, bool isLogin);
 
-    const GameSession* session_ = nullptr;
     platform::HttpClient http_;
     int frameHook_ = 0;
     InFlight inFlight_;

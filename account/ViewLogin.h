@@ -62,7 +62,7 @@ public:
     void ClickRegister();
     // The session it works in: its requests, the account data, the save, the ledger and the
     // message line (null: the game's own).
-    void UseSession(const GameSession* session) { loginWait_.Use(session); }
+    void UseSession(const GameSession* session) { loginWait_.UseSession(session); }
 
     void ClickLogin();
     void ClickLoginVisitor();

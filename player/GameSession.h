@@ -63,11 +63,14 @@ public:
     static const GameSession& Game();
 };
 
-// A screen's hold on the session it is given (UseSession, when the scene is built); before
-// that, and in a scene that gives none, the game's own.
+// A hold on the session an object is given (UseSession, when the scene is built); before
+// that, and where none is given, the game's own.
 class GivenSession {
 public:
+    explicit GivenSession(const GameSession* session = nullptr) : session_(session) {}
     void UseSession(const GameSession* session) { session_ = session; }
+    // Null: the game's own.
+    const GameSession* UsedSession() const { return session_; }
     const GameSession& Session() const { return session_ ? *session_ : GameSession::Game(); }
 
 private:

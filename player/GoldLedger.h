@@ -40,7 +40,7 @@
 #include "platform/json/Json.h"
 #include "player/GameSession.h"
 
-class GoldLedger {
+class GoldLedger : public GivenSession {
 public:
     enum class Answer {
         Applied,  // the server took or credited the gold
@@ -68,7 +68,7 @@ public:
     static inline const std::string SKIP_GIVEN_LATER = "A skip paid earlier went through: the next level is open";
 
     // A ledger of its own session (null: the game's own); the session outlives it.
-    explicit GoldLedger(const GameSession* session = nullptr) : session_(session) {}
+    explicit GoldLedger(const GameSession* session = nullptr) : GivenSession(session) {}
 
     static GoldLedger& GetInstance();
     // Starts over, as in a fresh process (tests).
@@ -77,9 +77,6 @@ public:
     // True while the player plays with a server account (login type 1 with a user id).
     static bool IsAccount();
 
-    // The session it works in from now on (null: the game's own).
-    void Use(const GameSession* session) { session_ = session; }
-    const GameSession* UsedSession() const { return session_; }
 
     // Reads the operations of earlier runs from the save store.
     void Load();
@@ -138,7 +135,6 @@ public:
     static constexpr double LAST_RETRY_SECONDS = 30;
 
 private:
-    const GameSession& Session() const { return session_ ? *session_ : GameSession::Game(); }
     // Records a new operation of the current account, saves, and sends it when it can.
     std::string Add(Operation op, Done done);
     void Save();
@@ -152,7 +148,6 @@ private:
     void Notify();
     std::string CurrentUser() const;
 
-    const GameSession* session_ = nullptr;
     std::vector<Operation> operations_;
     std::map<std::string, Done> done_;
     std::map<int, std::function<void()>> listeners_;

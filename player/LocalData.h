@@ -17,7 +17,7 @@
 
 #include "player/GameSession.h"
 
-class LocalData {
+class LocalData : public GivenSession {
 public:
     static LocalData& GetInstance();
     // Starts over with the initial values (a fresh process, as tests need it).
@@ -72,12 +72,7 @@ public:
 
     LocalData();
 
-    // The session it works in from now on (null: the game's own).
-    void Use(const GameSession* session) { session_ = session; }
-    const GameSession* UsedSession() const { return session_; }
 
 private:
-    const GameSession& Session() const { return session_ ? *session_ : GameSession::Game(); }
-    const GameSession* session_ = nullptr;
     std::string TodayText() const;
 };

@@ -31,7 +31,7 @@
 #include "platform/json/Json.h"
 #include "player/GameSession.h"
 
-class ProgressSync {
+class ProgressSync : public GivenSession {
 public:
     struct Record {
         std::int32_t fewest = 0;   // the fewest moves of any account's checked win, 0 = none yet
@@ -43,15 +43,12 @@ public:
     static constexpr double LAST_RETRY_SECONDS = 30;
 
     // Progress of its own session (null: the game's own); the session outlives it.
-    explicit ProgressSync(const GameSession* session = nullptr) : session_(session) {}
+    explicit ProgressSync(const GameSession* session = nullptr) : GivenSession(session) {}
 
     static ProgressSync& GetInstance();
     // Starts over, as in a fresh process (tests).
     static void ResetInstance();
 
-    // The session it works in from now on (null: the game's own).
-    void Use(const GameSession* session) { session_ = session; }
-    const GameSession* UsedSession() const { return session_; }
 
     // Reads the account the device's progress belongs to and the last records from the save.
     void Load();
@@ -95,8 +92,6 @@ public:
     void RemoveListener(int token) { listeners_.erase(token); }
 
 private:
-    const GameSession& Session() const { return session_ ? *session_ : GameSession::Game(); }
-    const GameSession* session_ = nullptr;
     enum class Want { Nothing, Merge, Fetch };
 
     void Apply(const platform::OrderedJson& progress, bool replace);

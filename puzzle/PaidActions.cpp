@@ -16,8 +16,6 @@ PaidActions::PaidActions(Screen screen) : core_(std::make_shared<Core>(Core{std:
 
 PaidActions::~PaidActions() { Unlisten(); }
 
-const GameSession& PaidActions::Session() const { return session_ ? *session_ : GameSession::Game(); }
-
 void PaidActions::Listen() {
     Unlisten();
     listened_ = &Session().Gold();

@@ -11,11 +11,11 @@
 #include <string>
 
 #include "platform/json/Json.h"
+#include "player/GameSession.h"
 
-class GameSession;
 class GoldLedger;
 
-class PaidActions {
+class PaidActions : public GivenSession {
 public:
     // What the screen is told: the gold is short (with the panel's text), the balance or a
     // payment on its way changed; and whether it is paused now.
@@ -30,9 +30,6 @@ public:
     PaidActions(const PaidActions&) = delete;
     PaidActions& operator=(const PaidActions&) = delete;
 
-    // The session whose save and gold ledger pay; null: the game's own.
-    void Use(const GameSession* session) { session_ = session; }
-    const GameSession& Session() const;
     // Tells the screen of every change of the ledger's gold until Stop.
     void Listen();
     // The screen goes: nothing more is told or given to it, neither the ledger's changes nor
@@ -60,7 +57,6 @@ private:
     void Unlisten();
     struct Core;
     std::shared_ptr<Core> core_;  // what a late answer finds, if the screen still lives
-    const GameSession* session_ = nullptr;
     GoldLedger* listened_ = nullptr;
     int listener_ = 0;
     std::int64_t attempt_ = 0;

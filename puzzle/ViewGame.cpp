@@ -16,12 +16,10 @@ ViewGame::ViewGame()
             },
             [this] { return currentGameState == GameState::GamePause; }}) {}
 
-void ViewGame::UseSession(const GameSession* game) {
-    game_ = game;
-    paid.Use(game);
+void ViewGame::UseSession(const GameSession* given) {
+    GivenSession::UseSession(given);
+    paid.UseSession(given);
 }
-
-const GameSession& ViewGame::Game() const { return game_ ? *game_ : GameSession::Game(); }
 
 std::int32_t ViewGame::CurrentLevel() { return GameController::GetInstance().currentLevel; }
 
@@ -30,14 +28,14 @@ void ViewGame::ShowPanel(const std::string& text) {
         controller->ShowOrHideUI(UIStep::TipsPanel, true, text, 0);
 }
 
-void ViewGame::ShowLine(const std::string& text) const { Game().Say(text); }
+void ViewGame::ShowLine(const std::string& text) const { Session().Say(text); }
 
 void ViewGame::Awake() {
     // The worn skin of an earlier run: the save data is loaded by the screen controller,
     // which the scene creates first.
-    const auto& playerState = Game().Save().playerState;
+    const auto& playerState = Session().Save().playerState;
     for (std::size_t skin = 0; skin < playerState.size(); ++skin)
-        if (playerState[skin] == 2) Game().Wear(static_cast<int>(skin));
+        if (playerState[skin] == 2) Session().Wear(static_cast<int>(skin));
 }
 
 void ViewGame::Start() {

@@ -49,9 +49,7 @@
 #include "puzzle/play/HintRunner.h"
 #include "puzzle/play/PlaySession.h"
 
-class GameSession;
-
-class ViewGame : public platform::Component {
+class ViewGame : public platform::Component, public GivenSession {
 public:
     static constexpr std::int32_t UNDO_PRICE = 50;
     static constexpr std::int32_t SKIP_PRICE = puzzle::kSkipPrice;
@@ -150,7 +148,7 @@ public:
 
     ViewGame();
     // The game's session that pays and keeps the save; null: the game's own.
-    void UseSession(const GameSession* game);
+    void UseSession(const GameSession* given);
 
     // The board's moves, shown.
     void InitMap();
@@ -221,7 +219,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    const GameSession& Game() const;
     static std::int32_t CurrentLevel();
     // Shows the message panel with a text, and the message line.
     static void ShowPanel(const std::string& text);
@@ -256,5 +253,4 @@ private:
     void ShowLevelProgress();
     static void PlaySound(int id);
 
-    const GameSession* game_ = nullptr;
 };

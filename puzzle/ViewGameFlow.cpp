@@ -31,7 +31,7 @@ void ViewGame::ShowLevelProgress() {
     const std::int32_t level = CurrentLevel();
     if (textLevel) textLevel->text = "Level " + std::to_string(level + 1);
     if (!textBest) return;
-    const auto& best = Game().Save().levelStep;
+    const auto& best = Session().Save().levelStep;
     const std::int32_t steps = level >= 0 && level < static_cast<std::int32_t>(best.size())
                                    ? best[static_cast<std::size_t>(level)]
                                    : 0;
@@ -147,9 +147,9 @@ void ViewGame::ClickJump() {
 }
 
 void ViewGame::CompleteSkip() {
-    Game().Save().SaveLocalData();
+    Session().Save().SaveLocalData();
     session.skip();
     SetGameState(GameState::GameWin);
 }
 
-bool ViewGame::GetGuidShow() const { return CurrentLevel() == 0 && Game().Save().levelStep[0] == 0; }
+bool ViewGame::GetGuidShow() const { return CurrentLevel() == 0 && Session().Save().levelStep[0] == 0; }

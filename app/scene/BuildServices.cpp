@@ -29,29 +29,29 @@ GameSessionKeeper* BuildGameSession(GameObject& parent) {
 }
 
 void GameSessionKeeper::StartSession() {
-    LocalData::GetInstance().Use(&session);
-    GoldLedger::GetInstance().Use(&session);
-    ProgressSync::GetInstance().Use(&session);
+    LocalData::GetInstance().UseSession(&session);
+    GoldLedger::GetInstance().UseSession(&session);
+    ProgressSync::GetInstance().UseSession(&session);
 }
 
 void GameSessionKeeper::OnDestroy() {
     LocalData& save = LocalData::GetInstance();
     GoldLedger& ledger = GoldLedger::GetInstance();
     ProgressSync& progress = ProgressSync::GetInstance();
-    if (save.UsedSession() == &session) save.Use(nullptr);
-    if (ledger.UsedSession() == &session) ledger.Use(nullptr);
-    if (progress.UsedSession() == &session) progress.Use(nullptr);
+    if (save.UsedSession() == &session) save.UseSession(nullptr);
+    if (ledger.UsedSession() == &session) ledger.UseSession(nullptr);
+    if (progress.UsedSession() == &session) progress.UseSession(nullptr);
 }
 
 DataLogin* BuildAccountData(GameObject& parent, const GameSession* session) {
     auto* data = parent.CreateChild("DataLogin")->AddComponent<DataLogin>();
-    data->Use(session);
+    data->UseSession(session);
     return data;
 }
 
 NetClient* BuildServerClient(GameObject& parent, const ServerSettings& server, const GameSession* session) {
     auto* client = parent.CreateChild("NetClient")->AddComponent<NetClient>();
-    client->Use(session);
+    client->UseSession(session);
     client->webURL = server.webURL;
     client->appId = server.appId;
     client->httpTimeout = server.httpTimeout;

@@ -27,7 +27,7 @@ protected:
     AccountScreensOwnSession() : ownStore(folder_.path() / "own.db") {
         session.save = &own;
         session.store = &ownStore;
-        own.Use(&session);
+        own.UseSession(&session);
         screensSession = &session;
     }
     // The scene goes before the session it was given.

@@ -42,7 +42,7 @@ public:
         : store_(std::make_unique<platform::KeyValueStore>(path())),
           credentials_(folder_ / "credentials", platform::CredentialStore::Backend::FileOnly) {
         session_.save = &save_;
-        save_.Use(&session_);
+        save_.UseSession(&session_);
         session_.store = store_.get();
         session_.credentials = &credentials_;
         session_.messages = [this](const std::string& text, float) { said_ = text; };
@@ -50,10 +50,10 @@ public:
             // Loads from the session's stores when the scope ends.
             platform::Scene::BuildScope building(driver_.scene());
             session_.account = driver_.scene().CreateObject("DataLogin")->AddComponent<DataLogin>();
-            session_.account->Use(&session_);
+            session_.account->UseSession(&session_);
         }
         client_ = driver_.scene().CreateObject("NetClient")->AddComponent<NetClient>();
-        client_->Use(&session_);
+        client_->UseSession(&session_);
         client_->webURL = serverUrl;
         client_->appId = "123456";
         session_.server = client_;
@@ -331,7 +331,7 @@ TEST_F(PlayerGoldLedger, ThePuzzleScreensPaymentsGoThroughItsSession) {
     int given = 0, refused = 0, changes = 0;
     PaidActions paid({[&](const std::string& text) { shortTexts.push_back(text); }, [&] { ++changes; },
                       [&] { return paused; }});
-    paid.Use(&scene.session());
+    paid.UseSession(&scene.session());
     paid.Listen();
     paid.NewAttempt();
     const auto undo = [&] { return paid.Pay("undo", 50, "visitor short", [&] { ++given; }, [&] { ++refused; }); };

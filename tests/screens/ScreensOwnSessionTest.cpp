@@ -65,7 +65,7 @@ class OwnSessionScene {
 public:
     OwnSessionScene() : store_(folder_.path() / "save.db") {
         session_.save = &save_;
-        save_.Use(&session_);
+        save_.UseSession(&session_);
         session_.store = &store_;
         ledger_.emplace(&session_);
         progress_.emplace(&session_);
