@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "puzzle/core/Solver.h"
+#include "tools/levels/CatalogueAssembler.h"
+#include "tools/levels/SolutionMetrics.h"
 #include "tools/levels/Validator.h"
 
 namespace leveltool {
@@ -35,9 +37,13 @@ std::vector<RefreshedBound> refreshBounds(const std::vector<CatalogueEntry>& ent
             bound.before = proofNote(entry.comments).lowerBound;
             bound.seconds = result.seconds;
             // A shorter solution than the stored one proves its own length as the bound; the
-            // stored solution is kept all the same.
+            // stored solution is kept unless withOptimalSolutions puts the shorter one in its place.
             const int proven = result.status == SolveStatus::Optimal ? result.moveCount() : result.lowerBound;
             bound.optimal = result.status == SolveStatus::Optimal && proven == bound.moves;
+            if (result.status == SolveStatus::Optimal && proven < bound.moves) {
+                bound.shorter = result.moves;
+                bound.shorterStates = result.statesStored;
+            }
             bound.after = std::max(bound.before, std::min(proven, bound.moves));
         }
     };
@@ -48,16 +54,42 @@ std::vector<RefreshedBound> refreshBounds(const std::vector<CatalogueEntry>& ent
     return bounds;
 }
 
-std::string withBounds(const std::string& text, const std::vector<CatalogueEntry>& entries,
-                       const std::vector<RefreshedBound>& bounds, const std::string& note) {
+namespace {
+
+std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+const CatalogueEntry* entryOf(const std::vector<CatalogueEntry>& entries, int number) {
+    const auto entry =
+        std::find_if(entries.begin(), entries.end(), [&](const CatalogueEntry& e) { return e.number == number; });
+    return entry == entries.end() ? nullptr : &*entry;
+}
+
+// The file's header ends before the first level's own comment line.
+std::string joined(std::vector<std::string> lines, const std::vector<CatalogueEntry>& entries,
+                   const std::string& note) {
+    if (!entries.empty() && !note.empty()) {
+        const int first = entries.front().headerLine - 2;
+        if (first >= 0) lines.insert(lines.begin() + first, ";" + note);
+    }
+    std::string result;
+    for (const std::string& line : lines) result += line + "\n";
+    return result;
+}
+
+}  // namespace
+
+std::string withBounds(const std::string& text, const std::vector<CatalogueEntry>& entries,
+                       const std::vector<RefreshedBound>& bounds, const std::string& note) {
+    std::vector<std::string> lines = linesOf(text);
     for (const RefreshedBound& bound : bounds) {
         if (!bound.optimal && bound.after <= bound.before) continue;
-        const auto entry = std::find_if(entries.begin(), entries.end(),
-                                        [&](const CatalogueEntry& e) { return e.number == bound.number; });
-        if (entry == entries.end()) continue;
+        const CatalogueEntry* entry = entryOf(entries, bound.number);
+        if (!entry) continue;
         const std::string old = proofText(false, bound.before);
         // The proof note is on the last comment line before the level's header.
         for (int i = entry->headerLine - 2; i >= 0 && lines[i].rfind(';', 0) == 0; --i) {
@@ -67,14 +99,33 @@ std::string withBounds(const std::string& text, const std::vector<CatalogueEntry
             break;
         }
     }
-    if (!entries.empty() && !note.empty()) {
-        // Before the first level's own comment line, which ends the header.
-        const int first = entries.front().headerLine - 2;
-        if (first >= 0) lines.insert(lines.begin() + first, ";" + note);
+    return joined(std::move(lines), entries, note);
+}
+
+std::string withOptimalSolutions(const std::string& text, const std::vector<CatalogueEntry>& entries,
+                                 const std::vector<RefreshedBound>& bounds, const std::string& note) {
+    std::vector<std::string> lines = linesOf(text);
+    for (const RefreshedBound& bound : bounds) {
+        const CatalogueEntry* entry = bound.shorter.empty() ? nullptr : entryOf(entries, bound.number);
+        if (!entry || entry->solutionLine < 1 || entry->solutionLine > static_cast<int>(lines.size())) continue;
+        lines[entry->solutionLine - 1] = "Solution: " + bound.shorter;
+        const int moves = static_cast<int>(bound.shorter.size());
+        const std::string old = proofText(false, bound.before);
+        for (int i = entry->headerLine - 2; i >= 0 && lines[i].rfind(';', 0) == 0; --i) {
+            std::string& line = lines[i];
+            const std::size_t at = line.rfind(old);
+            if (at == std::string::npos || at + old.size() != line.size()) continue;
+            // "; origin | figures | proof": the figures are those of the new solution.
+            const std::size_t figures = line.find(" | ");
+            if (figures != std::string::npos && line.compare(figures, 9, " | boxes ") == 0)
+                line = ";" + metricsComment(measureSolution(entry->level, bound.shorter), bound.shorterStates,
+                                            line.substr(2, figures - 2), true, moves);
+            else
+                line.replace(at, old.size(), proofText(true, moves));
+            break;
+        }
     }
-    std::string result;
-    for (const std::string& line : lines) result += line + "\n";
-    return result;
+    return joined(std::move(lines), entries, note);
 }
 
 }  // namespace leveltool

@@ -35,6 +35,7 @@ int metricsCommand(const std::vector<std::string>& args);
 // The solver commands.
 int solveCommand(const std::vector<std::string>& args);
 int boundsCommand(const std::vector<std::string>& args);
+int improveCommand(const std::vector<std::string>& args);
 int solveGridCommand(const std::vector<std::string>& args);
 
 // The generator commands.

@@ -30,6 +30,10 @@ const char* kUsage =
     "       [--out FILE]                search the best-known levels again from their solutions and print\n"
     "                                   the lower bounds proven; with --out, write the catalogue with the\n"
     "                                   bounds that rose (grids and solutions unchanged)\n"
+    "  improve FILE [--max-states N] [--seconds S] [--threads T] [--first-level F] [--last-level L]\n"
+    "       [--out FILE]                the same search; with --out, write the catalogue with each solution\n"
+    "                                   it beat replaced by the shorter one found, proven optimal (grids\n"
+    "                                   unchanged)\n"
     "  fingerprints FILE                print the grid fingerprint of every level (as saves and the server keep it)\n"
     "  pool --seed S --tries N [--first-level F] [--last-level L] [--threads T]\n"
     "       [--improve-states S] [--solver-states N] [--box-by-box N] --out FILE\n"
@@ -60,6 +64,7 @@ int runCommand(const std::vector<std::string>& args) {
     if (args[0] == "solve-grid") return cli::solveGridCommand(rest);
     if (args[0] == "fingerprints") return cli::fingerprintsCommand(rest);
     if (args[0] == "bounds") return cli::boundsCommand(rest);
+    if (args[0] == "improve") return cli::improveCommand(rest);
     if (args[0] == "metrics" || args[0] == "compare") return cli::metricsCommand(rest);
     if (args[0] == "pool") return cli::poolCommand(rest);
     if (args[0] == "assemble") return cli::assembleCommand(rest);

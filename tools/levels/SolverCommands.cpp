@@ -1,4 +1,4 @@
-// The commands that run the solver: solve, bounds and solve-grid.
+// The commands that run the solver: solve, bounds, improve and solve-grid.
 
 #include <sys/resource.h>
 
@@ -11,6 +11,7 @@
 #include "tools/levels/Catalogue.h"
 #include "tools/levels/CommandSupport.h"
 #include "tools/levels/SokFile.h"
+#include "puzzle/core/GridFingerprint.h"
 #include "puzzle/core/Solver.h"
 
 namespace leveltool::cli {
@@ -95,7 +96,11 @@ int solveCommand(const std::vector<std::string>& args) {
     return 0;
 }
 
-int boundsCommand(const std::vector<std::string>& args) {
+namespace {
+
+// bounds and improve: both search the best-known levels again from their solutions; bounds
+// writes the lower bounds that rose, improve the shorter proven-optimal solutions found.
+int refreshCommand(const std::vector<std::string>& args, bool improve) {
     if (args.empty()) {
         std::cerr << usage();
         return 2;
@@ -118,13 +123,18 @@ int boundsCommand(const std::vector<std::string>& args) {
     options.lastLevel = static_cast<int>(last);
     const std::vector<RefreshedBound> bounds = refreshBounds(report->entries, options);
     std::printf("level  boxes  moves  bound before  bound after  seconds\n");
-    int raised = 0;
+    int raised = 0, shorter = 0;
     for (const RefreshedBound& b : bounds) {
+        const std::string found = b.shorter.empty() ? "" : ", optimal in " + std::to_string(b.shorter.size());
         std::printf("%5d  %5d  %5d  %12d  %11d%s  %7.1f\n", b.number, b.boxes, b.moves, b.before, b.after,
-                    b.optimal ? " (optimal)" : "", b.seconds);
+                    b.optimal ? " (optimal)" : found.c_str(), b.seconds);
         raised += b.optimal || b.after > b.before ? 1 : 0;
+        shorter += b.shorter.empty() ? 0 : 1;
     }
-    std::printf("%d of %zu bounds raised\n", raised, bounds.size());
+    if (improve)
+        std::printf("%d of %zu solutions have a shorter proven-optimal one\n", shorter, bounds.size());
+    else
+        std::printf("%d of %zu bounds raised\n", raised, bounds.size());
     if (out.empty()) return 0;
     std::string text, error;
     if (!readTextFile(args[0], text, error)) {
@@ -132,22 +142,39 @@ int boundsCommand(const std::vector<std::string>& args) {
         return 1;
     }
     // The header names the command, its budget and its levels (the threads change nothing).
-    std::string note = " Lower bounds of best-known levels then raised by: crateline_levels bounds FILE";
+    std::string note = improve ? " Best-known solutions then replaced by shorter proven-optimal ones found by: "
+                                 "crateline_levels improve FILE"
+                               : " Lower bounds of best-known levels then raised by: crateline_levels bounds FILE";
     for (std::size_t i = 0; i + 1 < rest.size(); i += 2)
         if (rest[i] != "--out" && rest[i] != "--threads") note += " " + rest[i] + " " + rest[i + 1];
-    const std::string written = withBounds(text, report->entries, bounds, raised ? note : "");
+    const bool changed = improve ? shorter > 0 : raised > 0;
+    const std::string written = improve ? withOptimalSolutions(text, report->entries, bounds, changed ? note : "")
+                                        : withBounds(text, report->entries, bounds, changed ? note : "");
     ValidationReport check = validateCatalogue(written);
     if (!check.ok()) {
         std::cerr << "crateline_levels: the rewritten catalogue is not valid: " << formatFault(out, check.faults.front())
                   << '\n';
         return 1;
     }
+    // Saved bests are kept by grid: a rewrite that changed a grid would orphan them.
+    for (std::size_t i = 0; i < check.entries.size(); ++i)
+        if (i >= report->entries.size() ||
+            gridFingerprint(tileGrid(check.entries[i].level)) != gridFingerprint(tileGrid(report->entries[i].level))) {
+            std::cerr << "crateline_levels: the rewrite changed the grid of level " << check.entries[i].number << '\n';
+            return 1;
+        }
     if (!writeTextFile(out, written, error)) {
         std::cerr << "crateline_levels: " << error << '\n';
         return 1;
     }
     return 0;
 }
+
+}  // namespace
+
+int boundsCommand(const std::vector<std::string>& args) { return refreshCommand(args, false); }
+
+int improveCommand(const std::vector<std::string>& args) { return refreshCommand(args, true); }
 
 int solveGridCommand(const std::vector<std::string>& args) {
     if (args.empty()) {

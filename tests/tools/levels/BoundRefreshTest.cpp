@@ -1,15 +1,23 @@
 // Lower bounds in moves: what the solver proves never exceeds the fewest moves (on random small
 // levels against the exhaustive search, and on the catalogue's proven levels), and the bound
-// refresh raises a best-known level's note, or calls it optimal, touching no other line.
+// refresh raises a best-known level's note, or calls it optimal, touching no other line; improve
+// stores a shorter proven-optimal solution in place of the stored one.
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
 
 #include "RandomRoom.h"
 #include "TestLevels.h"
 #include "puzzle/core/Solver.h"
+#include "puzzle/core/GridFingerprint.h"
 #include "tools/levels/BoundRefresh.h"
+#include "tools/levels/Commands.h"
 #include "tools/levels/Validator.h"
 
 namespace leveltool {
@@ -131,6 +139,67 @@ TEST(BoundRefreshTest, TheRefreshRaisesBoundsAndNamesProvenLevelsAndChangesNothi
     ASSERT_LT(note + 2, after.end());
     EXPECT_EQ(note[1].rfind("; fixed level", 0), 0u);
     EXPECT_EQ(note[2], "Level 1");
+}
+
+// improve puts a shorter proven-optimal solution in place of a longer stored one and rewrites the
+// level's figures and note, touching neither the grid nor any other level; the header names the
+// run. Level 7 (72 moves, optimal) gets a stored solution two steps longer and a weaker note.
+TEST(BoundRefreshTest, ImproveReplacesALongerSolutionByTheProvenOptimumAndKeepsTheGrid) {
+    std::string text, error;
+    ASSERT_TRUE(readTextFile(CRATELINE_LEVELS_TXT, text, error)) << error;
+    const std::string optimum = validateCatalogue(text).entries[6].solution;
+    ASSERT_EQ(optimum.size(), 72u);
+    const std::size_t header = text.find("\nLevel 7\n");
+    const std::size_t note = text.rfind("| moves optimal", header);
+    ASSERT_NE(note, std::string::npos);
+    text.replace(note, header - note, "| best known, lower bound 70");
+    const std::size_t solution = text.find("Solution: " + optimum);
+    ASSERT_NE(solution, std::string::npos);
+    text.insert(solution + 10, "rl");  // a step right and back before the first push
+    const ValidationReport longer = validateCatalogue(text);
+    ASSERT_TRUE(longer.ok()) << formatFault("levels.txt", longer.faults.front());
+    ASSERT_EQ(longer.entries[6].solution.size(), 74u);
+
+    const auto folder = std::filesystem::temp_directory_path() / ("crateline-improve-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string in = (folder / "in.txt").string(), out = (folder / "out.txt").string();
+    ASSERT_TRUE(writeTextFile(in, text, error)) << error;
+    std::ostringstream printed;
+    auto* oldOut = std::cout.rdbuf(printed.rdbuf());
+    auto* oldErr = std::cerr.rdbuf(printed.rdbuf());
+    const int code = runCommand({"improve", in, "--max-states", "200000", "--first-level", "7", "--last-level", "7",
+                                 "--threads", "2", "--out", out});
+    std::cout.rdbuf(oldOut);
+    std::cerr.rdbuf(oldErr);
+    std::string written;
+    const bool read = readTextFile(out, written, error);
+    std::filesystem::remove_all(folder);
+    ASSERT_EQ(code, 0) << printed.str();
+    ASSERT_TRUE(read) << error;
+
+    const ValidationReport improved = validateCatalogue(written);
+    ASSERT_TRUE(improved.ok()) << formatFault("out.txt", improved.faults.front());
+    ASSERT_EQ(improved.entries.size(), longer.entries.size());
+    EXPECT_EQ(improved.entries[6].solution.size(), 72u);
+    EXPECT_TRUE(improved.levels[6].optimal);
+    EXPECT_EQ(gridFingerprint(tileGrid(improved.entries[6].level)), gridFingerprint(tileGrid(longer.entries[6].level)));
+    const std::string figures = improved.entries[6].comments.back();
+    EXPECT_EQ(figures.rfind(" seed 2027, task 7001 | boxes 5, moves 72, pushes ", 0), 0u) << figures;
+    EXPECT_EQ(figures.substr(figures.size() - 16), " | moves optimal") << figures;
+
+    // Only the header's new line, level 7's comment and its solution differ.
+    const std::vector<std::string> before = linesOf(text), after = linesOf(written);
+    ASSERT_EQ(after.size(), before.size() + 1);
+    const std::string run = "; Best-known solutions then replaced by shorter proven-optimal ones found by: "
+                            "crateline_levels improve FILE --max-states 200000 --first-level 7 --last-level 7";
+    std::vector<std::size_t> changed;
+    for (std::size_t i = 0, j = 0; i < before.size(); ++i, ++j) {
+        if (after[j] == run) ++j;
+        if (after[j] != before[i]) changed.push_back(i);
+    }
+    const auto levelLine = static_cast<std::size_t>(longer.entries[6].headerLine - 1);
+    EXPECT_EQ(changed, (std::vector<std::size_t>{levelLine - 1, levelLine + 17}));
+    EXPECT_NE(std::find(after.begin(), after.end(), run), after.end());
 }
 
 }  // namespace
