@@ -141,13 +141,13 @@ void LocalData::LoadLocalData() {
     Tools::LoadStoreArray(store, "levelStep", levelStep);
     for (std::size_t i = 0; i < levelStep.size(); ++i) {
         const auto index = static_cast<std::int32_t>(i);
-        std::string grid = MapContainer::GridFingerprint(index);
+        const std::string& grid = MapContainer::GridFingerprint(index);
         if (levelStep[i] != 0 && gridOfBest(store, index) != grid) {
             platform::DebugLog::info("Save data: level " + std::to_string(i + 1) +
                                      " has a new grid; its best step count of the old grid is dropped");
             levelStep[i] = 0;
         }
-        levelGrid[i] = std::move(grid);
+        levelGrid[i] = grid;
     }
     Session().Gold().Load();
     Session().Progress().Load();

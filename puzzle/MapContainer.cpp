@@ -35,7 +35,14 @@ MapContainer::Grid MapContainer::LevelGrid(std::int32_t index) {
     return grid;
 }
 
-std::string MapContainer::GridFingerprint(std::int32_t index) {
-    if (index < 0 || index >= LEVEL_TOTAL) return {};
-    return puzzle::gridFingerprint(LevelGrid(index));
+const std::string& MapContainer::GridFingerprint(std::int32_t index) {
+    // The catalogue's grids never change while the game runs: their fingerprints once.
+    static const std::array<std::string, LEVEL_TOTAL> fingerprints = [] {
+        std::array<std::string, LEVEL_TOTAL> all;
+        for (std::int32_t level = 0; level < LEVEL_TOTAL; ++level) all[level] = puzzle::gridFingerprint(LevelGrid(level));
+        return all;
+    }();
+    static const std::string none;
+    if (index < 0 || index >= LEVEL_TOTAL) return none;
+    return fingerprints[static_cast<std::size_t>(index)];
 }

@@ -27,5 +27,5 @@ public:
     static Grid LevelGrid(std::int32_t index);
     // The fingerprint of a level's grid (puzzle::gridFingerprint; index 0 to 99, outside them
     // empty); a best step count saved beside it belongs to that grid only.
-    static std::string GridFingerprint(std::int32_t index);
+    static const std::string& GridFingerprint(std::int32_t index);
 };

@@ -227,7 +227,6 @@ TEST(SolverTest, FindsASolutionOnAFortyBoxLevelThatReplaysToAWin) {
     EXPECT_EQ(replaySolution(level, result.moves), "");
     EXPECT_GT(result.lowerBound, 80);
     EXPECT_LE(result.lowerBound, result.moveCount());
-
 }
 
 // Forty boxes in the open and forty targets in ten pockets two deep along the top and bottom
